@@ -1,0 +1,29 @@
+// Sending one command and waiting for its verdict.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/connection_state.h"
+#include "engine/log_sink.h"
+
+namespace varnok {
+
+// The framed command: the text itself when it begins with "+", otherwise the text and a CR.
+// Texts longer than the 256-byte buffer allows (254 characters, 255 with "+") are cut to fit.
+std::string FrameCommand(std::string_view commandText);
+
+// Sends `commandText` and, unless `timeoutMs` is -1, waits for its verdict (0 waits without
+// limit; positive is the limit in ms). The log shows the framed command, or `echoText` with the
+// same ending. Returns kSuccess or E_FAIL. An expected text longer than 255 characters is cut.
+std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs,
+                         std::string_view commandText, std::string_view expectedText,
+                         std::optional<std::string_view> echoText = std::nullopt);
+
+// The waiting half: returns kSuccess on Matched, E_FAIL on Failed, on a passed time-out (with
+// "timeout.\n" in the log), on a run stop request, and, for time-out 0, when the connection closes.
+std::int32_t WaitResponse(ConnectionState& state, LogSink& log, std::int32_t timeoutMs);
+
+}  // namespace varnok

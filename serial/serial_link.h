@@ -1,0 +1,64 @@
+// Opening, configuring and closing the port, its DTR line, and the connect/disconnect sequences.
+#pragma once
+
+#include <string>
+#include <thread>
+
+#include "engine/connection_state.h"
+#include "engine/log_sink.h"
+
+namespace varnok {
+
+// What the connect sequence needs of the main window.
+class ConnectionUi {
+public:
+    virtual ~ConnectionUi() = default;
+    // A message box with one OK button, no icon, the application's name as caption.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // Unchecks the DTR check box (the connect sequence lowers DTR).
+    virtual void UncheckDtrBox() = 0;
+};
+
+// "\\.\COM<n>".
+std::string MakePortPath(int comNumber);
+
+// Opens and configures the port at `path` (a "\\.\COM<n>" path or a device node) into `handle`.
+// Returns 1 when open and configured, 0 otherwise (the slot then holds no handle).
+int OpenPort(const std::string& path, PortHandleSlot& handle);
+
+// Closes the port and empties the slot. Threads inside a call on it are woken and fail.
+void ClosePort(PortHandleSlot& handle);
+
+// Discards every byte waiting in the receive queue, including bytes that arrive while it reads.
+void DrainInput(const platform::SerialHandle& handle);
+
+// The connection and its reader thread. Lives as long as the ConnectionState it works on.
+class SerialLink {
+public:
+    SerialLink(ConnectionState& state, LogSink& log, ConnectionUi& ui);
+    ~SerialLink();  // ShutdownPort without the pause, should the owner have skipped it
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    // Opens COM<comNumber>, unchecks the DTR box, lowers DTR, starts the reader. "COM error." on
+    // failure. Returns true when connected.
+    bool ConnectPort(int comNumber);
+    // The same for a device node given directly (the headless runner's --device).
+    bool ConnectPath(const std::string& path);
+    // Stops the reader, closes the port, clears `connected`.
+    void DisconnectPort();
+    // At the owner's end: stops the reader, closes the port, pauses 200 ms; leaves `connected`.
+    void ShutdownPort();
+    // Raises (checked) or lowers DTR; a refusal (no modem lines) is ignored.
+    void SetDtr(bool checked);
+
+private:
+    void StopReader();
+
+    ConnectionState& state_;
+    LogSink& log_;
+    ConnectionUi& ui_;
+    std::thread reader_;
+};
+
+}  // namespace varnok
