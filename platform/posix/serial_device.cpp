@@ -1,0 +1,166 @@
+// POSIX serial device: exclusive open, raw 115200 8N1 with CTS output flow control, waits that a
+// close from another thread interrupts.
+#include "platform/serial_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+
+namespace varnok::platform {
+
+class SerialDevice {
+public:
+    SerialDevice(int fd, int wakeFd) : fd_(fd), wakeFd_(wakeFd) {}
+    ~SerialDevice() {
+        // Released only when no thread holds a reference any more, so the numbers cannot be
+        // reused under a thread that still waits on them.
+        ::close(fd_);
+        ::close(wakeFd_);
+    }
+    SerialDevice(const SerialDevice&) = delete;
+    SerialDevice& operator=(const SerialDevice&) = delete;
+
+    int fd() const { return fd_; }
+    int wakeFd() const { return wakeFd_; }
+    bool open() const { return open_.load(); }
+    void MarkClosed() {
+        open_.store(false);
+        std::uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+    }
+
+private:
+    const int fd_;
+    const int wakeFd_;
+    std::atomic<bool> open_{true};
+};
+
+namespace {
+
+bool Configure(int fd) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return false;
+    // Raw: the line discipline must neither echo nor translate. The flow-control fields that the
+    // module's settings do not name keep the driver's values.
+    tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | INPCK);
+    tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL | CRTSCTS;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0) return false;
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) return false;
+    // RTS raised while open. Devices without modem lines refuse; that changes nothing for them.
+    int rts = TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &rts);
+    return true;
+}
+
+}  // namespace
+
+SerialHandle OpenSerialDevice(const std::string& devicePath) {
+    if (devicePath.empty()) return nullptr;
+    int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // Exclusive: refuse a device another program holds (flock), and keep others out (TIOCEXCL).
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !::isatty(fd) || ::ioctl(fd, TIOCEXCL) != 0 ||
+        !Configure(fd)) {
+        ::close(fd);
+        return nullptr;
+    }
+    int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_shared<SerialDevice>(fd, wakeFd);
+}
+
+void CloseSerialDevice(SerialDevice& device) { device.MarkClosed(); }
+
+bool SerialIsOpen(const SerialDevice& device) { return device.open(); }
+
+long SerialBytesWaiting(SerialDevice& device) {
+    if (!device.open()) return -1;
+    int count = 0;
+    if (::ioctl(device.fd(), FIONREAD, &count) != 0) return -1;
+    return count;
+}
+
+long SerialRead(SerialDevice& device, void* buffer, std::size_t size) {
+    if (!device.open()) return -1;
+    for (;;) {
+        ssize_t n = ::read(device.fd(), buffer, size);
+        if (n > 0) return n;
+        if (n == 0) return -1;  // end of file on a tty: hang-up, the device is gone
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        return -1;
+    }
+}
+
+long SerialWrite(SerialDevice& device, const void* data, std::size_t size, int timeoutMs) {
+    if (!device.open()) return -1;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t written = 0;
+    while (written < size) {
+        ssize_t n = ::write(device.fd(), bytes + written, size - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return written ? long(written) : -1;
+        // Output held back (CTS low or the queue full): wait for room within the bound.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || !device.open()) break;
+        pollfd fds[2] = {{device.fd(), POLLOUT, 0}, {device.wakeFd(), POLLIN, 0}};
+        int r = ::poll(fds, 2, static_cast<int>(left));
+        if (r < 0 && errno != EINTR) break;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+    }
+    return static_cast<long>(written);
+}
+
+WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
+    if (!device.open()) return WaitResult::Failed;
+    pollfd fds[2] = {{device.fd(), POLLIN, 0}, {device.wakeFd(), POLLIN, 0}};
+    int r = ::poll(fds, 2, timeoutMs);
+    if (r < 0) return errno == EINTR ? WaitResult::TimedOut : WaitResult::Failed;
+    if (!device.open() || (fds[1].revents & POLLIN)) return WaitResult::Failed;
+    if (r == 0) return WaitResult::TimedOut;
+    if (fds[0].revents & POLLIN) {
+        if (!(fds[0].revents & (POLLHUP | POLLERR))) return WaitResult::Readable;
+        int count = 0;  // hung up: readable only while bytes are still queued
+        return (::ioctl(device.fd(), FIONREAD, &count) == 0 && count > 0) ? WaitResult::Readable
+                                                                          : WaitResult::Failed;
+    }
+    // POLLHUP / POLLERR without data: the device vanished (USB unplug, the far end gone).
+    return WaitResult::Failed;
+}
+
+bool SerialSetDtr(SerialDevice& device, bool raised) {
+    if (!device.open()) return false;
+    int dtr = TIOCM_DTR;
+    return ::ioctl(device.fd(), raised ? TIOCMBIS : TIOCMBIC, &dtr) == 0;
+}
+
+bool SerialGetDtr(SerialDevice& device, bool& raised) {
+    int lines = 0;
+    if (!device.open() || ::ioctl(device.fd(), TIOCMGET, &lines) != 0) return false;
+    raised = (lines & TIOCM_DTR) != 0;
+    return true;
+}
+
+}  // namespace varnok::platform

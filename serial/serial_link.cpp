@@ -1,0 +1,98 @@
+#include "serial/serial_link.h"
+
+#include <chrono>
+#include <vector>
+
+#include "engine/response_reader.h"
+#include "platform/port_path.h"
+#include "platform/serial_device.h"
+
+namespace varnok {
+
+std::string MakePortPath(int comNumber) { return "\\\\.\\COM" + std::to_string(comNumber); }
+
+int OpenPort(const std::string& path, PortHandleSlot& handle) {
+    platform::SerialHandle device = platform::OpenSerialDevice(platform::ResolvePortPath(path));
+    handle.Store(device);
+    return device ? 1 : 0;
+}
+
+void ClosePort(PortHandleSlot& handle) {
+    if (platform::SerialHandle device = handle.Exchange(nullptr)) platform::CloseSerialDevice(*device);
+}
+
+void DrainInput(const platform::SerialHandle& handle) {
+    if (!handle) return;
+    std::vector<char> discard;
+    for (;;) {
+        long waiting = platform::SerialBytesWaiting(*handle);
+        if (waiting <= 0) return;
+        discard.resize(static_cast<std::size_t>(waiting));
+        if (platform::SerialRead(*handle, discard.data(), discard.size()) <= 0) return;
+    }
+}
+
+SerialLink::SerialLink(ConnectionState& state, LogSink& log, ConnectionUi& ui)
+    : state_(state), log_(log), ui_(ui) {}
+
+SerialLink::~SerialLink() {
+    if (state_.connected.load()) {
+        StopReader();
+        ClosePort(state_.portHandle);
+    }
+}
+
+bool SerialLink::ConnectPort(int comNumber) { return ConnectPath(MakePortPath(comNumber)); }
+
+bool SerialLink::ConnectPath(const std::string& path) {
+    if (state_.connected.load()) return true;
+    state_.portPath = path;
+    if (OpenPort(state_.portPath, state_.portHandle) == 0) {
+        ui_.ShowMessage("COM error.");
+        return false;
+    }
+    ui_.UncheckDtrBox();
+    if (platform::SerialHandle port = state_.portHandle.Load()) platform::SerialSetDtr(*port, false);
+    state_.connected.store(true);
+    state_.readerState.store(ReaderState::Running);
+    try {
+        reader_ = std::thread([this] { ReaderLoop(state_, log_); });
+    } catch (const std::system_error&) {
+        // No reader, no connection: the disconnect sequence would wait for a reader that is not there.
+        state_.readerState.store(ReaderState::Stopped);
+        state_.connected.store(false);
+        ClosePort(state_.portHandle);
+        ui_.ShowMessage("COM error.");
+        return false;
+    }
+    return true;
+}
+
+void SerialLink::StopReader() {
+    if (state_.readerState.load() == ReaderState::Running) state_.readerState.store(ReaderState::StopRequested);
+    // The reader answers within one wait slice; joining also waits for its very last store.
+    if (reader_.joinable()) reader_.join();
+    state_.readerState.store(ReaderState::Stopped);
+}
+
+void SerialLink::DisconnectPort() {
+    if (!state_.connected.load()) return;
+    StopReader();
+    ClosePort(state_.portHandle);
+    state_.connected.store(false);
+    state_.WakeWaiters();  // a verdict wait without limit ends now
+}
+
+void SerialLink::ShutdownPort() {
+    if (!state_.connected.load()) return;
+    StopReader();
+    ClosePort(state_.portHandle);
+    state_.WakeWaiters();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+void SerialLink::SetDtr(bool checked) {
+    if (platform::SerialHandle port = state_.portHandle.Load()) platform::SerialSetDtr(*port, checked);
+}
+
+}  // namespace varnok
