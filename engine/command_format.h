@@ -1,0 +1,31 @@
+// Forming the command of a directive step.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnok {
+
+// The runner's work buffer holds 256 bytes: 255 characters and the terminator.
+inline constexpr std::size_t kWorkBufferSize = 256;
+
+// Replaces each "%s" of `format`, in order, with the next value. Values are copied as they are,
+// never read as formats; a "%s" left without a value becomes empty. The result is cut to 255
+// bytes, so no value, however long, overflows the work buffer.
+std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> values);
+
+// One '*' per character of the password, for the log in place of the password.
+std::string MaskPassword(std::string_view password);
+
+// The answer to the timer prompt read as a decimal integer from its start (optional sign, then
+// digits, up to the first other character; no number reads as 0). The minutes when they are 1 to
+// 31, nullopt otherwise.
+std::optional<int> ParseTimerMinutes(std::string_view answer);
+
+// Five base-2 digits, most significant first: 10 gives "01010". `minutes` is 0 to 31.
+std::string FiveBinaryDigits(int minutes);
+
+}  // namespace varnok

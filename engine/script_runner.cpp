@@ -1,0 +1,221 @@
+#include "engine/script_runner.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/command_exchange.h"
+#include "engine/command_format.h"
+#include "serial/serial_link.h"
+
+namespace varnok {
+namespace {
+
+// The prompts of directives N, P, M and U, and the refusal of a timer value (UTF-8 UI texts).
+constexpr char kIndexPrompt[] = "何番目か入力してください。";
+constexpr char kPhonePrompt[] = "SMS送信先の電話番号を入力してください。";
+constexpr char kMessagePrompt[] = "SMS送信メッセージを入力してください。";
+constexpr char kTimerPrompt[] = "TAU:T3412タイマーを入力してください（1-31分）。";
+constexpr char kTimerRangeMessage[] = "設定可能範囲：1-31";
+
+// Ends the message of an SMS in text mode.
+constexpr std::string_view kCtrlZ = "\x1a";
+constexpr std::int32_t kCtrlZTimeoutMs = 3000;
+constexpr int kReopenRetryMs = 100;
+
+bool IsValidNetwork(std::int32_t network) { return network >= Docomo && network <= SierraWireless; }
+
+// The APN row that directives 3 and 4 use. A network outside 0 to 2 can come only from the
+// settings file; like the per-network values it then counts as docomo, never as an index.
+const ApnSet& SelectedApnSet(const ModuleSettings& settings) {
+    return settings.apnSets[IsValidNetwork(settings.network) ? settings.network : Docomo];
+}
+
+// One step's command as the runner sends it: the text for the module, and for directive 3 the
+// text the log shows instead.
+struct FormedCommand {
+    std::string command;
+    std::optional<std::string> echo;
+    bool followedByCtrlZ = false;
+};
+
+class ScriptRun {
+public:
+    explicit ScriptRun(RunContext& context) : c_(context) {}
+
+    RunOutcome Run(const TestScript& script) {
+        c_.controls.EnableRunControls(false);
+        for (const TestStep* step = script.steps; !step->IsEndRow(); ++step) {
+            if (StopRequested()) return RunOutcome::Stopped;
+            if (std::optional<RunOutcome> end = RunStep(*step)) return Finish(*end);
+        }
+        return Finish(RunOutcome::Completed);
+    }
+
+private:
+    bool StopRequested() const { return c_.state.runStopRequested.load(); }
+
+    // nullopt: take the next step.
+    std::optional<RunOutcome> RunStep(const TestStep& step) {
+        FormedCommand formed{std::string(step.command.substr(0, kWorkBufferSize - 1)), {}, false};
+        if (step.command.size() >= 2 && step.command[0] == kDirectivePrefix) {
+            const char letter = step.command[1];
+            const std::string_view format = step.command.substr(2);
+            switch (letter) {
+                case 'W':
+                    if (!c_.state.PauseUnlessStopped(step.timeoutMs)) return RunOutcome::Stopped;
+                    return std::nullopt;
+                case 'R':
+                    return ReopenPort(step.timeoutMs);
+                case 'I':
+                    return AskApnSet();
+                default:
+                    if (std::optional<RunOutcome> end = FormCommand(letter, format, formed)) return end;
+                    break;
+            }
+        }
+        return Send(step, formed);
+    }
+
+    // Fills `formed` for a sending directive; a letter it does not know leaves the copy of the
+    // command as it is, asterisk included. Returns an ending when a prompt ends the run.
+    std::optional<RunOutcome> FormCommand(char letter, std::string_view format, FormedCommand& formed) {
+        const ModuleSettings& settings = c_.settings;
+        switch (letter) {
+            case '1':
+                formed.command = FillFormat(format, {CarrierConfigurationValue(settings.network)});
+                return std::nullopt;
+            case '2':
+                formed.command = FillFormat(format, {BandMask(settings.network)});
+                return std::nullopt;
+            case '3': {
+                const ApnSet& set = SelectedApnSet(settings);
+                formed.command = FillFormat(format, {set.apnName, set.userName, set.password});
+                formed.echo = FillFormat(format, {set.apnName, set.userName, MaskPassword(set.password)});
+                return std::nullopt;
+            }
+            case '4':
+                formed.command = FillFormat(format, {SelectedApnSet(settings).apnName});
+                return std::nullopt;
+            case 'T':
+                formed.command = FillFormat(format, {FormatModuleClock(c_.clock ? c_.clock() : std::nullopt)});
+                return std::nullopt;
+            case 'A':
+                return AskTcpServer(format, formed);
+            case 'P':
+            case 'M':
+            case 'N':
+            case 'U':
+                return AskValue(letter, format, formed);
+            default:
+                return std::nullopt;
+        }
+    }
+
+    std::optional<RunOutcome> AskValue(char letter, std::string_view format, FormedCommand& formed) {
+        const char* prompt = letter == 'N' ? kIndexPrompt
+                           : letter == 'P' ? kPhonePrompt
+                           : letter == 'M' ? kMessagePrompt
+                                           : kTimerPrompt;
+        const std::string initial = letter == 'P' ? c_.settings.smsPhone : std::string();
+        std::optional<std::string> answer = c_.prompts.PromptValue(prompt, initial);
+        if (StopRequested()) return RunOutcome::Stopped;
+        if (!answer) return RunOutcome::PromptCancelled;
+        if (letter == 'U') {
+            std::optional<int> minutes = ParseTimerMinutes(*answer);
+            if (!minutes) {
+                c_.controls.ShowMessage(kTimerRangeMessage);
+                return RunOutcome::TimerOutOfRange;
+            }
+            formed.command = FillFormat(format, {FiveBinaryDigits(*minutes)});
+            return std::nullopt;
+        }
+        if (letter == 'P') c_.settings.smsPhone = *answer;
+        formed.command = FillFormat(format, {*answer});
+        formed.followedByCtrlZ = letter == 'M';
+        return std::nullopt;
+    }
+
+    std::optional<RunOutcome> AskTcpServer(std::string_view format, FormedCommand& formed) {
+        std::optional<TcpServerAnswer> answer =
+            c_.prompts.PromptTcpServer(c_.settings.tcpAddress, c_.settings.tcpPort);
+        if (StopRequested()) return RunOutcome::Stopped;
+        if (!answer) return RunOutcome::PromptCancelled;
+        c_.settings.tcpAddress = answer->address;
+        c_.settings.tcpPort = answer->port;
+        formed.command = FillFormat(format, {answer->address, answer->port});
+        return std::nullopt;
+    }
+
+    // Only the row of the chosen network and the network itself are taken.
+    std::optional<RunOutcome> AskApnSet() {
+        std::optional<ApnAnswer> answer = c_.prompts.PromptApnSet(c_.settings.apnSets, c_.settings.network);
+        if (StopRequested()) return RunOutcome::Stopped;
+        if (!answer || !IsValidNetwork(answer->network)) return RunOutcome::PromptCancelled;
+        c_.settings.apnSets[answer->network] = answer->apnSet;
+        c_.settings.network = answer->network;
+        return std::nullopt;
+    }
+
+    // The module restarts: close, give it time, and open again as often as it takes. The reader
+    // keeps running and reads from the new handle once it is in place.
+    std::optional<RunOutcome> ReopenPort(std::int32_t pauseMs) {
+        ClosePort(c_.state.portHandle);
+        if (!c_.state.PauseUnlessStopped(pauseMs)) return RunOutcome::Stopped;
+        while (OpenPort(c_.state.portPath, c_.state.portHandle) == 0) {
+            c_.log.Append(".");
+            if (!c_.state.PauseUnlessStopped(kReopenRetryMs)) return RunOutcome::Stopped;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<RunOutcome> Send(const TestStep& step, const FormedCommand& formed) {
+        std::optional<std::string_view> echo;
+        if (formed.echo) echo = *formed.echo;
+        if (SendCommand(c_.state, c_.log, step.timeoutMs, formed.command, step.expected, echo) < 0)
+            return StopRequested() ? RunOutcome::Stopped : RunOutcome::ExchangeFailed;
+        if (formed.followedByCtrlZ && !StopRequested() &&
+            SendCommand(c_.state, c_.log, kCtrlZTimeoutMs, kCtrlZ, "") < 0)
+            return StopRequested() ? RunOutcome::Stopped : RunOutcome::ExchangeFailed;
+        if (StopRequested()) return RunOutcome::Stopped;
+        if (!c_.state.connected.load()) return RunOutcome::ConnectionClosed;
+        return std::nullopt;
+    }
+
+    // The run controls come back on every ending but a closed connection and a stop request. A
+    // connection closed during the last wait keeps them disabled too: the disconnect disabled
+    // them, and enabling them would offer Execute and Send on a closed port.
+    RunOutcome Finish(RunOutcome outcome) {
+        switch (outcome) {
+            case RunOutcome::Completed:
+            case RunOutcome::ExchangeFailed:
+            case RunOutcome::PromptCancelled:
+            case RunOutcome::TimerOutOfRange:
+                if (c_.state.connected.load()) c_.controls.EnableRunControls(true);
+                break;
+            case RunOutcome::ConnectionClosed:
+            case RunOutcome::Stopped:
+            case RunOutcome::NoSuchItem:
+                break;
+        }
+        return outcome;
+    }
+
+    RunContext& c_;
+};
+
+}  // namespace
+
+RunOutcome RunTestItem(std::int32_t index, RunContext& context) {
+    const TestItem* item = FindTestItem(index);
+    if (item == nullptr) return RunOutcome::NoSuchItem;
+    context.state.runStopRequested.store(false);
+    if (item->clearsLog) context.controls.ClearLog();
+    return RunScript(item->script, context);
+}
+
+RunOutcome RunScript(const TestScript& script, RunContext& context) {
+    return ScriptRun(context).Run(script);
+}
+
+}  // namespace varnok
