@@ -2,7 +2,9 @@
 #include "platform/port_path.h"
 
 #include <cstdlib>
+#include <vector>
 
+#include "platform/present_devices.h"
 #include "platform/virtual_ports.h"
 
 namespace varnok::platform {
@@ -11,7 +13,10 @@ namespace {
 
 // Device node of a real serial device with this COM number, or empty. (Present-device lookup.)
 std::string ResolvePresentDevice(int comNumber) {
-    (void)comNumber;
+    std::vector<PresentDevice> devices;
+    if (!ListPresentDevices(devices)) return {};
+    for (const PresentDevice& device : devices)
+        if (device.comNumber == comNumber) return device.devicePath;
     return {};
 }
 

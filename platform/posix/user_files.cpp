@@ -1,0 +1,156 @@
+// Private per-user files: configuration directory, atomic replacement and creation.
+#include "platform/user_files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace varnok::platform {
+
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string HomeDirectory() {
+    std::string home = Environment("HOME");
+    if (!home.empty()) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+// Creates every missing directory of an absolute path with mode 0700.
+bool MakeDirectories(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Writes `bytes` to a new temporary file beside `path` (mode 0600, flushed to disk).
+// Returns its name, or empty on failure (nothing left behind).
+std::string WriteTemporaryBeside(const std::string& path, std::string_view bytes) {
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());  // mkstemp creates the file with mode 0600
+    if (fd < 0) return {};
+    bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) written = false;
+    if (!written) {
+        ::unlink(temp.c_str());
+        return {};
+    }
+    return temp;
+}
+
+// Makes a rename or link inside the directory durable.
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string UserConfigDirectory() {
+    std::string dir = Environment("VARNOK_CONFIG_DIR");
+    if (dir.empty()) {
+        std::string xdg = Environment("XDG_CONFIG_HOME");
+        if (!xdg.empty() && xdg[0] == '/') {
+            dir = xdg + "/varnok";
+        } else {
+            std::string home = HomeDirectory();
+            if (home.empty() || home[0] != '/') return {};
+            dir = home + "/.config/varnok";
+        }
+    }
+    return MakeDirectories(dir) ? dir : std::string();
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return false;
+    std::string temp = WriteTemporaryBeside(path, bytes);
+    if (temp.empty()) return false;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncDirectory(DirectoryOf(path));
+    return true;
+}
+
+bool CreateFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return false;
+    std::string temp = WriteTemporaryBeside(path, bytes);
+    if (temp.empty()) return false;
+    // link() never replaces: when another process created the file first, its content stays.
+    bool created = ::link(temp.c_str(), path.c_str()) == 0;
+    ::unlink(temp.c_str());
+    if (created) SyncDirectory(DirectoryOf(path));
+    return created;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[4096];
+    while (ok) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) ok = false;
+        else bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
+std::string MachineIdentity() {
+    for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        std::string id;
+        if (!ReadSmallFile(file, id, 4096)) continue;
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
+        if (!id.empty()) return id;
+    }
+    return {};
+}
+
+}  // namespace varnok::platform

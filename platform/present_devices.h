@@ -1,0 +1,22 @@
+// The serial devices present on this machine, each with a COM number, in the shape the port
+// discovery expects of the system's device list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace varnok::platform {
+
+struct PresentDevice {
+    std::string description;   // tells a modem from an adapter: USB manufacturer and product, or the driver
+    std::string friendlyName;  // "<description> - <devicePath> (COM<n>)", CP932
+    std::string devicePath;    // the device node, e.g. /dev/ttyACM0 or a simulated module's /dev/pts/4
+    int comNumber = 0;         // by the rule of docs/com-ports.md; the same for the same device across runs
+};
+
+// Every present serial device: the kernel's serial devices (from sysfs; $VARNOK_SYSFS_ROOT replaces
+// /sys for tests) and the registered virtual ports. False when the kernel's device list cannot be
+// read; `devices` is then empty.
+bool ListPresentDevices(std::vector<PresentDevice>& devices);
+
+}  // namespace varnok::platform

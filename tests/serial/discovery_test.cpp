@@ -1,0 +1,208 @@
+// Port discovery over a fake machine: COM tags, numbering, order and the table's bound.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "platform/port_path.h"
+#include "platform/present_devices.h"
+#include "serial/port_discovery.h"
+#include "tests/serial/discovery_fake_system.h"
+
+namespace varnok {
+namespace {
+
+using test::FakeSystem;
+
+struct ComCase {
+    std::string friendlyName;
+    bool accepted;
+    std::int32_t number;
+};
+
+class ParseComNumberCases : public ::testing::TestWithParam<ComCase> {};
+
+TEST_P(ParseComNumberCases, AcceptsOnlyATagThatIsEmptyOrBeginsWithADigit) {
+    const ComCase& c = GetParam();
+    std::int32_t number = -1;
+    EXPECT_EQ(ParseComNumber(c.friendlyName, number), c.accepted) << c.friendlyName;
+    if (c.accepted) {
+        EXPECT_EQ(number, c.number) << c.friendlyName;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FriendlyNames, ParseComNumberCases,
+    ::testing::Values(
+        ComCase{"USB Serial Port (COM3)", true, 3},
+        ComCase{"Bluetooth Link (COM12) (Outgoing)", true, 12},
+        ComCase{"Modem (COMx)", false, 0},
+        ComCase{"Port (COM)", true, 0},
+        ComCase{"Port (COM5a)", true, 5},
+        ComCase{"Port (COM 5)", false, 0},
+        ComCase{"Port (COM7", false, 0},
+        ComCase{"Printer (LPT1)", false, 0},
+        ComCase{"Port (com3)", false, 0},
+        ComCase{"Tool (COMBO) (COM4)", false, 0},
+        ComCase{"Port (COM2147483647)", true, 2147483647},
+        ComCase{"Port (COM2147483648)", true, 2147483647},
+        ComCase{"Port (COM99999999999999999999999)", true, 2147483647},
+        ComCase{"Port (COM007)", true, 7},
+        ComCase{"Port (COM-1)", false, 0},
+        // A double-byte character whose second byte is "(" hides that "(": no tag starts there.
+        ComCase{"Port \x81(COM3)", false, 0},
+        // ... but a complete double-byte character before the tag does not.
+        ComCase{"\x83\x5c\x83\x7b (COM9)", true, 9},
+        // A second byte that looks like "C" does not make the first byte a "(".
+        ComCase{"Port (\x81" "COM1) (COM2)", true, 2},
+        ComCase{"", false, 0},
+        ComCase{"(COM", false, 0}));
+
+TEST(SortPorts, OrdersNumericallyAndKeepsDiscoveryOrderAmongEqualNumbers) {
+    PortTable table;
+    const std::pair<const char*, int> rows[] = {
+        {"A (COM10)", 10}, {"B (COM3)", 3}, {"C (COM4)", 4}, {"D (COM3)", 3}, {"E (COM3)", 3}};
+    for (const auto& [name, number] : rows) table.ports[table.portCount++] = {name, number};
+    SortPorts(table);
+    std::vector<std::string> names;
+    for (int i = 0; i < table.portCount; ++i) names.push_back(table.ports[i].displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{"B (COM3)", "D (COM3)", "E (COM3)", "C (COM4)", "A (COM10)"}));
+}
+
+// A machine with a Sierra Wireless modem, an FTDI adapter, one real and one placeholder on-board
+// UART, a virtual terminal and the simulated module on COM3.
+class DiscoveryOnFakeMachine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        system.AddUart("ttyS0", "4");
+        system.AddUart("ttyS1", "0");
+        system.AddVirtualTty("tty1");
+        system.AddUsbTty("ttyACM0", "1-2", 0, "1199", "c001", "Sierra Wireless", "HL7800", "ABC123", false);
+        system.AddUsbTty("ttyUSB0", "1-3", 0, "0403", "6001", "FTDI", "FT232R USB UART", "A10K", true);
+        system.AddVirtualPort(3, "varnok-sim");
+    }
+
+    static std::vector<std::string> Names(const PortTable& table) {
+        std::vector<std::string> names;
+        for (int i = 0; i < table.portCount; ++i) names.push_back(table.ports[i].displayName);
+        return names;
+    }
+
+    FakeSystem system;
+};
+
+TEST_F(DiscoveryOnFakeMachine, ListsRealDevicesAndVirtualPortsSortedByNumber) {
+    PortTable table;
+    ASSERT_TRUE(EnumeratePorts(table));
+    SortPorts(table);
+    EXPECT_EQ(Names(table), (std::vector<std::string>{
+                                "Serial port (serial) - /dev/ttyS0 (COM1)",
+                                "varnok-sim - " + system.root() + "/pts3 (COM3)",
+                                "Sierra Wireless HL7800 - /dev/ttyACM0 (COM4)",
+                                "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)",
+                            }));
+    for (int i = 0; i < table.portCount; ++i) {
+        std::int32_t number = 0;
+        ASSERT_TRUE(ParseComNumber(table.ports[i].displayName, number));
+        EXPECT_EQ(number, table.ports[i].comNumber);
+    }
+}
+
+TEST_F(DiscoveryOnFakeMachine, DescriptionsTellTheModemFromTheAdapter) {
+    std::vector<platform::PresentDevice> devices;
+    ASSERT_TRUE(platform::ListPresentDevices(devices));
+    auto find = [&](const std::string& node) {
+        auto it = std::find_if(devices.begin(), devices.end(),
+                               [&](const platform::PresentDevice& d) { return d.devicePath == node; });
+        return it == devices.end() ? std::string("(missing)") : it->description;
+    };
+    EXPECT_EQ(find("/dev/ttyACM0"), "Sierra Wireless HL7800");
+    EXPECT_EQ(find("/dev/ttyUSB0"), "FTDI FT232R USB UART");
+    EXPECT_EQ(find("/dev/ttyS0"), "Serial port (serial)");
+    EXPECT_EQ(find("/dev/ttyS1"), "(missing)");  // placeholder UART
+    EXPECT_EQ(find("/dev/tty1"), "(missing)");   // no device behind it
+}
+
+TEST_F(DiscoveryOnFakeMachine, NumbersStayWithTheirDevicesAcrossRunsAndReplugging) {
+    PortTable first;
+    ASSERT_TRUE(EnumeratePorts(first));
+    SortPorts(first);
+
+    // Next run: the simulated module is gone and the modem is unplugged; then a new adapter
+    // comes and the modem returns, listed before the FTDI adapter again.
+    ::unsetenv("VARNOK_PORT_DIR");
+    ::setenv("VARNOK_PORT_DIR", (system.root() + "/no-ports").c_str(), 1);
+    system.RemoveTty("ttyACM0");
+    PortTable second;
+    ASSERT_TRUE(EnumeratePorts(second));
+    SortPorts(second);
+    EXPECT_EQ(Names(second), (std::vector<std::string>{"Serial port (serial) - /dev/ttyS0 (COM1)",
+                                                       "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)"}));
+
+    system.AddUsbTty("ttyUSB1", "1-4", 0, "067b", "2303", "Prolific", "USB-Serial", "", true);
+    system.AddUsbTty("ttyACM0", "1-2", 0, "1199", "c001", "Sierra Wireless", "HL7800", "ABC123", false);
+    PortTable third;
+    ASSERT_TRUE(EnumeratePorts(third));
+    SortPorts(third);
+    EXPECT_EQ(Names(third), (std::vector<std::string>{"Serial port (serial) - /dev/ttyS0 (COM1)",
+                                                      "Prolific USB-Serial - /dev/ttyUSB1 (COM3)",
+                                                      "Sierra Wireless HL7800 - /dev/ttyACM0 (COM4)",
+                                                      "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)"}));
+
+    struct stat st {};
+    ASSERT_EQ(::stat((system.configDir() + "/com-ports").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(DiscoveryOnFakeMachine, TwoDevicesClaimingOneSerialNumberGetTwoNumbers) {
+    system.AddUsbTty("ttyUSB1", "1-5", 0, "0403", "6001", "FTDI", "FT232R USB UART", "A10K", true);
+    std::vector<platform::PresentDevice> devices;
+    ASSERT_TRUE(platform::ListPresentDevices(devices));
+    std::vector<int> numbers;
+    for (const auto& d : devices)
+        if (d.devicePath == "/dev/ttyUSB0" || d.devicePath == "/dev/ttyUSB1") numbers.push_back(d.comNumber);
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_NE(numbers[0], numbers[1]);
+}
+
+TEST_F(DiscoveryOnFakeMachine, PortPathOfARealDeviceResolvesToItsNode) {
+    PortTable table;
+    ASSERT_TRUE(EnumeratePorts(table));
+    EXPECT_EQ(platform::ResolvePortPath("\\\\.\\COM4"), "/dev/ttyACM0");
+    EXPECT_EQ(platform::ResolvePortPath("\\\\.\\COM1"), "/dev/ttyS0");
+    EXPECT_EQ(platform::ResolvePortPath("\\\\.\\COM3"), system.root() + "/pts3");
+    EXPECT_EQ(platform::ResolvePortPath("\\\\.\\COM2"), "");
+}
+
+TEST(Discovery, ADeviceListThatCannotBeReadFailsWithNoRows) {
+    FakeSystem system;
+    ::setenv("VARNOK_SYSFS_ROOT", (system.root() + "/absent").c_str(), 1);
+    PortTable table;
+    table.portCount = 5;
+    EXPECT_FALSE(EnumeratePorts(table));
+    EXPECT_EQ(table.portCount, 0);
+}
+
+TEST(Discovery, AMachineWithoutSerialDevicesSucceedsWithNoRows) {
+    FakeSystem system;
+    system.AddVirtualTty("tty0");
+    system.AddUart("ttyS0", "0");
+    PortTable table;
+    EXPECT_TRUE(EnumeratePorts(table));
+    EXPECT_EQ(table.portCount, 0);
+}
+
+TEST(Discovery, BeyondTheTableTheLowestNumbersAreKept) {
+    FakeSystem system;
+    for (int n = 299; n >= 0; --n) system.AddUart("ttyS" + std::to_string(n), "4");
+    PortTable table;
+    ASSERT_TRUE(EnumeratePorts(table));
+    ASSERT_EQ(table.portCount, kMaxPorts);
+    SortPorts(table);
+    for (int i = 0; i < kMaxPorts; ++i) ASSERT_EQ(table.ports[i].comNumber, i + 1);
+}
+
+}  // namespace
+}  // namespace varnok
