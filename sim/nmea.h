@@ -1,0 +1,15 @@
+// NMEA 0183 sentences of the module's GNSS data stream.
+#pragma once
+
+#include <string>
+
+namespace varnok::sim {
+
+// "$<body>*<checksum>\r\n" with the checksum computed over the body.
+std::string NmeaSentence(const std::string& body);
+
+// One burst of the stream, GGA then RMC, for a UTC time in seconds since 2000-01-01 and the
+// milliseconds within that second. Without a fix the position fields are empty.
+std::string NmeaBurst(long long utcSecondsSince2000, int millis, bool fixed);
+
+}  // namespace varnok::sim
