@@ -11,13 +11,6 @@
 namespace varnok {
 namespace {
 
-// The prompts of directives N, P, M and U, and the refusal of a timer value (UTF-8 UI texts).
-constexpr char kIndexPrompt[] = "何番目か入力してください。";
-constexpr char kPhonePrompt[] = "SMS送信先の電話番号を入力してください。";
-constexpr char kMessagePrompt[] = "SMS送信メッセージを入力してください。";
-constexpr char kTimerPrompt[] = "TAU:T3412タイマーを入力してください（1-31分）。";
-constexpr char kTimerRangeMessage[] = "設定可能範囲：1-31";
-
 // Ends the message of an SMS in text mode.
 constexpr std::string_view kCtrlZ = "\x1a";
 constexpr std::int32_t kCtrlZTimeoutMs = 3000;
@@ -113,10 +106,10 @@ private:
     }
 
     std::optional<RunOutcome> AskValue(char letter, std::string_view format, FormedCommand& formed) {
-        const char* prompt = letter == 'N' ? kIndexPrompt
-                           : letter == 'P' ? kPhonePrompt
-                           : letter == 'M' ? kMessagePrompt
-                                           : kTimerPrompt;
+        const char* prompt = letter == 'N' ? kIndexPromptText
+                           : letter == 'P' ? kPhonePromptText
+                           : letter == 'M' ? kMessagePromptText
+                                           : kTimerPromptText;
         const std::string initial = letter == 'P' ? c_.settings.smsPhone : std::string();
         std::optional<std::string> answer = c_.prompts.PromptValue(prompt, initial);
         if (StopRequested()) return RunOutcome::Stopped;

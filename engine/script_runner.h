@@ -13,6 +13,13 @@
 
 namespace varnok {
 
+// The prompt texts of directives N, P, M and U, and the refusal of a timer value (UTF-8).
+inline constexpr char kIndexPromptText[] = "何番目か入力してください。";
+inline constexpr char kPhonePromptText[] = "SMS送信先の電話番号を入力してください。";
+inline constexpr char kMessagePromptText[] = "SMS送信メッセージを入力してください。";
+inline constexpr char kTimerPromptText[] = "TAU:T3412タイマーを入力してください（1-31分）。";
+inline constexpr char kTimerRangeMessage[] = "設定可能範囲：1-31";
+
 // How a run ended.
 enum class RunOutcome {
     Completed,         // the end row was reached; run controls enabled

@@ -1,0 +1,5 @@
+# Tests of the test item table and the script runner.
+varnok_add_test_program(runner_tests
+  ${CMAKE_CURRENT_LIST_DIR}/test_items_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_format_test.cpp
+)

@@ -1,0 +1,28 @@
+// What the runner and the connect sequence ask of the main window, on a console: messages go to
+// standard error; the run controls are a state that records how a run left them.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "engine/run_controls.h"
+#include "serial/serial_link.h"
+
+namespace varnok::tools {
+
+// Prints one line "varnok-run: <text>" on standard error.
+void ReportLine(const std::string& text);
+
+class ConsoleUi : public ConnectionUi, public RunControls {
+public:
+    void ShowMessage(const std::string& text) override { ReportLine(text); }
+    void UncheckDtrBox() override {}
+    void EnableRunControls(bool enable) override { enabled_.store(enable); }
+    void ClearLog() override {}  // the printed log cannot be taken back; clearing prints nothing
+    bool RunControlsEnabled() const { return enabled_.load(); }
+
+private:
+    std::atomic<bool> enabled_{false};
+};
+
+}  // namespace varnok::tools

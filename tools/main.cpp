@@ -1,0 +1,102 @@
+// varnok-run: runs test items without the GUI, with the same engine. The log goes to standard
+// output as the log view shows it; progress and messages go to standard error.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/connection_state.h"
+#include "engine/script_runner.h"
+#include "serial/serial_link.h"
+#include "settings/module_settings.h"
+#include "tools/console_log.h"
+#include "tools/console_ui.h"
+#include "tools/interrupt_watch.h"
+#include "tools/option_prompts.h"
+#include "tools/run_options.h"
+#include "tools/start_values.h"
+
+namespace {
+
+using namespace varnok;
+using namespace varnok::tools;
+
+enum ExitStatus { kAllPassed = 0, kItemFailed = 1, kUsageOrPortError = 2 };
+
+const char* DescribeOutcome(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Completed: return "completed";
+        case RunOutcome::ExchangeFailed: return "failed: no success reply (error reply, time-out or send error)";
+        case RunOutcome::PromptCancelled: return "failed: prompt cancelled";
+        case RunOutcome::TimerOutOfRange: return "failed: timer value out of range";
+        case RunOutcome::ConnectionClosed: return "failed: connection closed";
+        case RunOutcome::Stopped: return "stopped";
+        case RunOutcome::NoSuchItem: return "failed: no such item";
+    }
+    return "failed";
+}
+
+std::string ItemLabel(std::int32_t index, const TestItem& item) {
+    return "item " + std::to_string(index) + " \"" + std::string(item.name) + "\"";
+}
+
+int RunItems(const RunOptions& options, ModuleSettings& settings) {
+    ConnectionState state;
+    ConsoleLog log(stdout);
+    ConsoleUi ui;
+    SerialLink link(state, log, ui);
+    InterruptWatch interrupts([&state] { state.RequestRunStop(); });
+
+    const std::string port = options.devicePath ? *options.devicePath : "COM" + std::to_string(*options.comNumber);
+    const bool connected = options.devicePath ? link.ConnectPath(*options.devicePath)
+                                              : link.ConnectPort(*options.comNumber);
+    if (!connected) {
+        ReportLine("cannot open the port " + port);
+        return kUsageOrPortError;
+    }
+    ReportLine("connected to " + port);
+
+    OptionPrompts prompts(options.answers, ReportLine);
+    RunContext context{state, log, settings, prompts, ui};
+    int status = kAllPassed;
+    for (std::int32_t index : options.items) {
+        // RunTestItem would clear a stop request made between two items; Ctrl-C ends them all.
+        if (state.runStopRequested.load()) {
+            status = kItemFailed;
+            break;
+        }
+        const TestItem& item = *FindTestItem(index);
+        ReportLine(ItemLabel(index, item) + ": started");
+        if (item.clearsLog) ui.ClearLog();
+        const RunOutcome outcome = RunScript(item.script, context);
+        ReportLine(ItemLabel(index, item) + ": " + DescribeOutcome(outcome));
+        if (outcome != RunOutcome::Completed) {
+            status = kItemFailed;
+            break;
+        }
+    }
+    if (interrupts.Interrupted()) ReportLine("interrupted: the run was stopped");
+    link.DisconnectPort();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<RunOptions> options = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        ReportLine(error);
+        ReportLine("see varnok-run --help");
+        return kUsageOrPortError;
+    }
+    if (options->help) {
+        const std::string usage = UsageText();
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        return kAllPassed;
+    }
+    if (options->list) return ListPorts() ? kAllPassed : kUsageOrPortError;
+
+    ModuleSettings settings;
+    LoadStartValues(options->settingsPath, settings);
+    return RunItems(*options, settings);
+}

@@ -1,0 +1,112 @@
+#include "tools/option_prompts.h"
+
+#include "engine/script_runner.h"
+#include "settings/input_rules.h"
+#include "tools/option_values.h"
+
+namespace varnok::tools {
+
+OptionPrompts::OptionPrompts(PromptAnswers answers, std::function<void(const std::string&)> report)
+    : answers_(std::move(answers)), report_(std::move(report)) {}
+
+std::optional<std::string> OptionPrompts::PromptValue(const std::string& promptText,
+                                                      const std::string& initialValue) {
+    const std::optional<std::string>* answer = nullptr;
+    const char* option = "";
+    if (promptText == kIndexPromptText) {
+        answer = &answers_.index, option = "--index";
+    } else if (promptText == kPhonePromptText) {
+        answer = &answers_.phone, option = "--phone";
+    } else if (promptText == kMessagePromptText) {
+        answer = &answers_.message, option = "--message";
+    } else if (promptText == kTimerPromptText) {
+        answer = &answers_.t3412, option = "--t3412";
+    }
+    if (answer && *answer) return **answer;
+    if (initialValue.empty()) {
+        report_(std::string("prompt \"") + promptText + "\": no " + option + " given, cancelled");
+        return std::nullopt;
+    }
+    CheckedValue start = CheckCodePageValue(initialValue, kMaxValueLength, kValueTooLong);
+    if (start.refusal) {
+        report_(std::string("prompt \"") + promptText + "\": start value refused: " + start.refusal);
+        return std::nullopt;
+    }
+    if (start.value.empty()) {
+        report_(std::string("prompt \"") + promptText + "\": no " + option + " given, cancelled");
+        return std::nullopt;
+    }
+    return start.value;
+}
+
+std::optional<ApnAnswer> OptionPrompts::PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) {
+    // The dialog shows network 0's row when the stored network is outside 0 to 2, and OK then
+    // hands back network 0.
+    const bool valid = network >= Docomo && network <= SierraWireless;
+    ApnAnswer answer;
+    answer.network = answers_.network.value_or(valid ? network : Docomo);
+    const ApnSet& start = apnSets[answer.network];
+    const bool anyOption = answers_.network || answers_.apnName || answers_.userName || answers_.password;
+    if (!anyOption && start.apnName.empty() && start.userName.empty() && start.password.empty()) {
+        report_("APN prompt: no --network, --apn, --user or --password given and no stored values, cancelled");
+        return std::nullopt;
+    }
+    struct Field {
+        const std::optional<std::string>& option;
+        const std::string& startValue;
+        const char* tooLong;
+        std::string& into;
+    };
+    const Field fields[] = {
+        {answers_.apnName, start.apnName, kApnTooLong, answer.apnSet.apnName},
+        {answers_.userName, start.userName, kUserTooLong, answer.apnSet.userName},
+        {answers_.password, start.password, kPasswordTooLong, answer.apnSet.password},
+    };
+    for (const Field& field : fields) {
+        if (field.option) {
+            field.into = *field.option;
+            continue;
+        }
+        CheckedValue checked = CheckCodePageValue(field.startValue, kMaxValueLength, field.tooLong);
+        if (checked.refusal) {
+            report_(std::string("APN prompt: stored value refused: ") + checked.refusal);
+            return std::nullopt;
+        }
+        field.into = checked.value;
+    }
+    return answer;
+}
+
+std::optional<TcpServerAnswer> OptionPrompts::PromptTcpServer(const std::string& address, const std::string& port) {
+    TcpServerAnswer answer;
+    answer.address = answers_.tcpAddress.value_or(address);
+    answer.port = answers_.tcpPort.value_or(port);
+    if (answer.address.empty() || answer.port.empty()) {
+        report_(answer.address.empty() ? "TCP prompt: no --tcp-address given and none stored, cancelled"
+                                       : "TCP prompt: no --tcp-port given and none stored, cancelled");
+        return std::nullopt;
+    }
+    // Like the dialog: both full-width checks, then the lengths. Option values passed already.
+    CheckedValue checkedAddress = CheckCodePageValue(answer.address, kMaxValueLength, kAddressTooLong);
+    CheckedValue checkedPort = CheckCodePageValue(answer.port, kMaxPortLength, kPortTooLong);
+    const char* refusal = nullptr;
+    if (checkedAddress.refusal == kFullWidthMessage || checkedPort.refusal == kFullWidthMessage)
+        refusal = kFullWidthMessage;
+    else if (checkedAddress.refusal)
+        refusal = checkedAddress.refusal;
+    else
+        refusal = checkedPort.refusal;
+    if (refusal) {
+        report_(std::string("TCP prompt: stored value refused: ") + refusal);
+        return std::nullopt;
+    }
+    answer.address = checkedAddress.value;
+    answer.port = checkedPort.value;
+    if (answer.address.empty() || answer.port.empty()) {
+        report_("TCP prompt: stored value is blank, cancelled");
+        return std::nullopt;
+    }
+    return answer;
+}
+
+}  // namespace varnok::tools

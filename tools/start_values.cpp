@@ -1,0 +1,61 @@
+#include "tools/start_values.h"
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "platform/codepage.h"
+#include "platform/executable.h"
+#include "serial/port_discovery.h"
+#include "settings/settings_file.h"
+#include "tools/console_ui.h"
+
+namespace varnok::tools {
+namespace {
+
+struct PortLine {
+    std::string device;
+    std::string description;
+};
+
+// The display name reads "<description> - <device> (COM<n>)": the tag is cut off and the device is
+// what follows the last " - ". A name in another form is all description.
+PortLine SplitDisplayName(std::string_view name) {
+    if (std::size_t tag = name.rfind(" (COM"); tag != std::string_view::npos) name = name.substr(0, tag);
+    std::size_t dash = name.rfind(" - ");
+    if (dash == std::string_view::npos) return {"", std::string(name)};
+    return {std::string(name.substr(dash + 3)), std::string(name.substr(0, dash))};
+}
+
+}  // namespace
+
+std::string DefaultSettingsPath() {
+    std::string executable = platform::ExecutablePath();
+    std::size_t slash = executable.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : executable.substr(0, slash);
+    return MakeSettingsPathFor(directory + "/Varnok_test");
+}
+
+void LoadStartValues(const std::optional<std::string>& path, ModuleSettings& settings) {
+    const PortTable noPorts{};  // the file's COM line selects no port here
+    std::int32_t selectedRow = -1;
+    LoadSettings(path ? *path : DefaultSettingsPath(), settings, noPorts, selectedRow);
+}
+
+bool ListPorts() {
+    auto table = std::make_unique<PortTable>();
+    if (!EnumeratePorts(*table)) {
+        ReportLine("the list of present devices cannot be read");
+        return false;
+    }
+    SortPorts(*table);
+    for (std::int32_t row = 0; row < table->portCount; ++row) {
+        const PortEntry& entry = table->ports[static_cast<std::size_t>(row)];
+        PortLine line = SplitDisplayName(platform::SystemCodePageToUtf8(entry.displayName));
+        std::printf("COM%d\t%s\t%s\n", entry.comNumber, line.device.c_str(), line.description.c_str());
+    }
+    if (table->portCount == 0) ReportLine("no port is present");
+    return true;
+}
+
+}  // namespace varnok::tools
