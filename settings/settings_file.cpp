@@ -1,0 +1,166 @@
+// The settings file beside the executable: fourteen "KEY=value" lines in CP932.
+#include "settings/settings_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "platform/executable.h"
+#include "platform/user_files.h"
+#include "serial/code_page_search.h"
+#include "settings/password_protection.h"
+
+namespace varnok {
+
+namespace {
+
+enum class Field { Com, Apn, User, Password, Network, Address, Port, SmsPhone };
+
+struct Key {
+    std::string text;
+    Field field;
+    int row;  // APN set row for Apn, User and Password
+};
+
+// Every line is tested against all fourteen keys, always in this order.
+const std::vector<Key>& Keys() {
+    static const std::vector<Key> keys = [] {
+        std::vector<Key> list{{"COM=", Field::Com, 0}};
+        for (int row = 0; row < 3; ++row) {
+            std::string n = std::to_string(row);
+            list.push_back({"APN" + n + "=", Field::Apn, row});
+            list.push_back({"USER" + n + "=", Field::User, row});
+            list.push_back({"PASSWORD" + n + "=", Field::Password, row});
+        }
+        list.push_back({"NETWORK=", Field::Network, 0});
+        list.push_back({"ADDRESS=", Field::Address, 0});
+        list.push_back({"PORT=", Field::Port, 0});
+        list.push_back({"SMSPHONE=", Field::SmsPhone, 0});
+        return list;
+    }();
+    return keys;
+}
+
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A decimal number as the C library's strtol reads one: leading white space, an optional sign,
+// digits up to the first non-digit, 0 without digits, clamped to the 32-bit range.
+std::int32_t ReadDecimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = std::min(magnitude * 10 + (text[i] - '0'), kLimit);
+    std::int64_t value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
+    return static_cast<std::int32_t>(value);
+}
+
+void Store(const Key& key, const std::string& value, ModuleSettings& settings, const PortTable& table,
+           std::int32_t& selectedRow) {
+    switch (key.field) {
+    case Field::Com: {
+        std::int32_t number = ReadDecimal(value);
+        std::int32_t rows = std::clamp<std::int32_t>(table.portCount, 0, kMaxPorts);
+        for (std::int32_t row = 0; row < rows; ++row) {
+            if (table.ports[row].comNumber == number) {
+                selectedRow = row;
+                break;
+            }
+        }
+        break;
+    }
+    case Field::Apn: settings.apnSets[key.row].apnName = value; break;
+    case Field::User: settings.apnSets[key.row].userName = value; break;
+    case Field::Password: {
+        std::string password;
+        settings.apnSets[key.row].password = UnprotectPassword(value, password) ? password : value;
+        break;
+    }
+    case Field::Network: settings.network = ReadDecimal(value); break;
+    case Field::Address: settings.tcpAddress = value; break;
+    case Field::Port: settings.tcpPort = value; break;
+    case Field::SmsPhone: settings.smsPhone = value; break;
+    }
+}
+
+void ApplyLine(std::string line, ModuleSettings& settings, const PortTable& table, std::int32_t& selectedRow) {
+    for (const Key& key : Keys()) {
+        if (FindInCodePageText(line, key.text) == std::string::npos) continue;
+        // The key's length is cut from the start of the line, wherever the key stood; what is
+        // left is the value and the line the following keys are tested against.
+        line.erase(0, key.text.size());
+        Store(key, line, settings, table, selectedRow);
+    }
+}
+
+// The whole file, or false when it cannot be opened or read to its end.
+bool ReadFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
+}
+
+std::string PasswordLineValue(const std::string& password) {
+    if (password.empty()) return {};
+    std::string protectedForm;
+    // Without a key the password is not written at all: never in plain text.
+    return ProtectPassword(password, protectedForm) ? protectedForm : std::string();
+}
+
+}  // namespace
+
+std::string MakeSettingsPathFor(const std::string& executablePath) {
+    if (executablePath.empty()) return {};
+    std::size_t nameStart = executablePath.rfind('/');
+    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+    std::size_t dot = executablePath.rfind('.');
+    std::string stem = dot != std::string::npos && dot >= nameStart ? executablePath.substr(0, dot) : executablePath;
+    return stem + ".ini";
+}
+
+std::string MakeSettingsPath() { return MakeSettingsPathFor(platform::ExecutablePath()); }
+
+void LoadSettings(const std::string& path, ModuleSettings& settings, const PortTable& table,
+                  std::int32_t& selectedRow) {
+    std::string bytes;
+    if (path.empty() || !ReadFile(path, bytes)) return;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        bool hasLineEnd = end != std::string::npos;
+        if (!hasLineEnd) end = bytes.size();
+        std::size_t length = end - start;
+        // Text mode drops the CR of a CR LF pair only.
+        if (hasLineEnd && length > 0 && bytes[end - 1] == '\r') --length;
+        ApplyLine(bytes.substr(start, length), settings, table, selectedRow);
+        start = end + 1;
+    }
+}
+
+void SaveSettings(const std::string& path, const ModuleSettings& settings, std::int32_t selectedComNumber) {
+    if (path.empty()) return;
+    std::string text = "COM=" + std::to_string(selectedComNumber) + "\r\n";
+    for (int row = 0; row < 3; ++row) {
+        const ApnSet& set = settings.apnSets[row];
+        std::string n = std::to_string(row);
+        text += "APN" + n + "=" + set.apnName + "\r\n";
+        text += "USER" + n + "=" + set.userName + "\r\n";
+        text += "PASSWORD" + n + "=" + PasswordLineValue(set.password) + "\r\n";
+    }
+    text += "NETWORK=" + std::to_string(settings.network) + "\r\n";
+    text += "ADDRESS=" + settings.tcpAddress + "\r\n";
+    text += "PORT=" + settings.tcpPort + "\r\n";
+    text += "SMSPHONE=" + settings.smsPhone + "\r\n";
+    // A temporary file renamed over the old one: a failed save leaves the last good file. A save
+    // that fails is not reported, as a file that cannot be opened is not.
+    platform::ReplaceFileAtomically(path, text);
+}
+
+}  // namespace varnok

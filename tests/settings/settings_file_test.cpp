@@ -1,0 +1,276 @@
+// Loading and saving the settings file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <random>
+
+#include "platform/executable.h"
+#include "settings/password_protection.h"
+#include "settings/settings_file.h"
+#include "tests/settings/settings_fixture.h"
+
+namespace varnok {
+namespace {
+
+using test::SettingsFolder;
+
+class SettingsFile : public SettingsFolder {};
+
+const char kStartValuesFile[] =
+    "COM=3\r\nAPN0=\r\nUSER0=\r\nPASSWORD0=\r\nAPN1=\r\nUSER1=\r\nPASSWORD1=\r\n"
+    "APN2=\r\nUSER2=\r\nPASSWORD2=\r\nNETWORK=0\r\nADDRESS=0.0.0.0\r\nPORT=0\r\nSMSPHONE=\r\n";
+
+TEST_F(SettingsFile, NoFileKeepsStartValuesAndTheFirstSaveWritesFourteenLinesInOrder) {
+    ModuleSettings settings;
+    std::int32_t selectedRow = 0;
+    LoadSettings(iniPath(), settings, ports, selectedRow);
+    EXPECT_EQ(selectedRow, 0);
+    EXPECT_EQ(settings.tcpAddress, "0.0.0.0");
+    EXPECT_EQ(settings.tcpPort, "0");
+    EXPECT_EQ(settings.network, 0);
+
+    SaveSettings(iniPath(), settings, ports.ports[selectedRow + 1].comNumber);
+    EXPECT_EQ(Read(iniPath()), kStartValuesFile);
+}
+
+TEST_F(SettingsFile, SavedValuesComeBackExactly) {
+    ModuleSettings saved;
+    saved.apnSets[0] = {"docomo.ne.jp", "user a", ""};
+    saved.apnSets[1] = {" kddi =x ", "", ""};
+    saved.apnSets[2] = {"", "sw", ""};
+    saved.network = 7;
+    saved.tcpAddress = "a=b";
+    saved.tcpPort = "00080";
+    saved.smsPhone = "\x83\x5c\x83\x7b 090";
+    SaveSettings(iniPath(), saved, 10);
+
+    ModuleSettings loaded;
+    EXPECT_EQ(LoadText(Read(iniPath()), loaded), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(loaded.apnSets[row].apnName, saved.apnSets[row].apnName);
+        EXPECT_EQ(loaded.apnSets[row].userName, saved.apnSets[row].userName);
+    }
+    EXPECT_EQ(loaded.network, 7);
+    EXPECT_EQ(loaded.tcpAddress, "a=b");
+    EXPECT_EQ(loaded.tcpPort, "00080");
+    EXPECT_EQ(loaded.smsPhone, saved.smsPhone);
+    EXPECT_NE(Read(iniPath()).find("\r\nNETWORK=7\r\n"), std::string::npos);
+}
+
+struct LoadCase {
+    const char* what;
+    std::string file;
+    std::function<void(const ModuleSettings&)> check;
+};
+
+class LoadCases : public SettingsFolder, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadCases, KeyRules) {
+    ModuleSettings settings;
+    settings.apnSets[1].apnName = "before";
+    settings.network = 2;
+    LoadText(GetParam().file, settings);
+    GetParam().check(settings);
+}
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LoadCases,
+    ::testing::Values(
+        LoadCase{"empty value", "APN1=\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, ""); }},
+        LoadCase{"equals in value", "ADDRESS=a=b\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.tcpAddress, "a=b"); }},
+        LoadCase{"network not a number", "NETWORK=abc\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, 0); }},
+        LoadCase{"network out of range kept", "NETWORK=7\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, 7); }},
+        LoadCase{"network like strtol", "NETWORK= \t-12x\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, -12); }},
+        LoadCase{"network clamped high", "NETWORK=99999999999999999999\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.network, kMax); }},
+        LoadCase{"network clamped low", "NETWORK=-2147483649\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.network, kMin); }},
+        LoadCase{"network lowest", "NETWORK=-2147483648\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, kMin); }},
+        LoadCase{"leading blank", " APN0=abc\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[0].apnName, "=abc"); }},
+        LoadCase{"key further in", "xxAPN0=abc\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[0].apnName, "0=abc"); }},
+        LoadCase{"value holds a later key", "APN0=USER0=x\r\n",
+                 [](const ModuleSettings& s) {
+                     EXPECT_EQ(s.apnSets[0].apnName, "USER0=x");
+                     EXPECT_EQ(s.apnSets[0].userName, "x");
+                 }},
+        LoadCase{"earlier key inside a later key's value is not seen", "USER0=APN0=x\r\n",
+                 [](const ModuleSettings& s) {
+                     // APN0= is tested first and cuts five bytes: "USER0=" is no longer in the line.
+                     EXPECT_EQ(s.apnSets[0].apnName, "=APN0=x");
+                     EXPECT_EQ(s.apnSets[0].userName, "");
+                 }},
+        LoadCase{"last line wins", "PORT=1\r\nPORT=2\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.tcpPort, "2"); }},
+        LoadCase{"LF line ends", "APN2=a\nUSER2=b\nSMSPHONE=c",
+                 [](const ModuleSettings& s) {
+                     EXPECT_EQ(s.apnSets[2].apnName, "a");
+                     EXPECT_EQ(s.apnSets[2].userName, "b");
+                     EXPECT_EQ(s.smsPhone, "c");
+                 }},
+        LoadCase{"only the CR of CR LF is dropped", "APN2=a\rb\r\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].apnName, "a\rb\r"); }},
+        LoadCase{"NUL kept in a value", std::string("SMSPHONE=1\0002\r\n", 14),
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.smsPhone, std::string("1\0002", 3)); }},
+        LoadCase{"key behind a lead byte is not a key", "\x81" "APN1=x\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "before"); }},
+        LoadCase{"key behind a whole double-byte character", "\x83\x5c" "APN1=xy\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "1=xy"); }},
+        LoadCase{"case as written", "apn1=x\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "before"); }},
+        LoadCase{"long line", "ADDRESS=" + std::string(100000, 'a') + "\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.tcpAddress, std::string(100000, 'a')); }},
+        LoadCase{"plain password", "PASSWORD2=secret\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].password, "secret"); }},
+        LoadCase{"plain password that looks protected", "PASSWORD2=vk1:abc\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].password, "vk1:abc"); }}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST_F(SettingsFile, LfAndCrLfFilesLoadTheSame) {
+    const std::string lf = "COM=4\nAPN0=a b\nUSER1=u\nPASSWORD2=p\nNETWORK=1\nADDRESS=h\nPORT=7\nSMSPHONE=0\n";
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ModuleSettings a, b;
+    std::int32_t rowA = LoadText(lf, a), rowB = LoadText(crlf, b);
+    EXPECT_EQ(rowA, 2);
+    EXPECT_EQ(rowB, 2);
+    EXPECT_EQ(a.apnSets[0].apnName, "a b");
+    EXPECT_EQ(b.apnSets[0].apnName, "a b");
+    EXPECT_EQ(a.apnSets[2].password, b.apnSets[2].password);
+    EXPECT_EQ(a.tcpPort, b.tcpPort);
+    EXPECT_EQ(a.smsPhone, b.smsPhone);
+}
+
+TEST_F(SettingsFile, ComLineSelectsTheFirstRowWithItsNumber) {
+    ports.ports[ports.portCount++] = {"Second (COM3)", 3};
+    ModuleSettings settings;
+    EXPECT_EQ(LoadText("COM=10\r\n", settings), 3);
+    EXPECT_EQ(LoadText("COM= +4\r\n", settings), 2);
+    EXPECT_EQ(LoadText("COM=3\r\n", settings), 1);          // row 4 holds COM3 too
+    EXPECT_EQ(LoadText("COM=5\r\n", settings, 2), 2);       // no such port: selection stays
+    EXPECT_EQ(LoadText("COM=4\r\nCOM=5\r\n", settings), 2); // the last number a row has
+    EXPECT_EQ(LoadText("COM=x\r\n", settings, 1), 1);       // 0: no row
+}
+
+TEST_F(SettingsFile, PlainPasswordLoadsAndIsSavedProtected) {
+    ModuleSettings settings;
+    LoadText("PASSWORD1=secret\r\n", settings);
+    ASSERT_EQ(settings.apnSets[1].password, "secret");
+    SaveSettings(iniPath(), settings, 1);
+
+    std::string file = Read(iniPath());
+    EXPECT_EQ(file.find("secret"), std::string::npos);
+    std::size_t line = file.find("\r\nPASSWORD1=");
+    ASSERT_NE(line, std::string::npos);
+    std::string value = file.substr(line + 12, file.find("\r\n", line + 2) - line - 12);
+    EXPECT_EQ(value.rfind("vk1:", 0), 0u);
+    EXPECT_EQ(value.find('='), std::string::npos);
+
+    ModuleSettings reloaded;
+    LoadText(file, reloaded);
+    EXPECT_EQ(reloaded.apnSets[1].password, "secret");
+    EXPECT_EQ(reloaded.apnSets[0].password, "");
+}
+
+TEST_F(SettingsFile, WithoutAKeyThePasswordIsNotWritten) {
+    Write(folder() + "/not-a-folder", "x");
+    ::setenv("VARNOK_CONFIG_DIR", (folder() + "/not-a-folder/config").c_str(), 1);
+    ModuleSettings settings;
+    settings.apnSets[0].password = "secret";
+    settings.apnSets[0].apnName = "apn";
+    SaveSettings(iniPath(), settings, 1);
+    std::string file = Read(iniPath());
+    EXPECT_EQ(file.find("secret"), std::string::npos);
+    EXPECT_NE(file.find("\r\nAPN0=apn\r\nUSER0=\r\nPASSWORD0=\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, RandomBytesLoadWithoutHarm) {
+    std::mt19937 random(20240601);
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes(1 + random() % 4096, '\0');
+        for (char& c : bytes) c = static_cast<char>(random() % 256);
+        bytes += "\nSMSPHONE=found\n";  // a good line after the noise still counts
+        ModuleSettings settings;
+        std::int32_t row = LoadText(bytes, settings, 0);
+        EXPECT_GE(row, 0);
+        EXPECT_LT(row, ports.portCount);
+        EXPECT_EQ(settings.smsPhone, "found");
+    }
+}
+
+TEST_F(SettingsFile, SaveCreatesAPrivateFileAndReplacesAWiderOne) {
+    Write(iniPath(), "old");
+    ::chmod(iniPath().c_str(), 0644);
+    SaveSettings(iniPath(), ModuleSettings{}, 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(iniPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
+    const std::string old = "COM=4\r\nAPN0=keep me\r\n";
+    Write(iniPath(), old);
+    // A file-size limit makes the write of the new file fail half-way (EFBIG instead of SIGXFSZ).
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    ModuleSettings settings;
+    settings.apnSets[0].apnName = "new value that does not fit";
+    SaveSettings(iniPath(), settings, 1);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(Read(iniPath()), old);
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+}
+
+TEST_F(SettingsFile, ASaveIntoAReadOnlyFolderLeavesTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const std::string old = "APN0=keep me\r\n";
+    Write(iniPath(), old);
+    ::chmod(folder().c_str(), 0555);
+    SaveSettings(iniPath(), ModuleSettings{}, 1);
+    ::chmod(folder().c_str(), 0700);
+    EXPECT_EQ(Read(iniPath()), old);
+}
+
+TEST(SettingsPath, ExtensionOfTheFileNameIsReplaced) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/opt/bin/tester.exe", "/opt/bin/tester.ini"},
+        {"/opt/bin/other.exe", "/opt/bin/other.ini"},
+        {"/opt/bin/tester.old.exe", "/opt/bin/tester.old.ini"},
+        {"/opt/bin/tester.old", "/opt/bin/tester.ini"},
+        {"/opt/bin/Varnok_test", "/opt/bin/Varnok_test.ini"},
+        {"/opt/v1.2/Varnok_test", "/opt/v1.2/Varnok_test.ini"},
+        {"/opt/bin/tester.", "/opt/bin/tester.ini"},
+        {"Varnok_test", "Varnok_test.ini"},
+        {"", ""},
+    };
+    for (const auto& [executable, expected] : cases) EXPECT_EQ(MakeSettingsPathFor(executable), expected) << executable;
+}
+
+TEST(SettingsPath, BesideTheRunningExecutable) {
+    std::string executable = platform::ExecutablePath();
+    ASSERT_FALSE(executable.empty());
+    EXPECT_EQ(MakeSettingsPath(), executable + ".ini");  // this test program's name has no "."
+}
+
+}  // namespace
+}  // namespace varnok
