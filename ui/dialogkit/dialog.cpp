@@ -1,0 +1,136 @@
+// The toolkit-neutral half of CDialog: the modal run, the ending, the command routing and the
+// dialog keys. The window itself is the backend's DialogPeer.
+#include "ui/dialogkit/dialog.h"
+
+#include <algorithm>
+
+#include "resources/dialog_templates.h"
+#include "ui/dialogkit/peer.h"
+
+namespace dialogkit {
+
+namespace res = varnok::resources;
+
+namespace {
+std::vector<CDialog*>& Running() {
+    static std::vector<CDialog*> running;
+    return running;
+}
+}  // namespace
+
+CDialog::CDialog(int templateId, CDialog* owner) : templateId_(templateId), owner_(owner) {}
+
+CDialog::~CDialog() = default;
+
+const std::vector<CDialog*>& CDialog::RunningDialogs() { return Running(); }
+
+int CDialog::DoModal() {
+    const res::DialogTemplate* dialogTemplate = res::FindDialogTemplate(templateId_);
+    if (dialogTemplate == nullptr || peer_) return -1;
+    peer_ = detail::CreateDialogPeer(*this, *dialogTemplate, owner_);
+    if (!peer_) return -1;
+    ended_ = false;
+    result_ = -1;
+    if (owner_ != nullptr) owner_->NoteOwnedModalOpened();
+    Running().push_back(this);
+
+    DoDataExchange();
+    bool focusFirst = OnInitDialog();
+    if (!ended_) result_ = peer_->RunModal(focusFirst);
+
+    auto& running = Running();
+    running.erase(std::remove(running.begin(), running.end(), this), running.end());
+    OnDestroy();
+    peer_.reset();
+    if (owner_ != nullptr) owner_->NoteOwnedModalClosed();
+    return result_;
+}
+
+void CDialog::EndDialog(int result) {
+    // Windows this one owns end first: their loops run inside this one's.
+    auto running = Running();
+    for (auto it = running.rbegin(); it != running.rend(); ++it) {
+        if ((*it)->owner_ == this) (*it)->EndDialog(IDCANCEL);
+    }
+    detail::EndMessageBoxesOwnedBy(this);
+    ended_ = true;
+    result_ = result;
+    if (peer_) peer_->EndModal(result);
+}
+
+void CDialog::OnCommand(int id) {
+    if (auto it = clickHandlers_.find(id); it != clickHandlers_.end()) {
+        it->second();
+    } else if (id == IDOK) {
+        OnOK();
+    } else if (id == IDCANCEL) {
+        OnCancel();
+    }
+}
+
+bool CDialog::HasWindow() const { return peer_ != nullptr; }
+bool CDialog::IsRunning() const { return peer_ != nullptr && peer_->IsShown() && !ended_; }
+bool CDialog::IsInputEnabled() const { return openChildren_ == 0; }
+
+std::string CDialog::GetWindowText() const { return peer_ ? peer_->Caption() : std::string(); }
+void CDialog::SetWindowText(const std::string& caption) {
+    if (peer_) peer_->SetCaption(caption);
+}
+void CDialog::SetApplicationIcon() {
+    if (peer_) peer_->SetApplicationIcon();
+}
+int CDialog::GetFocusedControlId() const { return peer_ ? peer_->FocusedControlId() : 0; }
+
+bool CDialog::OnInitDialog() { return true; }
+void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool CDialog::PreTranslateMessage(const Message& message) {
+    if (message.kind != Message::KeyDown || !peer_) return false;
+    if (message.key == VK_ESCAPE) {
+        OnCommand(IDCANCEL);
+        return true;
+    }
+    if (message.key != VK_RETURN) return false;
+    // Enter: a focused push button is pressed; otherwise the default button, and IDOK when the
+    // template names none.
+    auto isPushButton = [](const res::ControlTemplate& control) {
+        auto type = control.style & res::BS_TYPEMASK;
+        return control.kind == res::ControlKind::Button &&
+               (type == res::BS_PUSHBUTTON || type == res::BS_DEFPUSHBUTTON);
+    };
+    if (detail::ControlPeer* focused = peer_->Control(peer_->FocusedControlId())) {
+        if (isPushButton(focused->Template())) {
+            if (focused->IsEnabled()) OnCommand(focused->Template().id);
+            return true;
+        }
+    }
+    const res::DialogTemplate* dialogTemplate = res::FindDialogTemplate(templateId_);
+    for (const auto& control : dialogTemplate->controls) {
+        if (control.kind == res::ControlKind::Button &&
+            (control.style & res::BS_TYPEMASK) == res::BS_DEFPUSHBUTTON) {
+            detail::ControlPeer* button = peer_->Control(control.id);
+            if (button != nullptr && button->IsEnabled()) OnCommand(control.id);
+            return true;
+        }
+    }
+    OnCommand(IDOK);
+    return true;
+}
+
+void CDialog::MapClick(int id, std::function<void()> handler) {
+    clickHandlers_[id] = std::move(handler);
+}
+
+bool DispatchKeyDown(CDialog& dialog, const Message& message) {
+    // A window that owns a running modal window is disabled: its keys go nowhere.
+    if (!dialog.IsInputEnabled()) return true;
+    return dialog.PreTranslateMessage(message);
+}
+
+void RequestClose(CDialog& dialog) {
+    if (!dialog.IsInputEnabled()) return;
+    dialog.OnCommand(IDCANCEL);
+}
+
+}  // namespace dialogkit

@@ -1,0 +1,91 @@
+// The backend's side of a window and of its controls. dialogkit's classes talk to a backend only
+// through these interfaces; the Qt backend (qt/) implements them today.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "resources/dialog_templates.h"
+
+namespace dialogkit {
+class CDialog;
+}
+
+namespace dialogkit::detail {
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    virtual const varnok::resources::ControlTemplate& Template() const = 0;
+
+    // Texts are UTF-8.
+    virtual std::string Text() const = 0;
+    virtual void SetText(std::string_view text) = 0;
+    virtual void Enable(bool enable) = 0;
+    virtual bool IsEnabled() const = 0;
+    virtual void Show(bool show) = 0;
+    virtual bool IsVisible() const = 0;  // its own flag, whether or not the window is shown
+    virtual void Focus() = 0;
+    virtual bool HasFocus() const = 0;
+    virtual std::string DisplayedText() const = 0;  // what a reader of the screen sees
+
+    // Buttons.
+    virtual void SetCheck(int state) = 0;
+    virtual int Check() const = 0;
+    virtual void Click() = 0;
+
+    // Combo boxes.
+    virtual int AddString(std::string_view text) = 0;
+    virtual void ResetContent() = 0;
+    virtual int Count() const = 0;
+    virtual std::string ItemText(int index) const = 0;
+    virtual void SetCurSel(int index) = 0;
+    virtual int CurSel() const = 0;
+
+    // Edit boxes; positions count characters of the text as shown, -1 is the end.
+    virtual int TextLength() const = 0;
+    virtual void SetSel(int start, int end) = 0;
+    virtual void ReplaceSel(std::string_view text) = 0;
+    virtual int LineCount() const = 0;
+    virtual int LineIndex(int line) const = 0;
+};
+
+class DialogPeer {
+public:
+    virtual ~DialogPeer() = default;
+    virtual ControlPeer* Control(int controlId) = 0;
+    virtual std::string Caption() const = 0;
+    virtual void SetCaption(std::string_view text) = 0;
+    virtual void SetApplicationIcon() = 0;
+    // Runs the modal loop: shows the window, centred, and returns the result given to EndModal.
+    virtual int RunModal(bool focusFirstTabStop) = 0;
+    // Ends the modal loop (also before it has started: RunModal then returns at once).
+    virtual void EndModal(int result) = 0;
+    virtual bool IsShown() const = 0;
+    virtual int FocusedControlId() const = 0;  // 0 when no control of the window has the focus
+    virtual void FocusFirstTabStop() = 0;
+    // Writes a picture of the window into a PNG file.
+    virtual bool SaveImage(const std::string& pngPath) = 0;
+    // The pixel geometry the window takes from its template: size of the client area.
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    virtual void ControlGeometry(int controlId, int& x, int& y, int& width, int& height) const = 0;
+};
+
+// Made by the backend: the window of `dialog`, built from `dialogTemplate`, not yet shown.
+std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog,
+                                             const varnok::resources::DialogTemplate& dialogTemplate,
+                                             CDialog* owner);
+
+// The backend's message box (see message_box.h).
+int RunMessageBox(CDialog* owner, std::string_view text, std::string_view caption);
+// Ends, as if OK was pressed, every message box that `owner` owns.
+void EndMessageBoxesOwnedBy(CDialog* owner);
+// Calls the dialog-shown hook of testing.h.
+void NotifyDialogShown(CDialog& dialog);
+
+// True on the thread that runs the windows.
+bool IsUiThread();
+
+}  // namespace dialogkit::detail

@@ -1,0 +1,111 @@
+// The application object of the Qt backend. Its notify is where every key-down of a dialog or
+// of one of its controls meets the dialog's PreTranslateMessage before Qt dispatches it.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
+
+#include "ui/dialogkit/application.h"
+#include "ui/dialogkit/peer.h"
+#include "ui/dialogkit/qt/qt_widgets.h"
+#include "ui/dialogkit/types.h"
+#include "ui/dialogkit/ui_calls.h"
+
+namespace dialogkit {
+
+namespace {
+
+std::string& ApplicationName() {
+    static std::string name;
+    return name;
+}
+
+class DialogApplication : public QApplication {
+public:
+    DialogApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(receiver);
+            if (auto* window = dynamic_cast<qt::DialogWidget*>(widget->window())) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                Message message;
+                message.kind = Message::KeyDown;
+                message.key = qt::VirtualKeyFromQt(key->key());
+                message.controlId = window->ControlIdOf(widget);
+                QPointer<QWidget> target = widget;
+                if (DispatchKeyDown(window->Dialog(), message)) return true;
+                if (!target) return true;
+            }
+        }
+        return QApplication::notify(receiver, event);
+    }
+};
+
+}  // namespace
+
+struct Application::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+    DialogApplication app;
+};
+
+Application::Application(int& argc, char** argv, std::string appName)
+    : impl_(std::make_unique<Impl>(argc, argv)) {
+    ApplicationName() = std::move(appName);
+}
+
+Application::~Application() = default;
+
+const std::string& AppName() { return ApplicationName(); }
+
+bool IsUiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+bool detail::IsUiThread() { return dialogkit::IsUiThread(); }
+
+namespace qt {
+
+int VirtualKeyFromQt(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Down: return VK_DOWN;
+        default: break;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+        return qtKey;  // the same ASCII codes
+    }
+    return 0;
+}
+
+int QtKeyFromVirtualKey(int virtualKey) {
+    switch (virtualKey) {
+        case VK_RETURN: return Qt::Key_Return;
+        case VK_ESCAPE: return Qt::Key_Escape;
+        case VK_TAB: return Qt::Key_Tab;
+        case VK_SPACE: return Qt::Key_Space;
+        case VK_LEFT: return Qt::Key_Left;
+        case VK_UP: return Qt::Key_Up;
+        case VK_RIGHT: return Qt::Key_Right;
+        case VK_DOWN: return Qt::Key_Down;
+        default: break;
+    }
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F1 + 23) return Qt::Key_F1 + (virtualKey - VK_F1);
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) {
+        return virtualKey;
+    }
+    return Qt::Key_unknown;
+}
+
+}  // namespace qt
+}  // namespace dialogkit

@@ -1,0 +1,483 @@
+// The Qt window of a CDialog, built from its template: controls placed by dialog units converted
+// from the template font's average character width and height, as Windows places them.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <map>
+#include <vector>
+
+#include "resources/app_icon.h"
+#include "ui/dialogkit/peer.h"
+#include "ui/dialogkit/qt/qt_widgets.h"
+#include "ui/dialogkit/types.h"
+
+namespace dialogkit::qt {
+
+namespace res = varnok::resources;
+
+DialogWidget::DialogWidget(CDialog& dialog, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      dialog_(dialog) {}
+
+int DialogWidget::ControlIdOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w != nullptr && w != this; w = w->parentWidget()) {
+        QVariant id = w->property(kControlIdProperty);
+        if (id.isValid()) return id.toInt();
+    }
+    return 0;
+}
+
+void DialogWidget::closeEvent(QCloseEvent* event) {
+    // The close box is IDCANCEL; the window goes away only when the modal loop ends.
+    event->ignore();
+    RequestClose(dialog_);
+}
+
+namespace {
+
+QIcon ApplicationQIcon() {
+    QIcon icon;
+    for (const auto& image : res::ApplicationIcon()) {
+        QImage picture(image.size, image.size, QImage::Format_ARGB32);
+        for (int y = 0; y < image.size; ++y) {
+            for (int x = 0; x < image.size; ++x) picture.setPixel(x, y, image.Argb(x, y));
+        }
+        icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    return icon;
+}
+
+// Text shown in a multi-line edit box and positions within it: the QTextDocument's, in which
+// each line break is one character.
+class QtControlPeer : public detail::ControlPeer {
+public:
+    QtControlPeer(const res::ControlTemplate& t, QWidget* widget) : template_(t), widget_(widget) {}
+
+    const res::ControlTemplate& Template() const override { return template_; }
+
+    std::string Text() const override {
+        if (auto* e = lineEdit()) return ToUtf8(e->text());
+        if (auto* e = textEdit()) return ToUtf8(e->toPlainText());
+        if (auto* b = button()) return ToUtf8(b->text());
+        if (auto* l = qobject_cast<QLabel*>(widget_)) return ToUtf8(l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(widget_)) return ToUtf8(g->title());
+        if (auto* c = combo()) return ToUtf8(c->currentText());
+        return {};
+    }
+    void SetText(std::string_view text) override {
+        QString q = ToQString(text);
+        if (auto* e = lineEdit()) {
+            e->setText(q);
+        } else if (auto* e = textEdit()) {
+            e->setPlainText(q);
+        } else if (auto* b = button()) {
+            b->setText(q);
+        } else if (auto* l = qobject_cast<QLabel*>(widget_)) {
+            l->setText(q);
+        } else if (auto* g = qobject_cast<QGroupBox*>(widget_)) {
+            g->setTitle(q);
+        }
+    }
+    std::string DisplayedText() const override {
+        if (auto* e = lineEdit()) return ToUtf8(e->displayText());
+        return Text();
+    }
+    void Enable(bool enable) override { widget_->setEnabled(enable); }
+    bool IsEnabled() const override { return widget_->isEnabled(); }
+    void Show(bool show) override { widget_->setVisible(show); }
+    bool IsVisible() const override { return !widget_->isHidden(); }
+    void Focus() override { widget_->setFocus(Qt::OtherFocusReason); }
+    bool HasFocus() const override {
+        QWidget* focus = widget_->window()->focusWidget();
+        return focus != nullptr && (focus == widget_ || widget_->isAncestorOf(focus));
+    }
+
+    void SetCheck(int state) override {
+        if (auto* b = button()) b->setChecked(state == BST_CHECKED);
+    }
+    int Check() const override {
+        auto* b = button();
+        return b != nullptr && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    }
+    void Click() override {
+        if (auto* b = button()) b->click();
+    }
+
+    int AddString(std::string_view text) override {
+        auto* c = combo();
+        if (c == nullptr) return -1;
+        // A drop-down list starts without a selection, and adding items keeps it so.
+        int selected = c->currentIndex();
+        c->addItem(ToQString(text));
+        c->setCurrentIndex(selected);
+        return c->count() - 1;
+    }
+    void ResetContent() override {
+        if (auto* c = combo()) c->clear();
+    }
+    int Count() const override { return combo() ? combo()->count() : 0; }
+    std::string ItemText(int index) const override {
+        return combo() ? ToUtf8(combo()->itemText(index)) : std::string();
+    }
+    void SetCurSel(int index) override {
+        if (auto* c = combo()) c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+    }
+    int CurSel() const override { return combo() ? combo()->currentIndex() : -1; }
+
+    int TextLength() const override {
+        if (auto* e = lineEdit()) return static_cast<int>(e->text().size());
+        if (auto* e = textEdit()) return e->document()->characterCount() - 1;
+        return 0;
+    }
+    void SetSel(int start, int end) override {
+        int length = TextLength();
+        auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
+        start = clamp(start);
+        end = clamp(end);
+        if (auto* e = lineEdit()) {
+            e->setSelection(start, end - start);
+        } else if (auto* e = textEdit()) {
+            QTextCursor cursor = e->textCursor();
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            e->setTextCursor(cursor);
+            e->ensureCursorVisible();
+        }
+    }
+    void ReplaceSel(std::string_view text) override {
+        QString q = ToQString(text);
+        if (auto* e = lineEdit()) {
+            e->insert(q);
+        } else if (auto* e = textEdit()) {
+            QTextCursor cursor = e->textCursor();
+            cursor.insertText(q);
+            e->setTextCursor(cursor);
+            e->ensureCursorVisible();
+        }
+    }
+    int LineCount() const override {
+        if (auto* e = textEdit()) return e->document()->blockCount();
+        return lineEdit() ? 1 : 0;
+    }
+    int LineIndex(int line) const override {
+        if (auto* e = textEdit()) {
+            QTextBlock block = e->document()->findBlockByNumber(line);
+            return block.isValid() ? block.position() : -1;
+        }
+        return line == 0 && lineEdit() ? 0 : -1;
+    }
+
+    QWidget* Widget() const { return widget_; }
+
+private:
+    QLineEdit* lineEdit() const { return qobject_cast<QLineEdit*>(widget_); }
+    QPlainTextEdit* textEdit() const { return qobject_cast<QPlainTextEdit*>(widget_); }
+    QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(widget_); }
+    QComboBox* combo() const { return qobject_cast<QComboBox*>(widget_); }
+
+    const res::ControlTemplate& template_;
+    QPointer<QWidget> widget_;
+};
+
+class QtDialogPeer : public detail::DialogPeer {
+public:
+    QtDialogPeer(CDialog& dialog, const res::DialogTemplate& t, CDialog* owner)
+        : dialog_(dialog), template_(t) {
+        QWidget* ownerWidget = owner != nullptr ? WindowWidget(*owner) : nullptr;
+        window_ = new DialogWidget(dialog, ownerWidget);
+        if (ownerWidget != nullptr) window_->setWindowModality(Qt::WindowModal);
+        window_->setWindowTitle(ToQString(t.caption));
+        QFont font = TemplateFont(t.fontFace, t.fontPointSize);
+        window_->setFont(font);
+        QFontMetrics metrics(font);
+        // The average character width as Windows computes the dialog base unit, and the height.
+        int alphabet = metrics.horizontalAdvance(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        baseX_ = (alphabet / 26 + 1) / 2;
+        baseY_ = metrics.height();
+        window_->setFixedSize(PixelsX(t.cx), PixelsY(t.cy));
+        QWidget* previousTabStop = nullptr;
+        const res::ControlTemplate* groupStart = nullptr;
+        for (const auto& control : t.controls) {
+            if (control.style & res::WS_GROUP) groupStart = &control;
+            QWidget* widget = CreateControl(control, groupStart);
+            widget->setGeometry(PixelsX(control.x), PixelsY(control.y), PixelsX(control.cx),
+                                ControlHeight(control, widget));
+            if (control.style & res::WS_TABSTOP) {
+                if (previousTabStop != nullptr) QWidget::setTabOrder(previousTabStop, widget);
+                previousTabStop = widget;
+            }
+        }
+    }
+
+    ~QtDialogPeer() override { delete window_.data(); }
+
+    detail::ControlPeer* Control(int controlId) override {
+        auto it = controls_.find(controlId);
+        return it == controls_.end() ? nullptr : it->second.get();
+    }
+    std::string Caption() const override { return ToUtf8(window_->windowTitle()); }
+    void SetCaption(std::string_view text) override { window_->setWindowTitle(ToQString(text)); }
+    void SetApplicationIcon() override { window_->setWindowIcon(ApplicationQIcon()); }
+
+    int RunModal(bool focusFirstTabStop) override {
+        if (ended_) return result_;
+        Centre();
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+        if (focusFirstTabStop) FocusFirstTabStop();
+        QPointer<DialogWidget> window = window_;
+        CDialog* dialog = &dialog_;
+        QTimer::singleShot(0, window_, [window, dialog] {
+            if (window) detail::NotifyDialogShown(*dialog);
+        });
+        QEventLoop loop;
+        loop_ = &loop;
+        if (!ended_) loop.exec(QEventLoop::DialogExec);
+        loop_ = nullptr;
+        if (window_) window_->hide();
+        return result_;
+    }
+    void EndModal(int result) override {
+        ended_ = true;
+        result_ = result;
+        if (loop_ != nullptr) loop_->exit(result);
+    }
+    bool IsShown() const override { return window_ && window_->isVisible(); }
+    int FocusedControlId() const override {
+        QWidget* focus = window_->focusWidget();
+        return focus != nullptr ? window_->ControlIdOf(focus) : 0;
+    }
+    void FocusFirstTabStop() override {
+        for (const auto& control : template_.controls) {
+            if (!(control.style & res::WS_TABSTOP)) continue;
+            QWidget* widget = widgets_[&control];
+            if (widget->isEnabled() && !widget->isHidden()) {
+                widget->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+    bool SaveImage(const std::string& pngPath) override {
+        return window_->grab().save(QString::fromStdString(pngPath), "PNG");
+    }
+    int ClientWidth() const override { return window_->width(); }
+    int ClientHeight() const override { return window_->height(); }
+    void ControlGeometry(int controlId, int& x, int& y, int& width, int& height) const override {
+        auto it = controls_.find(controlId);
+        QRect r = it == controls_.end() ? QRect() : it->second->Widget()->geometry();
+        x = r.x();
+        y = r.y();
+        width = r.width();
+        height = r.height();
+    }
+
+    DialogWidget* Window() const { return window_; }
+
+private:
+    int PixelsX(int du) const { return (du * baseX_ + 2) / 4; }
+    int PixelsY(int du) const { return (du * baseY_ + 4) / 8; }
+
+    int ControlHeight(const res::ControlTemplate& control, QWidget* widget) const {
+        // A drop-down list's template height is the height of its open list; the closed box is
+        // as tall as its font needs.
+        if (control.kind == res::ControlKind::ComboBox) {
+            auto* combo = static_cast<QComboBox*>(widget);
+            int closed = combo->sizeHint().height();
+            int itemHeight = QFontMetrics(window_->font()).height() + 2;
+            combo->setMaxVisibleItems(std::max(1, (PixelsY(control.cy) - closed) / itemHeight));
+            return closed;
+        }
+        return PixelsY(control.cy);
+    }
+
+    QWidget* CreateControl(const res::ControlTemplate& control,
+                           const res::ControlTemplate* groupStart) {
+        QWidget* widget = nullptr;
+        QString text = ToQString(control.text);
+        const std::uint32_t style = control.style;
+        switch (control.kind) {
+            case res::ControlKind::Static: {
+                auto* label = new QLabel(text, window_);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                label->setWordWrap(true);
+                widget = label;
+                break;
+            }
+            case res::ControlKind::Edit:
+                if (style & res::ES_MULTILINE) {
+                    auto* edit = new QPlainTextEdit(window_);
+                    edit->setReadOnly(style & res::ES_READONLY);
+                    if (style & res::ES_READONLY) {
+                        // Read-only still shows a caret that the keyboard can move and select with.
+                        edit->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                                      Qt::TextSelectableByKeyboard);
+                    }
+                    edit->setLineWrapMode((style & res::ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
+                                                                        : QPlainTextEdit::WidgetWidth);
+                    edit->setVerticalScrollBarPolicy((style & res::WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                               : Qt::ScrollBarAlwaysOff);
+                    edit->setHorizontalScrollBarPolicy(
+                        (style & res::WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+                    edit->setUndoRedoEnabled(false);
+                    widget = edit;
+                } else {
+                    auto* edit = new QLineEdit(window_);
+                    edit->setReadOnly(style & res::ES_READONLY);
+                    if (style & res::ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
+                    if (style & res::ES_NUMBER) {
+                        edit->setValidator(new QRegularExpressionValidator(
+                            QRegularExpression("[0-9]*"), edit));
+                    }
+                    widget = edit;
+                }
+                break;
+            case res::ControlKind::Button:
+                widget = CreateButton(control, groupStart, text);
+                break;
+            case res::ControlKind::ComboBox: {
+                auto* combo = new QComboBox(window_);
+                combo->setEditable(false);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                widget = combo;
+                break;
+            }
+        }
+        widget->setProperty(kControlIdProperty, control.id);
+        if (style & res::WS_TABSTOP) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+        } else if (control.kind == res::ControlKind::Static ||
+                   (control.kind == res::ControlKind::Button &&
+                    (style & res::BS_TYPEMASK) == res::BS_GROUPBOX)) {
+            widget->setFocusPolicy(Qt::NoFocus);
+        } else {
+            widget->setFocusPolicy(Qt::ClickFocus);
+        }
+        if (style & res::WS_DISABLED) widget->setEnabled(false);
+        if (control.kind == res::ControlKind::Button &&
+            (style & res::BS_TYPEMASK) == res::BS_GROUPBOX) {
+            widget->lower();  // behind the controls it frames
+        }
+        widgets_[&control] = widget;
+        if (control.id != res::IDC_STATIC) {
+            controls_[control.id] = std::make_unique<QtControlPeer>(control, widget);
+        }
+        return widget;
+    }
+
+    QWidget* CreateButton(const res::ControlTemplate& control,
+                          const res::ControlTemplate* groupStart, const QString& text) {
+        const int id = control.id;
+        CDialog* dialog = &dialog_;
+        switch (control.style & res::BS_TYPEMASK) {
+            case res::BS_GROUPBOX:
+                return new QGroupBox(text, window_);
+            case res::BS_AUTOCHECKBOX: {
+                auto* box = new QCheckBox(text, window_);
+                QObject::connect(box, &QAbstractButton::clicked, box,
+                                 [dialog, id] { dialog->OnCommand(id); });
+                return box;
+            }
+            case res::BS_AUTORADIOBUTTON: {
+                // A click checks this button and unchecks the others of its group (the run of
+                // controls from the last WS_GROUP to the next).
+                auto* radio = new QRadioButton(text, window_);
+                radio->setAutoExclusive(false);
+                radioGroups_[groupStart].push_back(radio);
+                auto* group = &radioGroups_[groupStart];
+                QObject::connect(radio, &QAbstractButton::clicked, radio,
+                                 [dialog, id, radio, group] {
+                                     radio->setChecked(true);
+                                     for (QRadioButton* other : *group) {
+                                         if (other != radio) other->setChecked(false);
+                                     }
+                                     dialog->OnCommand(id);
+                                 });
+                return radio;
+            }
+            default: {
+                auto* button = new QPushButton(text, window_);
+                // Enter is the dialog's business (CDialog::PreTranslateMessage), never the
+                // button's own.
+                button->setAutoDefault(false);
+                button->setDefault(false);
+                QObject::connect(button, &QAbstractButton::clicked, button,
+                                 [dialog, id] { dialog->OnCommand(id); });
+                return button;
+            }
+        }
+    }
+
+    void Centre() {
+        QWidget* parent = window_->parentWidget();
+        QRect area;
+        if (parent != nullptr && parent->isVisible()) {
+            area = parent->frameGeometry();
+        } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            area = screen->availableGeometry();
+        }
+        if (area.isValid()) {
+            QRect frame(QPoint(0, 0), window_->size());
+            frame.moveCenter(area.center());
+            window_->move(frame.topLeft());
+        }
+    }
+
+    CDialog& dialog_;
+    const res::DialogTemplate& template_;
+    QPointer<DialogWidget> window_;
+    int baseX_ = 0, baseY_ = 0;
+    std::map<int, std::unique_ptr<QtControlPeer>> controls_;
+    std::map<const res::ControlTemplate*, QWidget*> widgets_;
+    std::map<const res::ControlTemplate*, std::vector<QRadioButton*>> radioGroups_;
+    QEventLoop* loop_ = nullptr;
+    bool ended_ = false;
+    int result_ = -1;
+};
+
+}  // namespace
+
+QWidget* WindowWidget(CDialog& dialog) {
+    auto* peer = dynamic_cast<QtDialogPeer*>(dialog.Peer());
+    return peer ? peer->Window() : nullptr;
+}
+
+QWidget* ControlWidget(CDialog& dialog, int controlId) {
+    auto* peer = dynamic_cast<QtDialogPeer*>(dialog.Peer());
+    if (peer == nullptr) return nullptr;
+    auto* control = static_cast<QtControlPeer*>(peer->Control(controlId));
+    return control ? control->Widget() : nullptr;
+}
+
+}  // namespace dialogkit::qt
+
+namespace dialogkit::detail {
+
+std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog,
+                                             const varnok::resources::DialogTemplate& t,
+                                             CDialog* owner) {
+    return std::make_unique<qt::QtDialogPeer>(dialog, t, owner);
+}
+
+}  // namespace dialogkit::detail

@@ -1,0 +1,152 @@
+// The message box: text, one OK button, no icon, the application's name as caption; modal over
+// its owner, which takes no input while it is open.
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "ui/dialogkit/application.h"
+#include "ui/dialogkit/message_box.h"
+#include "ui/dialogkit/peer.h"
+#include "ui/dialogkit/qt/qt_widgets.h"
+#include "ui/dialogkit/types.h"
+
+namespace dialogkit {
+
+namespace {
+
+std::function<void(MessageBoxView&)>& Hook() {
+    static std::function<void(MessageBoxView&)> hook;
+    return hook;
+}
+
+class MessageBoxWidget : public QWidget {
+public:
+    MessageBoxWidget(QWidget* parent, CDialog* owner)
+        : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          owner_(owner) {}
+
+    void Dismiss() { loop_.exit(IDOK); }
+    QEventLoop& Loop() { return loop_; }
+    CDialog* Owner() const { return owner_; }
+
+protected:
+    // With only an OK button, Enter, Esc and the close box all give OK.
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+            case Qt::Key_Space: Dismiss(); return;
+            default: QWidget::keyPressEvent(event);
+        }
+    }
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        Dismiss();
+    }
+
+private:
+    CDialog* owner_;
+    QEventLoop loop_;
+};
+
+std::vector<MessageBoxWidget*>& OpenBoxes() {
+    static std::vector<MessageBoxWidget*> boxes;
+    return boxes;
+}
+
+}  // namespace
+
+void SetMessageBoxHook(std::function<void(MessageBoxView&)> hook) { Hook() = std::move(hook); }
+
+int MessageBox(CDialog* owner, std::string_view text) {
+    return detail::RunMessageBox(owner, text, AppName());
+}
+
+namespace detail {
+
+int RunMessageBox(CDialog* owner, std::string_view text, std::string_view caption) {
+    QWidget* ownerWidget = owner != nullptr ? qt::WindowWidget(*owner) : nullptr;
+    MessageBoxWidget box(ownerWidget, owner);
+    if (ownerWidget != nullptr) box.setWindowModality(Qt::WindowModal);
+    else box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(qt::ToQString(caption));
+    box.setFont(qt::TemplateFont("MS UI Gothic", 9));
+
+    auto* label = new QLabel(qt::ToQString(text), &box);
+    label->setTextFormat(Qt::PlainText);
+    auto* ok = new QPushButton("OK", &box);
+    ok->setAutoDefault(false);
+    ok->setMinimumWidth(88);
+    QObject::connect(ok, &QPushButton::clicked, &box, [&box] { box.Dismiss(); });
+    auto* layout = new QVBoxLayout(&box);
+    layout->setContentsMargins(24, 20, 24, 12);
+    layout->setSpacing(16);
+    layout->addWidget(label);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    box.setFixedSize(box.sizeHint());
+
+    QRect area;
+    if (ownerWidget != nullptr && ownerWidget->isVisible()) {
+        area = ownerWidget->frameGeometry();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (area.isValid()) {
+        QRect frame(QPoint(0, 0), box.size());
+        frame.moveCenter(area.center());
+        box.move(frame.topLeft());
+    }
+
+    if (owner != nullptr) owner->NoteOwnedModalOpened();
+    OpenBoxes().push_back(&box);
+    box.show();
+    ok->setFocus();
+    QPointer<MessageBoxWidget> guard(&box);
+    std::string textCopy(text), captionCopy(caption);
+    QTimer::singleShot(0, &box, [guard, textCopy, captionCopy, owner] {
+        if (!guard || !Hook()) return;
+        MessageBoxView view;
+        view.text = textCopy;
+        view.caption = captionCopy;
+        view.owner = owner;
+        view.hasIcon = false;
+        view.buttonCount = static_cast<int>(guard->findChildren<QPushButton*>().size());
+        view.ownerInputEnabled = owner == nullptr || owner->IsInputEnabled();
+        view.dismiss = [guard] {
+            if (guard) guard->Dismiss();
+        };
+        // A copy, so that a hook that replaces itself does not destroy the running function.
+        auto hook = Hook();
+        hook(view);
+    });
+    int result = box.Loop().exec(QEventLoop::DialogExec);
+    auto& boxes = OpenBoxes();
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), &box), boxes.end());
+    box.hide();
+    if (owner != nullptr) owner->NoteOwnedModalClosed();
+    return result == 0 ? IDOK : result;
+}
+
+void EndMessageBoxesOwnedBy(CDialog* owner) {
+    for (MessageBoxWidget* box : OpenBoxes()) {
+        if (box->Owner() == owner) box->Dismiss();
+    }
+}
+
+}  // namespace detail
+}  // namespace dialogkit

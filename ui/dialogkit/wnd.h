@@ -1,0 +1,81 @@
+// Control wrappers addressed by id, bound to a control of a dialog (DoDataExchange binds them).
+// Texts are UTF-8 throughout dialogkit: the one encoding that holds every character the window
+// system can show. Code that needs the system code page converts at its own boundary.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dialogkit {
+
+class CDialog;
+namespace detail {
+class ControlPeer;
+}
+
+class CWnd {
+public:
+    CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+    virtual ~CWnd() = default;
+
+    // Binds the wrapper to the control `controlId` of `dialog`'s window. The window must exist
+    // (from OnInitDialog until OnDestroy). Unbound wrappers do nothing and read as empty.
+    void Attach(CDialog& dialog, int controlId);
+    void Detach();
+    bool IsBound() const;
+    int GetDlgCtrlID() const { return controlId_; }
+
+    std::string GetWindowText() const;
+    void SetWindowText(std::string_view text);
+    void EnableWindow(bool enable);
+    bool IsWindowEnabled() const;
+    void ShowWindow(int command);  // SW_SHOW or SW_HIDE
+    bool IsWindowVisible() const;  // the control's own visibility flag
+    void SetFocus();
+    bool HasFocus() const;
+
+protected:
+    detail::ControlPeer* Peer() const;
+
+private:
+    CDialog* dialog_ = nullptr;
+    int controlId_ = 0;
+};
+
+class CStatic : public CWnd {};
+
+class CButton : public CWnd {
+public:
+    void SetCheck(int state);  // BST_CHECKED or BST_UNCHECKED
+    int GetCheck() const;
+    // Presses the button as a click of the mouse would (tests and keyboard handling).
+    void Click();
+};
+
+class CEdit : public CWnd {
+public:
+    int GetWindowTextLength() const;  // in characters
+    // Selects characters start to end (end -1: to the end of the text); start == end places the
+    // caret. The caret is scrolled into view.
+    void SetSel(int start, int end);
+    // Replaces the selection with `text` (an empty selection: inserts at the caret) and scrolls
+    // the caret into view.
+    void ReplaceSel(std::string_view text);
+    int GetLineCount() const;
+    // Character index of the first character of `line`, or -1 when there is no such line.
+    int LineIndex(int line) const;
+};
+
+class CComboBox : public CWnd {
+public:
+    int AddString(std::string_view text);  // returns the new item's position
+    void ResetContent();
+    int GetCount() const;
+    std::string GetLBText(int index) const;
+    int SetCurSel(int index);  // -1 clears the selection
+    int GetCurSel() const;     // -1 when nothing is selected
+};
+
+}  // namespace dialogkit

@@ -1,0 +1,229 @@
+#include "ui/varnok_test_dlg.h"
+
+#include <system_error>
+
+#include "engine/command_exchange.h"
+#include "engine/script_runner.h"
+#include "engine/test_scripts.h"
+#include "platform/executable.h"
+#include "resources/dialog_templates.h"
+#include "settings/settings_file.h"
+#include "ui/dialogkit/message_box.h"
+#include "ui/input_text.h"
+
+namespace varnok::ui {
+
+using dialogkit::BST_CHECKED;
+using dialogkit::BST_UNCHECKED;
+using dialogkit::SW_HIDE;
+using dialogkit::SW_SHOW;
+
+std::string FormatVersionText(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
+                              std::uint16_t revision) {
+    std::string text = "Version " + std::to_string(major) + "." + std::to_string(minor) + "." +
+                       std::to_string(build);
+    if (revision != 0) text += "." + std::to_string(revision);
+    return text;
+}
+
+CVarnok_testDlg::CVarnok_testDlg() : CVarnok_testDlg(MakeSettingsPath()) {}
+
+CVarnok_testDlg::CVarnok_testDlg(std::string path)
+    : CDialog(resources::IDD_VARNOK_TEST_DIALOG, nullptr),
+      settingsPath(std::move(path)),
+      log_(logView, gate_),
+      prompts_(this, gate_),
+      link_(state, *this, *this) {
+    // Without version information the numbers stay 0.
+    platform::FileVersion version;
+    if (platform::ExecutableFileVersion(version)) {
+        versionMajor = version.major;
+        versionMinor = version.minor;
+        versionBuild = version.build;
+        versionRevision = version.revision;
+    }
+    versionText = FormatVersionText(versionMajor, versionMinor, versionBuild, versionRevision);
+
+    MapClick(IDC_CONNECT_BUTTON, [this] { OnConnectClicked(); });
+    MapClick(IDC_EXEC_BUTTON, [this] { OnExecClicked(); });
+    MapClick(IDC_SEND_BUTTON, [this] { OnSendClicked(); });
+    MapClick(IDC_CLEAR_BUTTON, [this] { OnClearClicked(); });
+    MapClick(IDC_DTR_CHECK, [this] { OnDtrClicked(); });
+}
+
+CVarnok_testDlg::~CVarnok_testDlg() {
+    // A window that never ran still may have a run to end (OnDestroy did it otherwise).
+    EndRun();
+    link_.ShutdownPort();
+}
+
+void CVarnok_testDlg::DoDataExchange() {
+    portList.Attach(*this, IDC_PORT_LIST);
+    connectButton.Attach(*this, IDC_CONNECT_BUTTON);
+    execButton.Attach(*this, IDC_EXEC_BUTTON);
+    logView.Attach(*this, IDC_LOG_VIEW);
+    versionLine.Attach(*this, IDC_VERSION_LINE);
+    testList.Attach(*this, IDC_TEST_LIST);
+    commandBox.Attach(*this, IDC_COMMAND_BOX);
+    sendButton.Attach(*this, IDC_SEND_BUTTON);
+    clearButton.Attach(*this, IDC_CLEAR_BUTTON);
+    dtrCheckBox.Attach(*this, IDC_DTR_CHECK);
+    commandLabel.Attach(*this, IDC_COMMAND_LABEL);
+}
+
+bool CVarnok_testDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetApplicationIcon();
+
+    if (!EnumeratePorts(portTable) || portTable.portCount == 0) {
+        dialogkit::MessageBox(this, kNoDeviceMessage);
+        EndDialog(-1);
+        return false;
+    }
+    SortPorts(portTable);
+    for (std::int32_t row = 0; row < portTable.portCount; ++row) {
+        portList.AddString(DisplayText(portTable.ports[static_cast<std::size_t>(row)].displayName));
+    }
+    portList.SetCurSel(0);
+    for (std::int32_t index = 0; index < kTestItemCount; ++index) {
+        testList.AddString(FindTestItem(index)->name);
+    }
+    testList.SetCurSel(0);
+    EnableRunControls(false);
+    commandBox.SetWindowText("AT");
+    versionLine.SetWindowText(versionText);
+
+    std::int32_t selectedRow = portList.GetCurSel();
+    LoadSettings(settingsPath, settings, portTable, selectedRow);
+    if (selectedRow != portList.GetCurSel()) portList.SetCurSel(selectedRow);
+
+    versionLine.ShowWindow(SW_SHOW);
+    commandLabel.ShowWindow(SW_HIDE);
+    commandBox.ShowWindow(SW_HIDE);
+    sendButton.ShowWindow(SW_HIDE);
+    clearButton.ShowWindow(SW_HIDE);
+    keySequenceState = 0;
+    startupCompleted_ = true;
+    return true;
+}
+
+bool CVarnok_testDlg::PreTranslateMessage(const dialogkit::Message& message) {
+    if (message.kind == dialogkit::Message::KeyDown) {
+        // Enter goes to the focused control as an ordinary key: it never presses a button and
+        // never ends the window.
+        if (message.key == dialogkit::VK_RETURN) return false;
+        // F7, F5, F7 shows the free-command panel; other keys between them change nothing.
+        if (keySequenceState == 0 && message.key == dialogkit::VK_F7) {
+            keySequenceState = 1;
+        } else if (keySequenceState == 1 && message.key == dialogkit::VK_F5) {
+            keySequenceState = 2;
+        } else if (keySequenceState == 2 && message.key == dialogkit::VK_F7) {
+            ShowCommandPanel();
+        }
+    }
+    return CDialog::PreTranslateMessage(message);
+}
+
+void CVarnok_testDlg::ShowCommandPanel() {
+    versionLine.ShowWindow(SW_HIDE);
+    commandLabel.ShowWindow(SW_SHOW);
+    commandBox.ShowWindow(SW_SHOW);
+    sendButton.ShowWindow(SW_SHOW);
+    clearButton.ShowWindow(SW_SHOW);
+}
+
+void CVarnok_testDlg::OnConnectClicked() {
+    if (!state.connected.load()) {
+        int row = portList.GetCurSel();
+        if (row < 0 || row >= portTable.portCount) return;
+        if (!link_.ConnectPort(portTable.ports[static_cast<std::size_t>(row)].comNumber)) return;
+        ClearLog();
+        connectButton.SetWindowText(kDisconnectText);
+        EnableRunControls(true);
+        portList.EnableWindow(false);
+    } else {
+        link_.DisconnectPort();
+        connectButton.SetWindowText(kConnectText);
+        EnableRunControls(false);
+        portList.EnableWindow(true);
+    }
+}
+
+void CVarnok_testDlg::OnExecClicked() {
+    // One run at a time: the runner disables Execute only once its thread has begun.
+    if (runAlive_.load()) return;
+    std::int32_t index = testList.GetCurSel();
+    if (index < 0) return;
+    if (scriptThread_.joinable()) scriptThread_.join();  // the last run has ended
+    EnableRunControls(false);
+    runAlive_.store(true);
+    try {
+        scriptThread_ = std::thread([this, index] {
+            RunContext context{state, *this, settings, prompts_, *this};
+            RunTestItem(index, context);
+            runAlive_.store(false);
+        });
+    } catch (const std::system_error&) {
+        // No thread: the run controls must not stay disabled for good.
+        runAlive_.store(false);
+        EnableRunControls(true);
+    }
+}
+
+void CVarnok_testDlg::OnSendClicked() {
+    std::string command = ToSystemTextLossy(commandBox.GetWindowText());
+    SendCommand(state, *this, -1, command, "");
+}
+
+void CVarnok_testDlg::OnClearClicked() { ClearLog(); }
+
+void CVarnok_testDlg::OnDtrClicked() { link_.SetDtr(dtrCheckBox.GetCheck() == BST_CHECKED); }
+
+void CVarnok_testDlg::OnDestroy() {
+    EndRun();
+    log_.Detach();
+    if (startupCompleted_) {
+        int row = portList.GetCurSel();
+        std::int32_t comNumber =
+            row >= 0 && row < portTable.portCount ? portTable.ports[static_cast<std::size_t>(row)].comNumber : 0;
+        SaveSettings(settingsPath, settings, comNumber);
+    }
+}
+
+// A run still going when the window closes is asked to stop at its next wait; the gate is closed
+// first, so none of its calls onto the UI thread waits for this thread while it joins.
+void CVarnok_testDlg::EndRun() {
+    gate_.Close();
+    if (scriptThread_.joinable()) {
+        state.RequestRunStop();
+        scriptThread_.join();
+    }
+}
+
+void CVarnok_testDlg::Append(std::string_view text) { log_.Append(text); }
+
+void CVarnok_testDlg::ClearLog() { log_.Clear(); }
+
+void CVarnok_testDlg::EnableRunControls(bool enable) {
+    gate_.RunAndWait([this, enable] { SetRunControlsEnabled(enable); });
+}
+
+void CVarnok_testDlg::SetRunControlsEnabled(bool enable) {
+    execButton.EnableWindow(enable);
+    testList.EnableWindow(enable);
+    commandBox.EnableWindow(enable);
+    sendButton.EnableWindow(enable);
+    clearButton.EnableWindow(enable);
+    dtrCheckBox.EnableWindow(enable);
+}
+
+void CVarnok_testDlg::ShowMessage(const std::string& text) {
+    std::string copy = text;
+    gate_.RunAndWait([this, copy] { dialogkit::MessageBox(this, copy); });
+}
+
+void CVarnok_testDlg::UncheckDtrBox() {
+    gate_.RunAndWait([this] { dtrCheckBox.SetCheck(BST_UNCHECKED); });
+}
+
+}  // namespace varnok::ui

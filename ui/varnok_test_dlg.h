@@ -1,0 +1,118 @@
+// CVarnok_testDlg: the main window (template 102). It owns the port table, the connection state,
+// the settings record and path, the serial link and the script thread, and it is the log sink,
+// the run controls and the connection's UI for the engine.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/connection_state.h"
+#include "engine/log_sink.h"
+#include "engine/run_controls.h"
+#include "serial/port_discovery.h"
+#include "serial/serial_link.h"
+#include "settings/module_settings.h"
+#include "ui/dialog_prompts.h"
+#include "ui/dialogkit/dialog.h"
+#include "ui/dialogkit/ui_calls.h"
+#include "ui/dialogkit/wnd.h"
+#include "ui/log_view.h"
+
+namespace varnok::ui {
+
+inline constexpr int IDC_LOG_VIEW = 1002;
+inline constexpr int IDC_PORT_LIST = 1003;
+inline constexpr int IDC_COMMAND_BOX = 1005;
+inline constexpr int IDC_SEND_BUTTON = 1006;
+inline constexpr int IDC_CONNECT_BUTTON = 1007;
+inline constexpr int IDC_CLEAR_BUTTON = 1008;
+inline constexpr int IDC_TEST_LIST = 1010;
+inline constexpr int IDC_EXEC_BUTTON = 1011;
+inline constexpr int IDC_DTR_CHECK = 1013;
+inline constexpr int IDC_COMMAND_LABEL = 1014;
+inline constexpr int IDC_VERSION_LINE = 1025;
+
+inline constexpr char kNoDeviceMessage[] = "デバイスが接続されていません。";
+inline constexpr char kConnectText[] = "接続";
+inline constexpr char kDisconnectText[] = "切断";
+
+class CVarnok_testDlg : public dialogkit::CDialog,
+                        public LogSink,
+                        public RunControls,
+                        public ConnectionUi {
+public:
+    // The settings file beside the executable.
+    CVarnok_testDlg();
+    // The settings file at `settingsPath` (tests).
+    explicit CVarnok_testDlg(std::string settingsPath);
+    // Shuts the port down: stops the reader, closes the port, pauses 200 ms when connected.
+    ~CVarnok_testDlg() override;
+
+    // LogSink: any thread; never waits for the UI thread.
+    void Append(std::string_view text) override;
+    // RunControls: carried out on the UI thread; other threads wait, except while closing.
+    void EnableRunControls(bool enable) override;
+    void ClearLog() override;
+    // RunControls and ConnectionUi: a message box owned by this window.
+    void ShowMessage(const std::string& text) override;
+    // ConnectionUi.
+    void UncheckDtrBox() override;
+
+    // True while the script thread started by Execute has not finished.
+    bool IsRunAlive() const { return runAlive_.load(); }
+    // Whether the start-up went through to its end.
+    bool StartupCompleted() const { return startupCompleted_; }
+
+    // Members, as the window's state.
+    std::uint16_t versionMajor = 0, versionMinor = 0, versionBuild = 0, versionRevision = 0;
+    std::string versionText;
+    PortTable portTable;
+    ConnectionState state;
+    std::int32_t keySequenceState = 0;
+    ModuleSettings settings;
+    std::string settingsPath;
+    dialogkit::CComboBox portList;
+    dialogkit::CButton connectButton;
+    dialogkit::CButton execButton;
+    dialogkit::CEdit logView;
+    dialogkit::CStatic versionLine;
+    dialogkit::CComboBox testList;
+    dialogkit::CEdit commandBox;
+    dialogkit::CButton sendButton;
+    dialogkit::CButton clearButton;
+    dialogkit::CButton dtrCheckBox;
+    dialogkit::CStatic commandLabel;
+
+protected:
+    void DoDataExchange() override;
+    bool OnInitDialog() override;
+    bool PreTranslateMessage(const dialogkit::Message& message) override;
+    void OnDestroy() override;
+
+private:
+    void OnConnectClicked();
+    void OnExecClicked();
+    void OnSendClicked();
+    void OnClearClicked();
+    void OnDtrClicked();
+    void SetRunControlsEnabled(bool enable);
+    void ShowCommandPanel();
+    void EndRun();
+
+    dialogkit::UiCallGate gate_;
+    LogView log_;
+    DialogPromptService prompts_;
+    SerialLink link_;
+    std::thread scriptThread_;
+    std::atomic<bool> runAlive_{false};
+    bool startupCompleted_ = false;
+};
+
+// "Version 1.0.0" for 1.0.0.0; all four numbers when the revision is not 0.
+std::string FormatVersionText(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
+                              std::uint16_t revision);
+
+}  // namespace varnok::ui
