@@ -1,0 +1,69 @@
+// Stand-ins for the main window in runner tests: prompts that answer from prepared values and
+// run controls that record what the runner asked of them.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/prompt_service.h"
+#include "engine/run_controls.h"
+
+namespace varnok::test {
+
+class FakePrompts : public PromptService {
+public:
+    // nullopt answers cancel. `onPrompt` runs inside every prompt, before it returns (the operator
+    // doing something while the dialog is open).
+    std::optional<std::string> value;
+    std::optional<ApnAnswer> apn;
+    std::optional<TcpServerAnswer> tcp;
+    std::function<void()> onPrompt;
+
+    struct ValueCall {
+        std::string prompt, initial;
+    };
+    std::vector<ValueCall> valueCalls;
+    std::vector<std::int32_t> apnCalls;  // the network each APN prompt was given
+    std::vector<std::pair<std::string, std::string>> tcpCalls;
+
+    std::optional<std::string> PromptValue(const std::string& prompt, const std::string& initial) override {
+        valueCalls.push_back({prompt, initial});
+        if (onPrompt) onPrompt();
+        return value;
+    }
+    std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>&, std::int32_t network) override {
+        apnCalls.push_back(network);
+        if (onPrompt) onPrompt();
+        return apn;
+    }
+    std::optional<TcpServerAnswer> PromptTcpServer(const std::string& address, const std::string& port) override {
+        tcpCalls.emplace_back(address, port);
+        if (onPrompt) onPrompt();
+        return tcp;
+    }
+};
+
+class RecordingControls : public RunControls {
+public:
+    void EnableRunControls(bool enable) override { Add(enable ? "enable" : "disable"); }
+    void ClearLog() override { Add("clear"); }
+    void ShowMessage(const std::string& text) override { Add("message:" + text); }
+
+    std::vector<std::string> Events() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    void Add(std::string event) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+}  // namespace varnok::test

@@ -1,0 +1,378 @@
+// The script runner against the simulated module: the bytes each directive puts on the line, what
+// the log shows, the prompts' answers in the settings, and every way a run ends.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <regex>
+#include <thread>
+
+#include "engine/script_runner.h"
+#include "serial/serial_link.h"
+#include "sim/simulated_module.h"
+#include "tests/engine/runner_fakes.h"
+#include "tests/support/recording_log.h"
+#include "tests/support/recording_ui.h"
+
+namespace varnok {
+namespace {
+
+using namespace std::chrono_literals;
+using Events = std::vector<std::string>;
+
+constexpr int kCom = 41;
+
+// 5 March 2024, 14:07:09.
+std::optional<std::tm> FixedClock() {
+    std::tm time{};
+    time.tm_year = 124;
+    time.tm_mon = 2;
+    time.tm_mday = 5;
+    time.tm_hour = 14;
+    time.tm_min = 7;
+    time.tm_sec = 9;
+    return time;
+}
+
+// Port registrations of this program go to a directory of its own.
+void UsePrivatePortDirectory() {
+    static const std::string directory = [] {
+        char pattern[] = "/tmp/varnok-runner-tests-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        return std::string(made ? made : "");
+    }();
+    ::setenv("VARNOK_PORT_DIR", directory.c_str(), 1);
+}
+
+sim::SimOptions FastModule() {
+    sim::SimOptions options;
+    options.comNumber = kCom;
+    options.restartDownTimeMs = 300;
+    options.carrierConfigDelayMs = 20;
+    options.attachDelayMs = 20;
+    options.smsSendDelayMs = 50;
+    options.gnssStartDelayMs = 50;
+    options.gnssFixDelayMs = 50;
+    options.tcpConnectDelayMs = 20;
+    options.guardTimeMs = 100;
+    return options;
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void StartModule(sim::SimOptions options = FastModule()) {
+        UsePrivatePortDirectory();
+        module = std::make_unique<sim::SimulatedModule>(options);
+        ASSERT_TRUE(module->Start());
+        ASSERT_TRUE(link.ConnectPort(kCom));
+    }
+    void SetUp() override { StartModule(); }
+    void TearDown() override { link.DisconnectPort(); }
+
+    // Runs the rows given, with the end row added.
+    RunOutcome RunRows(std::vector<TestStep> rows) {
+        rows.push_back({"", 0, ""});
+        script = std::move(rows);
+        return RunScript(TestScript{script.data()}, context);
+    }
+    std::future<RunOutcome> RunRowsInBackground(std::vector<TestStep> rows) {
+        rows.push_back({"", 0, ""});
+        script = std::move(rows);
+        return std::async(std::launch::async, [this] { return RunScript(TestScript{script.data()}, context); });
+    }
+
+    std::unique_ptr<sim::SimulatedModule> module;
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link{state, log, ui};
+    ModuleSettings settings;
+    test::FakePrompts prompts;
+    test::RecordingControls controls;
+    RunContext context{state, log, settings, prompts, controls, FixedClock};
+    std::vector<TestStep> script;
+};
+
+TEST_F(RunnerTest, AnItemThatClearsTheLogRunsBetweenDisableAndEnable) {
+    EXPECT_EQ(RunTestItem(2, context), RunOutcome::Completed);
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CSQ\r");
+    EXPECT_NE(log.Text().find("+CSQ: 17,99\r\n"), std::string::npos);
+    EXPECT_EQ(log.Entries().front(), "AT+CSQ\r");
+}
+
+TEST_F(RunnerTest, AnItemThatContinuesAnEarlierOneKeepsTheLog) {
+    EXPECT_EQ(RunTestItem(15, context), RunOutcome::ExchangeFailed);  // no session: +CME ERROR: 910
+    EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
+    EXPECT_NE(log.Text().find("+CME ERROR: 910"), std::string::npos);
+}
+
+TEST_F(RunnerTest, AnIndexThatNamesNoItemDoesNothing) {
+    for (std::int32_t index : {-1, 18, 1000}) {
+        EXPECT_EQ(RunTestItem(index, context), RunOutcome::NoSuchItem);
+    }
+    EXPECT_TRUE(controls.Events().empty());
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(module->ReceivedBytes(), "");
+}
+
+TEST_F(RunnerTest, CancellingTheApnPromptSendsNothingAndEnablesTheControls) {
+    settings.network = Kddi;
+    settings.apnSets[1] = {"stored", "u", "p"};
+    const ModuleSettings before = settings;
+    EXPECT_EQ(RunTestItem(0, context), RunOutcome::PromptCancelled);
+    EXPECT_EQ(prompts.apnCalls, (std::vector<std::int32_t>{Kddi}));
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(module->ReceivedBytes(), "");
+    EXPECT_EQ(settings.network, before.network);
+    EXPECT_EQ(settings.apnSets[1].apnName, "stored");
+}
+
+// The whole of item 0: the network chosen in the prompt decides the carrier and band values and
+// the APN row of this same run; the module restarts and the run goes on on the reopened port.
+TEST_F(RunnerTest, InitialisationWithKddiAcrossTheModuleRestart) {
+    settings.apnSets[0] = {"docomo.apn", "du", "dp"};
+    settings.apnSets[2] = {"sierra.apn", "su", "sp"};
+    prompts.apn = ApnAnswer{Kddi, {"kddi.apn", "kuser", "pa%ss"}};
+
+    EXPECT_EQ(RunTestItem(0, context), RunOutcome::Completed);
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
+    EXPECT_EQ(module->RestartCount(), 1);
+
+    const std::string sent = module->ReceivedBytes();
+    EXPECT_EQ(sent,
+              "ATE0\rAT+KSLEEP=2\rAT&K0\rAT+CGATT=0\rAT+KCARRIERCFG=4\rAT+KBNDCFG=0,2020000\rAT+CFUN=1,1\r"
+              "ATE0\rAT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"kuser\",\"pa%ss\"\rAT+CGDCONT=1,\"IP\",\"kddi.apn\"\r"
+              "AT+CGATT=1\r");
+    const std::string shown = log.Text();
+    EXPECT_NE(shown.find("AT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"kuser\",\"*****\"\r"), std::string::npos);
+    EXPECT_EQ(shown.find("pa%ss"), std::string::npos);
+    // The restarted module's echo of the second ATE0 reaches the log through the new handle.
+    EXPECT_NE(shown.find("AT+CFUN=1,1\r"), std::string::npos);
+    EXPECT_NE(shown.find("ATE0\r\r\n", shown.find("AT+CFUN=1,1\r")), std::string::npos);
+
+    EXPECT_EQ(settings.network, Kddi);
+    EXPECT_EQ(settings.apnSets[1].apnName, "kddi.apn");
+    EXPECT_EQ(settings.apnSets[1].password, "pa%ss");
+    EXPECT_EQ(settings.apnSets[0].apnName, "docomo.apn");
+    EXPECT_EQ(settings.apnSets[2].apnName, "sierra.apn");
+}
+
+TEST_F(RunnerTest, AModuleThatComesBackLateGetsOneDotPerFailedReopenOnOneRow) {
+    module->SetRestartDownTime(1500);
+    EXPECT_EQ(RunRows({{"AT+CFUN=1,1", 5000, ""}, {"*R", 100, ""}, {"AT+CSQ", 5000, ""}}), RunOutcome::Completed);
+    const std::vector<std::string> entries = log.Entries();
+    std::size_t firstDot = 0;
+    while (firstDot < entries.size() && entries[firstDot] != ".") ++firstDot;
+    ASSERT_LT(firstDot, entries.size()) << log.Text();
+    std::size_t dots = 0;
+    while (firstDot + dots < entries.size() && entries[firstDot + dots] == ".") ++dots;
+    EXPECT_GE(dots, 2u);
+    // The dots are one block; the next command follows them, and the module answers it.
+    ASSERT_LT(firstDot + dots, entries.size());
+    EXPECT_EQ(entries[firstDot + dots], "AT+CSQ\r");
+    EXPECT_NE(log.Text().find("+CSQ: 17,99"), std::string::npos);
+    EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
+}
+
+TEST_F(RunnerTest, PasswordGoesToTheModuleAndOnlyStarsToTheLog) {
+    settings.network = SierraWireless;
+    settings.apnSets[2] = {"a", "b", "secret"};
+    // Echo off first, as item 0 does: an echoing module would itself repeat the password.
+    EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}),
+              RunOutcome::Completed);
+    EXPECT_EQ(module->ReceivedBytes(), "ATE0\rAT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"secret\"\r");
+    EXPECT_NE(log.Text().find("AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"******\"\r"), std::string::npos);
+    EXPECT_EQ(log.Text().find("secret"), std::string::npos);
+}
+
+TEST_F(RunnerTest, AnEmptyPasswordLeavesTheEchoEqualToTheCommand) {
+    settings.apnSets[0] = {"a", "b", ""};
+    EXPECT_EQ(RunRows({{"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}), RunOutcome::Completed);
+    EXPECT_EQ(log.Entries().front(), "AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"\"\r");
+    EXPECT_EQ(module->ReceivedBytes(), log.Entries().front());
+}
+
+TEST_F(RunnerTest, TheModuleClockTextIsSentInQuotes) {
+    EXPECT_EQ(RunTestItem(3, context), RunOutcome::Completed);
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CCLK=\"24/03/05,14:07:09+09\"\r");
+}
+
+TEST_F(RunnerTest, WithoutLocalTimeTheClockTextIsEmpty) {
+    context.clock = [] { return std::optional<std::tm>(); };
+    RunTestItem(3, context);
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CCLK=\"\"\r");
+}
+
+TEST_F(RunnerTest, TheSmsNumberIsRememberedAndTheMessageEndsWithCtrlZ) {
+    settings.smsPhone = "0311112222";
+    prompts.value = "09012345678";
+    prompts.onPrompt = [this] {
+        if (prompts.valueCalls.size() == 2) prompts.value = "Hello %s";
+    };
+    EXPECT_EQ(RunTestItem(5, context), RunOutcome::Completed);
+    ASSERT_EQ(prompts.valueCalls.size(), 2u);
+    EXPECT_EQ(prompts.valueCalls[0].prompt, kPhonePromptText);
+    EXPECT_EQ(prompts.valueCalls[0].initial, "0311112222");
+    EXPECT_EQ(prompts.valueCalls[1].prompt, kMessagePromptText);
+    EXPECT_EQ(prompts.valueCalls[1].initial, "");
+    EXPECT_EQ(settings.smsPhone, "09012345678");  // the message answer is not kept
+    EXPECT_EQ(module->ReceivedBytes(),
+              "AT+CSCS=\"IRA\"\rAT+CMGF=1\rAT+CMGS=\"09012345678\"\rHello %s\r\x1a\r");
+    ASSERT_EQ(module->SentMessages().size(), 1u);
+    EXPECT_EQ(module->SentMessages()[0].text.substr(0, 8), "Hello %s");
+    EXPECT_NE(log.Text().find("+CMGS:"), std::string::npos);
+}
+
+TEST_F(RunnerTest, TheMessageIndexIsAskedWithAnEmptyStartAndNotKept) {
+    settings.smsPhone = "0311112222";
+    prompts.value = "1";
+    RunTestItem(7, context);
+    ASSERT_EQ(prompts.valueCalls.size(), 1u);
+    EXPECT_EQ(prompts.valueCalls[0].prompt, kIndexPromptText);
+    EXPECT_EQ(prompts.valueCalls[0].initial, "");
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CMGR=1\r");
+    EXPECT_EQ(settings.smsPhone, "0311112222");
+}
+
+TEST_F(RunnerTest, TimerTenIsSentAsFiveBinaryDigitsAfterTheUnit) {
+    prompts.value = "10";
+    EXPECT_EQ(RunTestItem(16, context), RunOutcome::Completed);
+    EXPECT_EQ(prompts.valueCalls.at(0).prompt, kTimerPromptText);
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CPSMS=1,,,\"10101010\",\"00001010\"\rAT+KSLEEP=1,2,10\r");
+}
+
+TEST_F(RunnerTest, ATimerOutsideOneToThirtyOneShowsTheRangeAndSendsNothing) {
+    for (const char* answer : {"0", "32", "-5", "abc"}) {
+        SCOPED_TRACE(answer);
+        test::RecordingControls fresh;
+        RunContext local{state, log, settings, prompts, fresh, FixedClock};
+        prompts.value = answer;
+        EXPECT_EQ(RunTestItem(16, local), RunOutcome::TimerOutOfRange);
+        EXPECT_EQ(fresh.Events(), (Events{"clear", "disable", "message:設定可能範囲：1-31", "enable"}));
+    }
+    EXPECT_EQ(module->ReceivedBytes(), "");
+}
+
+TEST_F(RunnerTest, TcpAnswersAreRememberedEvenWhenTheCommandFails) {
+    module->SetErrorReply("KTCPCFG", "+CME ERROR: 3");
+    prompts.tcp = TcpServerAnswer{"192.0.2.1", "08080"};
+    EXPECT_EQ(RunTestItem(11, context), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(prompts.tcpCalls, (std::vector<std::pair<std::string, std::string>>{{"0.0.0.0", "0"}}));
+    EXPECT_EQ(module->ReceivedBytes(), "AT+KTCPCFG=1,0,\"192.0.2.1\",08080\r");
+    EXPECT_EQ(settings.tcpAddress, "192.0.2.1");
+    EXPECT_EQ(settings.tcpPort, "08080");
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
+}
+
+TEST_F(RunnerTest, AnErrorReplyEndsTheRunBeforeTheNextStep) {
+    module->SetErrorReply("CEDRXS", "ERROR");
+    EXPECT_EQ(RunTestItem(17, context), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CEDRXS=1,4,5\r");
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
+}
+
+TEST_F(RunnerTest, ATimeOutEndsTheRunWithTheExchangesMessage) {
+    module->SetSilent("CGMR");
+    EXPECT_EQ(RunRows({{"AT+CGMR", 300, ""}, {"AT+CSQ", 5000, ""}}), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(log.Entries().back(), "timeout.\n");
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CGMR\r");
+    EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
+}
+
+TEST_F(RunnerTest, ALetterWithoutDirectiveIsSentAsItStands) {
+    RunRows({{"*ZAT", 5000, ""}});
+    EXPECT_EQ(module->ReceivedBytes(), "*ZAT\r");
+}
+
+TEST_F(RunnerTest, PlusPlusPlusGoesOutWithoutCarriageReturn) {
+    EXPECT_EQ(RunTestItem(10, context), RunOutcome::ExchangeFailed);  // not in data mode: no OK
+    EXPECT_EQ(module->ReceivedBytes().substr(0, 3), "+++");
+    EXPECT_EQ(log.Entries().front(), "+++");
+}
+
+// The operator disconnects while the prompt is open; the exchange itself succeeds (the port is
+// still there), so only `connected` tells: the run ends and the controls stay disabled.
+TEST_F(RunnerTest, AConnectionClosedDuringAStepEndsTheRunWithControlsDisabled) {
+    prompts.value = "09012345678";
+    prompts.onPrompt = [this] { state.connected.store(false); };
+    EXPECT_EQ(RunTestItem(5, context), RunOutcome::ConnectionClosed);
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
+    ASSERT_TRUE(module->WaitForReceived("AT+CMGS=\"09012345678\"\r", 5000));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CSCS=\"IRA\"\rAT+CMGF=1\rAT+CMGS=\"09012345678\"\r");
+    EXPECT_EQ(prompts.valueCalls.size(), 1u);  // the message is never asked for
+    state.connected.store(true);  // the reader still runs: let TearDown's disconnect stop it
+}
+
+// A real disconnect during a prompt: the send then fails on the closed port. Enabling the run
+// controls would offer Execute and Send on a closed port, so they stay disabled.
+TEST_F(RunnerTest, AFailedSendAfterADisconnectLeavesTheControlsDisabled) {
+    prompts.value = "1";
+    prompts.onPrompt = [this] { link.DisconnectPort(); };
+    EXPECT_EQ(RunTestItem(8, context), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
+}
+
+TEST_F(RunnerTest, ADisconnectDuringAWaitWithoutLimitEndsItWithControlsDisabled) {
+    module->SetSilent("CCLK");
+    auto run = std::async(std::launch::async, [this] { return RunTestItem(3, context); });
+    ASSERT_TRUE(module->WaitForReceived("AT+CCLK=", 5000));
+    link.DisconnectPort();
+    ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(run.get(), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
+}
+
+TEST_F(RunnerTest, RunTestItemForgetsAStopRequestedBeforeIt) {
+    state.RequestRunStop();
+    EXPECT_EQ(RunTestItem(2, context), RunOutcome::Completed);
+}
+
+// A stop request from outside ends a run at each kind of wait, promptly, without a further send
+// and without touching the run controls at the end (the window is going away).
+struct StopCase {
+    const char* name;
+    std::vector<TestStep> rows;
+    const char* lastSent;  // what the module has received when the wait has begun
+    bool portNowhere;      // the reopen loop: the port path leads nowhere
+};
+
+class StopTest : public RunnerTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, AStopRequestEndsTheWaitPromptly) {
+    const StopCase& c = GetParam();
+    module->SetSilent("CGMR");
+    if (c.portNowhere) state.portPath = "/nonexistent/varnok-port";
+    auto run = RunRowsInBackground(c.rows);
+    ASSERT_TRUE(module->WaitForReceived(c.lastSent, 5000));
+    if (c.portNowhere) ASSERT_TRUE(log.WaitFor("..", 5s));
+    std::this_thread::sleep_for(200ms);  // well inside the wait
+    const auto asked = std::chrono::steady_clock::now();
+    state.RequestRunStop();
+    ASSERT_EQ(run.wait_for(2s), std::future_status::ready) << c.name;
+    const auto took = std::chrono::steady_clock::now() - asked;
+    RecordProperty("stop_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    EXPECT_EQ(run.get(), RunOutcome::Stopped);
+    EXPECT_EQ(controls.Events(), (Events{"disable"}));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(module->ReceivedBytes().find("AT+CSQ"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, StopTest,
+    ::testing::Values(
+        StopCase{"verdict", {{"AT+CGMR", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT+CGMR\r", false},
+        StopCase{"without_limit", {{"AT+CGMR", 0, ""}, {"AT+CSQ", 5000, ""}}, "AT+CGMR\r", false},
+        StopCase{"pause", {{"AT", 5000, ""}, {"*W", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", false},
+        StopCase{"reopen_pause", {{"AT", 5000, ""}, {"*R", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", false},
+        StopCase{"reopen_loop", {{"AT", 5000, ""}, {"*R", 0, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace varnok
