@@ -82,9 +82,12 @@ std::vector<int> AssignComNumbers(const std::vector<std::string>& identities, co
     TableLock lock(dir);
     std::string file = dir.empty() ? std::string() : dir + "/com-ports";
     std::map<std::string, int> table;
-    if (lock.held()) {
+    bool keep = lock.held();
+    if (keep) {
         std::string text;
         if (ReadSmallFile(file, text, kMaxTableBytes)) table = ParseTable(text);
+        // A table that is there but cannot be read is not overwritten: its numbers would be lost.
+        else if (::access(file.c_str(), F_OK) == 0) keep = false;
     }
     std::set<int> used(reserved);
     for (const auto& entry : table) used.insert(entry.second);
@@ -105,7 +108,7 @@ std::vector<int> AssignComNumbers(const std::vector<std::string>& identities, co
         numbers.push_back(candidate);
         changed = true;
     }
-    if (changed && lock.held()) ReplaceFileAtomically(file, FormatTable(table));
+    if (changed && keep) ReplaceFileAtomically(file, FormatTable(table));
     return numbers;
 }
 

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <string>
 
@@ -174,6 +176,19 @@ TEST_F(DiscoveryOnFakeMachine, PortPathOfARealDeviceResolvesToItsNode) {
     EXPECT_EQ(platform::ResolvePortPath("\\\\.\\COM1"), "/dev/ttyS0");
     EXPECT_EQ(platform::ResolvePortPath("\\\\.\\COM3"), system.root() + "/pts3");
     EXPECT_EQ(platform::ResolvePortPath("\\\\.\\COM2"), "");
+}
+
+TEST_F(DiscoveryOnFakeMachine, ANumberTableThatCannotBeReadIsNotOverwritten) {
+    // Larger than the platform reads: its numbers must survive this run untouched.
+    std::string table;
+    for (int n = 3; table.size() <= (1u << 20); ++n) table += std::to_string(n) + " path:/devices/old/" + std::to_string(n) + "\n";
+    FakeSystem::WriteFile(system.configDir() + "/com-ports", table);
+    PortTable ports;
+    ASSERT_TRUE(EnumeratePorts(ports));
+    EXPECT_EQ(ports.portCount, 4);
+    std::ifstream in(system.configDir() + "/com-ports", std::ios::binary);
+    std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(after == table);
 }
 
 TEST(Discovery, ADeviceListThatCannotBeReadFailsWithNoRows) {
