@@ -15,6 +15,7 @@ void OutputShaper::SetPacing(bool paced) {
     paced_ = paced;
     pacedSinceOrigin_ = 0;
     paceOrigin_ = {};
+    paceIdle_ = true;
 }
 
 void OutputShaper::Append(const std::string& bytes) {
@@ -35,6 +36,7 @@ void OutputShaper::Clear() {
     chunkLeft_ = 0;
     pacedSinceOrigin_ = 0;
     paceOrigin_ = {};
+    paceIdle_ = true;
 }
 
 std::size_t OutputShaper::AllowedNow(Clock::time_point now) const {
@@ -52,7 +54,7 @@ std::size_t OutputShaper::AllowedNow(Clock::time_point now) const {
         // A line that fell idle starts a new origin at `now`; otherwise bytes are due on the grid.
         Clock::time_point origin = paceOrigin_;
         long long sent = pacedSinceOrigin_;
-        if (origin + sent * kByteTime115200 < now) {
+        if (paceIdle_ && origin + sent * kByteTime115200 < now) {
             origin = now;
             sent = 0;
         }
@@ -75,10 +77,11 @@ void OutputShaper::Consumed(std::size_t n, Clock::time_point now) {
         }
     }
     if (paced_) {
-        if (paceOrigin_ + pacedSinceOrigin_ * kByteTime115200 < now) {
+        if (paceIdle_ && paceOrigin_ + pacedSinceOrigin_ * kByteTime115200 < now) {
             paceOrigin_ = now;
             pacedSinceOrigin_ = 0;
         }
+        paceIdle_ = false;
         pacedSinceOrigin_ += static_cast<long long>(n);
     }
 }
@@ -103,6 +106,7 @@ bool OutputShaper::Flush(Clock::time_point now, const Writer& write) {
     if (Pending() == 0) {
         queue_.clear();
         head_ = 0;
+        paceIdle_ = true;
     }
     return true;
 }

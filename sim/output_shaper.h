@@ -59,6 +59,7 @@ private:
     bool paced_ = false;
     Clock::time_point paceOrigin_{};          // byte k since the origin is due at origin + k * byte time
     long long pacedSinceOrigin_ = 0;
+    bool paceIdle_ = true;                    // the queue ran empty: the next byte may start a new origin
 };
 
 }  // namespace varnok::sim

@@ -83,8 +83,8 @@ void SimulatedModule::Loop() {
                 return n;
             });
             if (!shaper_.Blocked() && shaper_.Pending() < kOutputLowMark) core_.OutputLow();
-            changed_.notify_all();
         }
+        changed_.notify_all();
 
         // Sleep until the next timer, the next paced or chunked byte, input, or a wake-up.
         std::optional<Clock::time_point> due = timers_.NextDue();
@@ -226,6 +226,11 @@ std::size_t SimulatedModule::BytesSent() const {
 bool SimulatedModule::Asleep() const {
     std::lock_guard lock(mutex_);
     return core_.Asleep();
+}
+
+bool SimulatedModule::WaitForAsleep(bool asleep, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return core_.Asleep() == asleep; });
 }
 
 std::vector<SmsMessage> SimulatedModule::SentMessages() const {

@@ -40,6 +40,7 @@ public:
     bool WaitForSent(std::size_t totalBytes, int timeoutMs);  // bytes written to the pty so far
     std::size_t BytesSent() const;
     bool Asleep() const;
+    bool WaitForAsleep(bool asleep, int timeoutMs);
     std::vector<SmsMessage> SentMessages() const;
     std::string TcpSent(int session) const;
     SimOptions Options() const;

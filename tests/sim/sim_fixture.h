@@ -1,0 +1,51 @@
+// A simulated module with short delays, and the tool's end of its pseudo-terminal.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "sim/simulated_module.h"
+#include "tests/sim/pty_client.h"
+
+namespace varnok::sim::testing {
+
+inline SimOptions FastOptions() {
+    SimOptions o;
+    o.restartDownTimeMs = 1500;
+    o.bootUrcDelayMs = 100;
+    o.carrierConfigDelayMs = 100;
+    o.attachDelayMs = 100;
+    o.smsSendDelayMs = 100;
+    o.gnssStartDelayMs = 100;
+    o.gnssFixDelayMs = 100;
+    o.gnssStopDelayMs = 50;
+    o.tcpConnectDelayMs = 50;
+    o.nmeaIntervalMs = 100;
+    o.guardTimeMs = 300;
+    return o;
+}
+
+class SimFixture : public ::testing::Test {
+protected:
+    void StartModule(SimOptions options = FastOptions()) {
+        module_ = std::make_unique<SimulatedModule>(options);
+        ASSERT_TRUE(module_->Start());
+        ASSERT_TRUE(client_.Open(module_->DevicePath()));
+    }
+
+    // Sends a command line and returns everything up to and including `until`.
+    std::string Exchange(const std::string& bytes, const std::string& until = "OK\r\n") {
+        EXPECT_TRUE(client_.Send(bytes));
+        return client_.ReadUntil(until);
+    }
+
+    void EchoOff() { ASSERT_EQ(Exchange("ATE0\r"), "ATE0\r\r\nOK\r\n"); }
+
+    PortDirectory ports_;
+    std::unique_ptr<SimulatedModule> module_;
+    PtyClient client_;
+};
+
+}  // namespace varnok::sim::testing
