@@ -53,10 +53,13 @@ void SimulateTyping(CDialog& dialog, int controlId, std::string_view text) {
     QPointer<QWidget> widget = Target(dialog, controlId);
     if (!widget) return;
     widget->setFocus(Qt::OtherFocusReason);
-    const QString typed = qt::ToQString(text);
-    for (QChar ch : typed) {
+    // One key press per character, surrogate pairs kept together.
+    const QList<uint> characters = qt::ToQString(text).toUcs4();
+    for (uint character : characters) {
         if (!widget) return;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        char32_t one = static_cast<char32_t>(character);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                        QString::fromUcs4(&one, 1));
         QApplication::sendEvent(widget, &press);
     }
 }

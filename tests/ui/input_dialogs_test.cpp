@@ -1,0 +1,386 @@
+// The three input dialogs through the PromptService the runner uses: checks, messages in their
+// order, trimming, byte lengths in the system code page, the APN dialog's network switching.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/dialog_templates.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/dialog_prompts.h"
+#include "ui/dialogkit/types.h"
+#include "ui/dialogkit/ui_calls.h"
+#include "ui/dialogkit/wnd.h"
+#include "ui/input_messages.h"
+#include "ui/input_text.h"
+#include "ui/varnok_test_input_apn.h"
+
+namespace varnok::uitest {
+namespace {
+
+using dialogkit::CDialog;
+using dialogkit::VK_ESCAPE;
+using dialogkit::VK_RETURN;
+namespace res = resources;
+
+const std::string kFullWidthSpace = "\xE3\x80\x80";   // U+3000
+const std::string kHalfWidthKatakana = "ｱｲｳ";           // CP932 B1 B2 B3
+
+// Replaces a box's text the way typing does: key presses into the emptied box.
+void Type(CDialog& dialog, int controlId, const std::string& text) {
+    dialogkit::CEdit edit;
+    edit.Attach(dialog, controlId);
+    edit.SetWindowText("");
+    dialogkit::SimulateTyping(dialog, controlId, text);
+}
+
+std::string BoxText(CDialog& dialog, int controlId) {
+    dialogkit::CEdit edit;
+    edit.Attach(dialog, controlId);
+    return edit.GetWindowText();
+}
+
+// Enter in `controlId`; when the dialog refuses, it is still open: Esc then cancels it.
+bool PressEnterAndCancelIfOpen(CDialog& dialog, int controlId) {
+    dialogkit::SimulateKeyPress(dialog, controlId, VK_RETURN);
+    if (!dialog.IsRunning()) return false;
+    dialogkit::SimulateKeyPress(dialog, controlId, VK_ESCAPE);
+    return true;
+}
+
+struct Prompts {
+    dialogkit::UiCallGate gate;
+    ui::DialogPromptService service{nullptr, gate};
+};
+
+struct ValueCase {
+    std::string typed;
+    std::string message;  // empty: accepted
+    std::string answer;   // CP932
+};
+
+TEST(InputDialog, ChecksTheTypedValue) {
+    const std::vector<ValueCase> cases{
+        {"  abc  ", "", "abc"},
+        {"\t abc \r", "", "abc"},
+        {"    ", "", ""},
+        {"", "", ""},
+        {std::string(64, 'a'), "", std::string(64, 'a')},
+        {std::string(65, 'a'), ui::kInputTooLongMessage, ""},
+        {"abc" + kFullWidthSpace, ui::kFullWidthMessage, ""},
+        {kFullWidthSpace + "abc", ui::kFullWidthMessage, ""},
+        {"電話", ui::kFullWidthMessage, ""},
+        {kHalfWidthKatakana, "", "\xB1\xB2\xB3"},
+        // 63 letters and one half-width katakana: 64 bytes in CP932 (66 in UTF-8).
+        {std::string(63, 'a') + "ｱ", "", std::string(63, 'a') + "\xB1"},
+        {std::string(64, 'a') + "ｱ", ui::kInputTooLongMessage, ""},
+        // Characters CP932 cannot hold at all are refused like full-width ones.
+        {"caf\xC3\xA9", ui::kFullWidthMessage, ""},
+        {"\xF0\x9F\x98\x80", ui::kFullWidthMessage, ""},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE("typed: " + c.typed);
+        MessageBoxes boxes;
+        DialogAnswers answers;
+        bool stayedOpen = false;
+        answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
+            Type(dialog, 1000, c.typed);
+            stayedOpen = PressEnterAndCancelIfOpen(dialog, 1000);
+        });
+        Prompts prompts;
+        auto answer = prompts.service.PromptValue("何番目か入力してください。", "");
+        if (c.message.empty()) {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(*answer, c.answer);
+            EXPECT_TRUE(boxes.Texts().empty());
+        } else {
+            EXPECT_FALSE(answer.has_value());
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
+        }
+    }
+}
+
+TEST(InputDialog, ShowsPromptAndInitialValueAndReturnsItUnchanged) {
+    DialogAnswers answers;
+    std::string shownPrompt, shownValue;
+    answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
+        shownPrompt = BoxText(dialog, 1001);
+        shownValue = BoxText(dialog, 1000);
+        dialogkit::SimulateKeyPress(dialog, 1000, VK_RETURN);
+    });
+    Prompts prompts;
+    auto answer = prompts.service.PromptValue("SMS送信先の電話番号を入力してください。", "09012345678");
+    EXPECT_EQ(shownPrompt, "SMS送信先の電話番号を入力してください。");
+    EXPECT_EQ(shownValue, "09012345678");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, "09012345678");
+}
+
+TEST(InputDialog, RefusalKeepsTheUntrimmedTextAndAMessageBoxOwnedByTheDialog) {
+    MessageBoxes boxes;
+    DialogAnswers answers;
+    std::string afterRefusal;
+    CDialog* dialogSeen = nullptr;
+    answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
+        dialogSeen = &dialog;
+        Type(dialog, 1000, "  ab" + kFullWidthSpace + "  ");
+        dialogkit::SimulateKeyPress(dialog, 1000, VK_RETURN);
+        afterRefusal = BoxText(dialog, 1000);
+        // Corrected, the same dialog accepts.
+        Type(dialog, 1000, "  ab  ");
+        dialogkit::SimulateKeyPress(dialog, 1000, VK_RETURN);
+    });
+    Prompts prompts;
+    auto answer = prompts.service.PromptValue("p", "");
+    EXPECT_EQ(afterRefusal, "  ab" + kFullWidthSpace + "  ");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, "ab");
+    ASSERT_EQ(boxes.All().size(), 1u);
+    const auto& box = boxes.All()[0];
+    EXPECT_EQ(box.text, ui::kFullWidthMessage);
+    EXPECT_EQ(box.caption, "Varnok_test");
+    EXPECT_FALSE(box.hasIcon);
+    EXPECT_EQ(box.buttonCount, 1);
+    EXPECT_EQ(box.owner, dialogSeen);
+    EXPECT_FALSE(box.ownerInputEnabled);
+}
+
+// Cancel, Esc, the close box, and Enter while the Cancel button has the focus all cancel.
+TEST(InputDialog, EveryWayOfCancellingHandsNothingBack) {
+    const std::vector<std::function<void(CDialog&)>> ways{
+        [](CDialog& d) { dialogkit::SimulateClick(d, dialogkit::IDCANCEL); },
+        [](CDialog& d) { dialogkit::SimulateKeyPress(d, 1000, VK_ESCAPE); },
+        [](CDialog& d) { dialogkit::SimulateCloseBox(d); },
+        [](CDialog& d) {
+            dialogkit::CButton cancel;
+            cancel.Attach(d, dialogkit::IDCANCEL);
+            cancel.SetFocus();
+            dialogkit::SimulateKeyPress(d, dialogkit::IDCANCEL, VK_RETURN);
+        },
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE("way " + std::to_string(i));
+        MessageBoxes boxes;
+        DialogAnswers answers;
+        answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
+            Type(dialog, 1000, "typed");
+            ways[i](dialog);
+        });
+        Prompts prompts;
+        EXPECT_FALSE(prompts.service.PromptValue("p", "start").has_value());
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+}
+
+struct TcpCase {
+    std::string address, port;
+    std::string message;  // empty: accepted
+};
+
+TEST(InputTcpDialog, ChecksAddressThenPortInOrder) {
+    const std::vector<TcpCase> cases{
+        {"  192.0.2.1 ", " 99999 ", ""},
+        {"", "", ""},
+        {"host", "123456", ui::kPortTooLongMessage},
+        {"電話", "123456", ui::kFullWidthMessage},
+        {std::string(65, 'a'), "123456", ui::kAddressTooLongMessage},
+        {std::string(64, 'a'), "1", ""},
+    };
+    for (const TcpCase& c : cases) {
+        SCOPED_TRACE(c.address + " / " + c.port);
+        MessageBoxes boxes;
+        DialogAnswers answers;
+        answers.On(res::IDD_INPUT_TCP, [&](CDialog& dialog) {
+            Type(dialog, 1002, c.address);
+            dialogkit::CEdit port;
+            port.Attach(dialog, 1003);
+            port.SetWindowText(c.port);  // pasted, blanks and all
+            PressEnterAndCancelIfOpen(dialog, 1002);
+        });
+        Prompts prompts;
+        auto answer = prompts.service.PromptTcpServer("0.0.0.0", "0");
+        if (c.message.empty()) {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(answer->address, ui::TakeTypedText(c.address).systemText);
+            EXPECT_EQ(answer->port, ui::TakeTypedText(c.port).systemText);
+            EXPECT_TRUE(boxes.Texts().empty());
+        } else {
+            EXPECT_FALSE(answer.has_value());
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
+        }
+    }
+}
+
+TEST(InputTcpDialog, ShowsStoredValuesAndThePortBoxTakesDigitsOnly) {
+    DialogAnswers answers;
+    std::string shownAddress, shownPort, typedPort;
+    answers.On(res::IDD_INPUT_TCP, [&](CDialog& dialog) {
+        shownAddress = BoxText(dialog, 1002);
+        shownPort = BoxText(dialog, 1003);
+        Type(dialog, 1003, "12a3-4");
+        typedPort = BoxText(dialog, 1003);
+        dialogkit::SimulateKeyPress(dialog, 1003, VK_RETURN);
+    });
+    Prompts prompts;
+    auto answer = prompts.service.PromptTcpServer("192.0.2.7", "8080");
+    EXPECT_EQ(shownAddress, "192.0.2.7");
+    EXPECT_EQ(shownPort, "8080");
+    EXPECT_EQ(typedPort, "1234");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->address, "192.0.2.7");
+    EXPECT_EQ(answer->port, "1234");
+}
+
+std::array<ApnSet, 3> StoredSets() {
+    return {ApnSet{"docomo.apn", "docomo-user", "docomo-pw"},
+            ApnSet{"kddi.apn", "kddi-user", "kddi-pw"},
+            ApnSet{"sierra.apn", "sierra-user", "sierra-pw"}};
+}
+
+struct ShownSet {
+    std::string apn, user, password;
+    bool operator==(const ShownSet&) const = default;
+};
+
+ShownSet Shown(CDialog& dialog) {
+    return {BoxText(dialog, ui::IDC_APN_EDIT), BoxText(dialog, ui::IDC_USER_EDIT),
+            BoxText(dialog, ui::IDC_PASSWORD_EDIT)};
+}
+
+int CheckedRadios(CDialog& dialog) {
+    int mask = 0;
+    for (int id : {ui::IDC_DOCOMO_RADIO, ui::IDC_KDDI_RADIO, ui::IDC_SIERRA_RADIO}) {
+        dialogkit::CButton radio;
+        radio.Attach(dialog, id);
+        mask = mask * 2 + (radio.GetCheck() == dialogkit::BST_CHECKED ? 1 : 0);
+    }
+    return mask;  // docomo 4, KDDI 2, Sierra 1
+}
+
+TEST(InputApnDialog, SwitchingNetworksDiscardsTypingAndOkHandsBackTheChosenRow) {
+    DialogAnswers answers;
+    ShownSet backOnDocomo, onKddi;
+    int radiosAtStart = 0;
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
+        radiosAtStart = CheckedRadios(dialog);
+        Type(dialog, ui::IDC_APN_EDIT, "edited.while.docomo");
+        dialogkit::SimulateClick(dialog, ui::IDC_KDDI_RADIO);
+        onKddi = Shown(dialog);
+        dialogkit::SimulateClick(dialog, ui::IDC_DOCOMO_RADIO);
+        backOnDocomo = Shown(dialog);
+        dialogkit::SimulateClick(dialog, ui::IDC_KDDI_RADIO);
+        Type(dialog, ui::IDC_USER_EDIT, "  new-kddi-user ");
+        dialogkit::SimulateKeyPress(dialog, ui::IDC_USER_EDIT, VK_RETURN);
+    });
+    Prompts prompts;
+    auto answer = prompts.service.PromptApnSet(StoredSets(), Docomo);
+    EXPECT_EQ(radiosAtStart, 4);
+    EXPECT_EQ(onKddi, (ShownSet{"kddi.apn", "kddi-user", "kddi-pw"}));
+    EXPECT_EQ(backOnDocomo, (ShownSet{"docomo.apn", "docomo-user", "docomo-pw"}));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->network, Kddi);
+    EXPECT_EQ(answer->apnSet.apnName, "kddi.apn");
+    EXPECT_EQ(answer->apnSet.userName, "new-kddi-user");
+    EXPECT_EQ(answer->apnSet.password, "kddi-pw");
+}
+
+TEST(InputApnDialog, NetworkOutsideTheRangeShowsNoRadioAndNetworkZero) {
+    DialogAnswers answers;
+    int radios = -1;
+    ShownSet shown;
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
+        radios = CheckedRadios(dialog);
+        shown = Shown(dialog);
+        dialogkit::SimulateClick(dialog, dialogkit::IDOK);
+    });
+    Prompts prompts;
+    auto answer = prompts.service.PromptApnSet(StoredSets(), 7);
+    EXPECT_EQ(radios, 0);
+    EXPECT_EQ(shown, (ShownSet{"docomo.apn", "docomo-user", "docomo-pw"}));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->network, Docomo);
+    EXPECT_EQ(answer->apnSet.apnName, "docomo.apn");
+}
+
+TEST(InputApnDialog, RefusedOkKeepsTheTypedValuesInTheSlotOfThatNetwork) {
+    MessageBoxes boxes;
+    DialogAnswers answers;
+    ShownSet afterSwitchBack;
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
+        dialogkit::SimulateClick(dialog, ui::IDC_SIERRA_RADIO);
+        Type(dialog, ui::IDC_APN_EDIT, " typed.apn ");
+        Type(dialog, ui::IDC_PASSWORD_EDIT, "pw" + kFullWidthSpace);
+        dialogkit::SimulateKeyPress(dialog, ui::IDC_APN_EDIT, VK_RETURN);  // refused
+        dialogkit::SimulateClick(dialog, ui::IDC_DOCOMO_RADIO);
+        dialogkit::SimulateClick(dialog, ui::IDC_SIERRA_RADIO);
+        afterSwitchBack = Shown(dialog);
+        dialogkit::SimulateKeyPress(dialog, ui::IDC_APN_EDIT, VK_ESCAPE);
+    });
+    Prompts prompts;
+    EXPECT_FALSE(prompts.service.PromptApnSet(StoredSets(), Kddi).has_value());
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{ui::kFullWidthMessage});
+    // Stored trimmed; the full-width space is no blank and stays.
+    EXPECT_EQ(afterSwitchBack, (ShownSet{"typed.apn", "sierra-user", "pw" + kFullWidthSpace}));
+}
+
+struct ApnCase {
+    std::string apn, user, password;
+    std::string message;
+};
+
+TEST(InputApnDialog, ChecksRunInTheirOrder) {
+    const std::string tooLong(65, 'x');
+    const std::vector<ApnCase> cases{
+        {tooLong, "電話", "", ui::kApnTooLongMessage},
+        {"電話", tooLong, "", ui::kFullWidthMessage},
+        {"apn", tooLong, "電話", ui::kUserTooLongMessage},
+        {"apn", "user", "電話", ui::kFullWidthMessage},
+        {"apn", "user", tooLong, ui::kPasswordTooLongMessage},
+        {"apn", "電話", tooLong, ui::kFullWidthMessage},
+        {std::string(64, 'x'), std::string(64, 'y'), std::string(64, 'z'), ""},
+        {"", "", "", ""},
+    };
+    for (const ApnCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        MessageBoxes boxes;
+        DialogAnswers answers;
+        answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
+            Type(dialog, ui::IDC_APN_EDIT, c.apn);
+            Type(dialog, ui::IDC_USER_EDIT, c.user);
+            Type(dialog, ui::IDC_PASSWORD_EDIT, c.password);
+            PressEnterAndCancelIfOpen(dialog, ui::IDC_PASSWORD_EDIT);
+        });
+        Prompts prompts;
+        auto answer = prompts.service.PromptApnSet(StoredSets(), Docomo);
+        if (c.message.empty()) {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(answer->apnSet.apnName, c.apn);
+            EXPECT_EQ(answer->apnSet.userName, c.user);
+            EXPECT_EQ(answer->apnSet.password, c.password);
+            EXPECT_TRUE(boxes.Texts().empty());
+        } else {
+            EXPECT_FALSE(answer.has_value());
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
+        }
+    }
+}
+
+TEST(InputApnDialog, PasswordBoxNeverShowsThePassword) {
+    DialogAnswers answers;
+    std::string displayed, held;
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
+        displayed = dialogkit::DisplayedText(dialog, ui::IDC_PASSWORD_EDIT);
+        held = BoxText(dialog, ui::IDC_PASSWORD_EDIT);
+        dialogkit::SimulateKeyPress(dialog, ui::IDC_PASSWORD_EDIT, VK_ESCAPE);
+    });
+    Prompts prompts;
+    prompts.service.PromptApnSet(StoredSets(), Docomo);
+    EXPECT_EQ(held, "docomo-pw");
+    EXPECT_FALSE(displayed.empty());
+    EXPECT_EQ(displayed.find("docomo-pw"), std::string::npos);
+    for (char c : std::string("docomopw")) EXPECT_EQ(displayed.find(c), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varnok::uitest

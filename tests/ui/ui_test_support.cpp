@@ -1,0 +1,79 @@
+#include "tests/ui/ui_test_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace varnok::uitest {
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path& RootPath() {
+    static fs::path root;
+    return root;
+}
+}  // namespace
+
+PrivateEnvironment::PrivateEnvironment() {
+    std::string pattern = (fs::temp_directory_path() / "varnok-ui-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    RootPath() = made ? fs::path(made) : fs::path("/tmp/varnok-ui-fallback");
+    for (const char* sub : {"ports", "sysfs", "config", "files"}) {
+        fs::create_directories(RootPath() / sub);
+        fs::permissions(RootPath() / sub, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    ::setenv("VARNOK_PORT_DIR", (RootPath() / "ports").c_str(), 1);
+    ::setenv("VARNOK_SYSFS_ROOT", (RootPath() / "sysfs").c_str(), 1);
+    ::setenv("VARNOK_CONFIG_DIR", (RootPath() / "config").c_str(), 1);
+}
+
+PrivateEnvironment::~PrivateEnvironment() {
+    std::error_code ignored;
+    fs::remove_all(RootPath(), ignored);
+}
+
+const fs::path& PrivateEnvironment::Root() { return RootPath(); }
+
+MessageBoxes::MessageBoxes() {
+    dialogkit::SetMessageBoxHook([this](dialogkit::MessageBoxView& view) {
+        seen_.push_back(Seen{view.text, view.caption, view.hasIcon, view.buttonCount,
+                             view.ownerInputEnabled, view.owner});
+        view.dismiss();
+    });
+}
+
+MessageBoxes::~MessageBoxes() { dialogkit::SetMessageBoxHook({}); }
+
+std::vector<std::string> MessageBoxes::Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : seen_) texts.push_back(box.text);
+    return texts;
+}
+
+DialogAnswers::DialogAnswers() {
+    dialogkit::SetDialogShownHook([this](dialogkit::CDialog& dialog) {
+        ++shown_[dialog.TemplateId()];
+        auto it = handlers_.find(dialog.TemplateId());
+        if (it != handlers_.end()) {
+            auto handler = it->second;
+            handler(dialog);
+        }
+    });
+}
+
+DialogAnswers::~DialogAnswers() { dialogkit::SetDialogShownHook({}); }
+
+void DialogAnswers::On(int templateId, std::function<void(dialogkit::CDialog&)> handler) {
+    handlers_[templateId] = std::move(handler);
+}
+
+int DialogAnswers::ShownCount(int templateId) const {
+    auto it = shown_.find(templateId);
+    return it == shown_.end() ? 0 : it->second;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return dialogkit::PumpEventsUntil(done, limit);
+}
+
+}  // namespace varnok::uitest

@@ -1,0 +1,109 @@
+// varnok-screenshots: renders the four dialogs offscreen and writes them as PNG files, the main
+// window twice (as it starts, and with the free-command panel shown and some log text).
+// Usage: varnok-screenshots <output directory>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/prompt_service.h"
+#include "sim/simulated_module.h"
+#include "ui/dialog_prompts.h"
+#include "ui/dialogkit/application.h"
+#include "ui/dialogkit/peer.h"
+#include "ui/dialogkit/testing.h"
+#include "ui/dialogkit/types.h"
+#include "ui/dialogkit/ui_calls.h"
+#include "ui/varnok_test_dlg.h"
+#include "ui/varnok_test_input.h"
+#include "ui/varnok_test_input_apn.h"
+#include "ui/varnok_test_input_tcp.h"
+
+namespace fs = std::filesystem;
+using namespace varnok;
+
+namespace {
+
+bool Save(dialogkit::CDialog& dialog, const fs::path& file) {
+    bool saved = dialog.Peer() != nullptr && dialog.Peer()->SaveImage(file.string());
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", file.c_str());
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: varnok-screenshots <output directory>\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    fs::create_directories(out);
+    // A private port directory with one simulated module, so that the port list has a row.
+    const fs::path portDir = fs::temp_directory_path() / ("varnok-shots-" + std::to_string(::getpid()));
+    fs::create_directories(portDir);
+    fs::permissions(portDir, fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("VARNOK_PORT_DIR", portDir.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    sim::SimOptions options;
+    options.comNumber = 3;
+    sim::SimulatedModule module(options);
+    module.Start();
+
+    dialogkit::Application application(argc, argv, "Varnok_test");
+    bool ok = true;
+
+    // Main window as it starts.
+    {
+        ui::CVarnok_testDlg window((portDir / "shots.ini").string());
+        int step = 0;
+        dialogkit::SetDialogShownHook([&](dialogkit::CDialog& shown) {
+            if (&shown != &window) return;
+            ok &= Save(window, out / "main_window.png");
+            window.Append("AT\r\r\nOK\r\n");
+            window.Append("AT+CGMR\r\r\nVRNK-LTEM.1.2.7\r\n\r\nOK\r\n");
+            window.Append("AT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
+            for (int key : {dialogkit::VK_F7, dialogkit::VK_F5, dialogkit::VK_F7}) {
+                dialogkit::SimulateKeyPress(window, ui::IDC_LOG_VIEW, key);
+            }
+            ok &= Save(window, out / "main_window_command_panel.png");
+            ++step;
+            window.EndDialog(dialogkit::IDCANCEL);
+        });
+        window.DoModal();
+        ok &= step == 1;
+    }
+
+    // The three input dialogs, as the runner opens them.
+    auto shoot = [&](dialogkit::CDialog& dialog, const char* name) {
+        dialogkit::SetDialogShownHook([&, name](dialogkit::CDialog& shown) {
+            if (&shown != &dialog) return;
+            ok &= Save(dialog, out / name);
+            dialog.EndDialog(dialogkit::IDCANCEL);
+        });
+        dialog.DoModal();
+    };
+    {
+        ui::CVarnok_testInput dialog(nullptr);
+        dialog.prompt = "SMS送信先の電話番号を入力してください。";
+        dialog.value = "09012345678";
+        shoot(dialog, "input_dialog.png");
+    }
+    {
+        ui::CVarnok_testInputTCP dialog(nullptr);
+        dialog.address = "192.0.2.10";
+        dialog.port = "5000";
+        shoot(dialog, "input_tcp_dialog.png");
+    }
+    {
+        ui::CVarnok_testInputAPN dialog(nullptr);
+        dialog.apnSets[0] = ApnSet{"example.docomo", "user", "secret"};
+        dialog.network = Docomo;
+        shoot(dialog, "input_apn_dialog.png");
+    }
+    dialogkit::SetDialogShownHook({});
+    module.Stop();
+    fs::remove_all(portDir);
+    return ok ? 0 : 1;
+}
