@@ -1,0 +1,68 @@
+#include "engine/line_assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+struct AssemblyCase {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::vector<std::string> lines;
+};
+
+class LineAssemblerCases : public ::testing::TestWithParam<AssemblyCase> {};
+
+TEST_P(LineAssemblerCases, GivesTheLines) {
+    LineAssembler assembler;
+    std::vector<std::string> lines;
+    for (const auto& chunk : GetParam().chunks) assembler.Feed(chunk.data(), chunk.size(), lines);
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+const std::string kLong256 = std::string(255, 'x') + "\n";  // LF is the 256th byte
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, LineAssemblerCases,
+    ::testing::Values(
+        AssemblyCase{"framed_ok", {"\r\nOK\r\n"}, {"\r\nOK\r\n"}},
+        AssemblyCase{"two_lines", {"\r\n+CSQ: 20,99\r\n\r\nOK\r\n"}, {"\r\n+CSQ: 20,99\r\n", "\r\nOK\r\n"}},
+        AssemblyCase{"bare_lf_gets_cr", {"AB\n"}, {"AB\r\n"}},
+        AssemblyCase{"ok_bare_lf", {"OK\n"}, {"OK\r\n"}},
+        AssemblyCase{"leading_bare_lf_stays", {"\nOK\n"}, {"\nOK\r\n"}},
+        AssemblyCase{"lf_at_position_1_is_ordinary", {"A\nB\r\n"}, {"A\nB\r\n"}},
+        AssemblyCase{"split_anywhere", {"\r\nO", "K\r", "\n"}, {"\r\nOK\r\n"}},
+        AssemblyCase{"one_byte_chunks", {"\r", "\n", "O", "K", "\r", "\n"}, {"\r\nOK\r\n"}},
+        AssemblyCase{"unfinished_line_waits", {"\r\n> "}, {}},
+        AssemblyCase{"lf_as_256th_byte_ends_line", {kLong256}, {std::string(255, 'x') + "\r\n"}},
+        AssemblyCase{"256_bytes_without_end_dropped", {std::string(256, 'y') + "zz\r\n"}, {"zz\r\n"}},
+        AssemblyCase{"remainder_of_long_line_is_a_line", {std::string(256, 'y') + "\r\nOK\r\n"}, {"\r\nOK\r\n"}},
+        AssemblyCase{"remainder_lf_at_position_1_is_ordinary", {std::string(256, 'y') + "z\nOK\r\n"}, {"z\nOK\r\n"}},
+        AssemblyCase{"nul_and_high_bytes_kept", {std::string("\0\xff\x81\r\n", 5)}, {std::string("\0\xff\x81\r\n", 5)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineAssembler, ResetForgetsTheUnfinishedLine) {
+    LineAssembler assembler;
+    std::vector<std::string> lines;
+    assembler.Feed("\r\n+CEREG: 1", 11, lines);
+    assembler.Reset();
+    assembler.Feed("\r\nOK\r\n", 6, lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"\r\nOK\r\n"});
+}
+
+TEST(LineAssembler, TenThousandByteLineNeverOverflows) {
+    LineAssembler assembler;
+    std::vector<std::string> lines;
+    std::string big(10000, 'q');
+    big += "\r\n";
+    assembler.Feed(big.data(), big.size(), lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::string(10000 % 256, 'q') + "\r\n");
+    for (const auto& line : lines) EXPECT_LE(line.size(), 257u);
+}
+
+}  // namespace
+}  // namespace varnok

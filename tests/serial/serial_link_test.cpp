@@ -1,0 +1,98 @@
+// Opening, exclusive use, reconnecting and the connect sequence over a real pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include "engine/command_exchange.h"
+#include "engine/result.h"
+#include "platform/serial_device.h"
+#include "serial/serial_link.h"
+#include "tests/support/pty_peer.h"
+#include "tests/support/recording_log.h"
+#include "tests/support/recording_ui.h"
+
+namespace varnok {
+namespace {
+
+TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorThenConnectsAfterRelease) {
+    test::PtyPeer peer;
+    ASSERT_TRUE(peer.ok());
+    platform::SerialHandle other = platform::OpenSerialDevice(peer.slavePath());
+    ASSERT_TRUE(other);
+
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    EXPECT_FALSE(link.ConnectPath(peer.slavePath()));
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error."});
+    EXPECT_FALSE(state.connected.load());
+    EXPECT_EQ(state.readerState.load(), ReaderState::Stopped);
+    EXPECT_FALSE(state.portHandle.Load());
+
+    platform::CloseSerialDevice(*other);
+    other.reset();
+    EXPECT_TRUE(link.ConnectPath(peer.slavePath()));
+    EXPECT_TRUE(state.connected.load());
+    EXPECT_EQ(ui.dtrUnchecks.load(), 1);
+    link.DisconnectPort();
+}
+
+TEST(SerialLink, AbsentPortIsAComError) {
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    EXPECT_FALSE(link.ConnectPort(4242));  // no such COM number registered or present
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error."});
+    EXPECT_EQ(state.portPath, "\\\\.\\COM4242");
+}
+
+TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
+    test::PtyPeer peer;
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(link.ConnectPath(peer.slavePath())) << round;
+        link.SetDtr(true);  // a pseudo-terminal has no modem lines: refused and ignored
+        EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
+        EXPECT_NE(peer.ReceiveUntil("AT\r").find("AT\r"), std::string::npos);
+        link.DisconnectPort();
+        EXPECT_FALSE(state.connected.load());
+        EXPECT_EQ(ui.dtrUnchecks.load(), round);
+    }
+}
+
+TEST(SerialLink, ShutdownStopsTheReaderAndFreesThePortButKeepsConnected) {
+    test::PtyPeer peer;
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
+    link.ShutdownPort();
+    EXPECT_TRUE(state.connected.load());
+    EXPECT_EQ(state.readerState.load(), ReaderState::Stopped);
+    // Another program can open the port right afterwards.
+    platform::SerialHandle other = platform::OpenSerialDevice(peer.slavePath());
+    EXPECT_TRUE(other);
+}
+
+TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
+    test::PtyPeer peer;
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
+    ClosePort(state.portHandle);
+    EXPECT_EQ(SendCommand(state, log, 500, "AT", ""), E_FAIL);  // closed: a send error
+    EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
+    ASSERT_EQ(OpenPort(state.portPath, state.portHandle), 1);
+    peer.Send("\r\n+KSUP: 0\r\n");
+    EXPECT_TRUE(log.WaitFor("+KSUP: 0"));  // the reader reads from the new handle
+    link.DisconnectPort();
+}
+
+}  // namespace
+}  // namespace varnok
