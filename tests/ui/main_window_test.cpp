@@ -1,0 +1,455 @@
+// The main window against the simulated module, registered as COM5 in the test's private port
+// directory so that discovery lists it like any port.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "engine/test_scripts.h"
+#include "resources/dialog_templates.h"
+#include "serial/serial_link.h"
+#include "sim/simulated_module.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/dialogkit/types.h"
+#include "ui/input_text.h"
+#include "ui/varnok_test_dlg.h"
+#include "ui/varnok_test_input_apn.h"
+
+namespace varnok::uitest {
+namespace {
+
+namespace fs = std::filesystem;
+namespace res = resources;
+using dialogkit::CDialog;
+using dialogkit::VK_ESCAPE;
+using dialogkit::VK_F5;
+using dialogkit::VK_F7;
+using dialogkit::VK_RETURN;
+using ui::CVarnok_testDlg;
+
+constexpr int kComNumber = 5;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::size_t Count(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+std::vector<bool> RunControlStates(CVarnok_testDlg& w) {
+    return {w.execButton.IsWindowEnabled(), w.testList.IsWindowEnabled(),
+            w.commandBox.IsWindowEnabled(), w.sendButton.IsWindowEnabled(),
+            w.clearButton.IsWindowEnabled(), w.dtrCheckBox.IsWindowEnabled()};
+}
+const std::vector<bool> kAllEnabled(6, true);
+const std::vector<bool> kAllDisabled(6, false);
+
+bool PanelShown(CVarnok_testDlg& w) {
+    return w.commandLabel.IsWindowVisible() && w.commandBox.IsWindowVisible() &&
+           w.sendButton.IsWindowVisible() && w.clearButton.IsWindowVisible();
+}
+bool PanelHidden(CVarnok_testDlg& w) {
+    return !w.commandLabel.IsWindowVisible() && !w.commandBox.IsWindowVisible() &&
+           !w.sendButton.IsWindowVisible() && !w.clearButton.IsWindowVisible();
+}
+
+void ShowPanel(CVarnok_testDlg& w) {
+    for (int key : {VK_F7, VK_F5, VK_F7}) dialogkit::SimulateKeyPress(w, ui::IDC_LOG_VIEW, key);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        settingsPath = PrivateEnvironment::Root() / "files" /
+                       (std::string(info->test_suite_name()) + "." + info->name() + ".ini");
+        sim::SimOptions options;
+        options.comNumber = kComNumber;
+        options.restartDownTimeMs = 500;
+        options.carrierConfigDelayMs = 50;
+        options.attachDelayMs = 50;
+        module = std::make_unique<sim::SimulatedModule>(options);
+        ASSERT_TRUE(module->Start());
+    }
+    void TearDown() override { module.reset(); }
+
+    // Runs a fresh main window; `scenario` runs inside its modal loop once it is shown, and the
+    // window is closed afterwards if the scenario left it open. Returns DoModal's result.
+    int RunWindow(const std::function<void(CVarnok_testDlg&)>& scenario, bool expectShown = true) {
+        window = std::make_unique<CVarnok_testDlg>(settingsPath.string());
+        shown = false;
+        answers.On(res::IDD_VARNOK_TEST_DIALOG, [this, scenario](CDialog&) {
+            shown = true;
+            scenario(*window);
+            if (window->IsRunning()) window->EndDialog(dialogkit::IDCANCEL);
+        });
+        int result = window->DoModal();
+        // A scenario that never ran proves nothing.
+        EXPECT_EQ(shown, expectShown);
+        return result;
+    }
+
+    void Connect(CVarnok_testDlg& w) {
+        ASSERT_FALSE(w.state.connected.load());
+        dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
+        ASSERT_TRUE(w.state.connected.load());
+    }
+
+    bool Received(const std::string& needle) {
+        return WaitUntil([&] { return module->ReceivedBytes().find(needle) != std::string::npos; });
+    }
+
+    fs::path settingsPath;
+    std::unique_ptr<sim::SimulatedModule> module;
+    std::unique_ptr<CVarnok_testDlg> window;
+    MessageBoxes boxes;
+    DialogAnswers answers;
+    bool shown = false;
+};
+
+TEST(VersionText, ShowsThreeNumbersUnlessTheRevisionIsSet) {
+    EXPECT_EQ(ui::FormatVersionText(1, 0, 0, 0), "Version 1.0.0");
+    EXPECT_EQ(ui::FormatVersionText(1, 2, 3, 4), "Version 1.2.3.4");
+    EXPECT_EQ(ui::FormatVersionText(10, 0, 7, 0), "Version 10.0.7");
+}
+
+TEST_F(MainWindowTest, StartsDisconnectedWithListsFilledAndPanelHidden) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        EXPECT_EQ(w.GetWindowText(), "Varn_test2");
+        ASSERT_EQ(w.portList.GetCount(), 1);
+        EXPECT_NE(w.portList.GetLBText(0).find("(COM5)"), std::string::npos);
+        EXPECT_EQ(w.portList.GetCurSel(), 0);
+        EXPECT_TRUE(w.portList.IsWindowEnabled());
+        ASSERT_EQ(w.testList.GetCount(), kTestItemCount);
+        for (int i = 0; i < kTestItemCount; ++i) {
+            EXPECT_EQ(w.testList.GetLBText(i), FindTestItem(i)->name);
+        }
+        EXPECT_EQ(w.testList.GetCurSel(), 0);
+        EXPECT_EQ(RunControlStates(w), kAllDisabled);
+        EXPECT_EQ(w.connectButton.GetWindowText(), ui::kConnectText);
+        EXPECT_TRUE(w.connectButton.IsWindowEnabled());
+        EXPECT_EQ(w.commandBox.GetWindowText(), "AT");
+        EXPECT_EQ(w.versionLine.GetWindowText(), "Version 1.0.0");
+        EXPECT_TRUE(w.versionLine.IsWindowVisible());
+        EXPECT_TRUE(PanelHidden(w));
+        EXPECT_EQ(w.keySequenceState, 0);
+        EXPECT_FALSE(w.state.connected.load());
+        EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_LOG_VIEW);
+        EXPECT_TRUE(w.StartupCompleted());
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(MainWindowTest, NoDeviceShowsTheMessageEndsWithMinusOneAndWritesNoSettings) {
+    module->Stop();
+    const std::string before = "COM=9\nNETWORK=1\n";
+    { std::ofstream(settingsPath, std::ios::binary) << before; }
+    int result = RunWindow([](CVarnok_testDlg&) {}, false);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].text, ui::kNoDeviceMessage);
+    EXPECT_EQ(boxes.All()[0].caption, "Varnok_test");
+    window.reset();
+    EXPECT_EQ(ReadFile(settingsPath), before);
+}
+
+TEST_F(MainWindowTest, ConnectAndDisconnectSetLabelsStatesAndDtrBox) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        w.Append("before connect\r\n");
+        Connect(w);
+        EXPECT_EQ(w.logView.GetWindowText(), "");
+        EXPECT_EQ(w.connectButton.GetWindowText(), ui::kDisconnectText);
+        EXPECT_EQ(RunControlStates(w), kAllEnabled);
+        EXPECT_FALSE(w.portList.IsWindowEnabled());
+        EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_UNCHECKED);
+
+        dialogkit::SimulateClick(w, ui::IDC_DTR_CHECK);
+        EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_CHECKED);
+        w.Append("kept\r\n");
+
+        dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
+        EXPECT_FALSE(w.state.connected.load());
+        EXPECT_EQ(w.connectButton.GetWindowText(), ui::kConnectText);
+        EXPECT_EQ(RunControlStates(w), kAllDisabled);
+        EXPECT_TRUE(w.portList.IsWindowEnabled());
+        EXPECT_NE(w.logView.GetWindowText().find("kept"), std::string::npos);
+
+        Connect(w);
+        EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_UNCHECKED);
+    });
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(MainWindowTest, KeySequenceShowsThePanelWithOtherKeysBetweenOnly) {
+    struct Case {
+        std::vector<int> keys;
+        bool panelShown;
+    };
+    const std::vector<Case> cases{
+        {{VK_F7, VK_F5, VK_F7}, true},
+        {{VK_F7, 'A', VK_F5, dialogkit::VK_DOWN, 'B', VK_F7}, true},
+        {{VK_F5, VK_F7, VK_F7}, false},
+        {{VK_F7, VK_F5, VK_F5, VK_F7}, true},
+        {{VK_F7, VK_F7, VK_F5}, false},
+        {{VK_F7, VK_F5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        RunWindow([&](CVarnok_testDlg& w) {
+            // The keys go to whichever control has the focus; here the log and the port list.
+            bool toLog = true;
+            for (int key : c.keys) {
+                dialogkit::SimulateKeyPress(w, toLog ? ui::IDC_LOG_VIEW : ui::IDC_PORT_LIST, key);
+                toLog = !toLog;
+            }
+            EXPECT_EQ(PanelShown(w), c.panelShown);
+            EXPECT_EQ(PanelHidden(w), !c.panelShown);
+            EXPECT_EQ(w.versionLine.IsWindowVisible(), !c.panelShown);
+            EXPECT_TRUE(w.IsRunning());
+        });
+    }
+}
+
+TEST_F(MainWindowTest, EnterInAnyControlNeitherSendsNorExecutesNorCloses) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        ShowPanel(w);
+        module->ClearReceived();
+        for (int id : {ui::IDC_LOG_VIEW, ui::IDC_PORT_LIST, ui::IDC_CONNECT_BUTTON, ui::IDC_TEST_LIST,
+                       ui::IDC_EXEC_BUTTON, ui::IDC_COMMAND_BOX, ui::IDC_SEND_BUTTON,
+                       ui::IDC_CLEAR_BUTTON, ui::IDC_DTR_CHECK}) {
+            SCOPED_TRACE(id);
+            dialogkit::CWnd control;
+            control.Attach(w, id);
+            control.SetFocus();
+            dialogkit::SimulateKeyPress(w, id, VK_RETURN);
+            EXPECT_TRUE(w.IsRunning());
+            EXPECT_FALSE(w.IsRunAlive());
+            EXPECT_TRUE(w.state.connected.load());
+        }
+        // A Send after the keys: had any Enter sent, its bytes would come first.
+        dialogkit::SimulateClick(w, ui::IDC_SEND_BUTTON);
+        ASSERT_TRUE(Received("AT\r"));
+        EXPECT_EQ(module->ReceivedBytes(), "AT\r");
+    });
+}
+
+TEST_F(MainWindowTest, SendWritesTheBoxTextWithCarriageReturnAndKeepsIt) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        ShowPanel(w);
+        module->ClearReceived();
+        dialogkit::SimulateClick(w, ui::IDC_SEND_BUTTON);
+        ASSERT_TRUE(Received("AT\r"));
+        EXPECT_EQ(module->ReceivedBytes(), "AT\r");
+        EXPECT_EQ(w.commandBox.GetWindowText(), "AT");
+        EXPECT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("OK") != std::string::npos; }));
+        EXPECT_EQ(w.logView.GetWindowText().rfind("AT\n", 0), 0u);
+    });
+}
+
+TEST_F(MainWindowTest, ClearEmptiesTheLog) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        ShowPanel(w);
+        w.Append("some text\r\nmore\r\n");
+        ASSERT_NE(w.logView.GetWindowText(), "");
+        dialogkit::SimulateClick(w, ui::IDC_CLEAR_BUTTON);
+        EXPECT_EQ(w.logView.GetWindowText(), "");
+    });
+}
+
+TEST_F(MainWindowTest, ExecuteStartsNoSecondRunWhileTheScriptThreadLives) {
+    module->SetLateReply("AT+CSQ", 3000);
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(2);  // signal strength: AT+CSQ, 5000 ms
+        module->ClearReceived();
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);  // the double click's second half
+        ASSERT_TRUE(Received("AT+CSQ\r"));
+        ASSERT_TRUE(w.IsRunAlive());
+        // Disconnect and connect again while the thread still waits: Execute is enabled again
+        // but starts nothing until that thread has ended.
+        dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
+        Connect(w);
+        ASSERT_TRUE(w.execButton.IsWindowEnabled());
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
+        EXPECT_EQ(Count(module->ReceivedBytes(), "AT+CSQ\r"), 1u);
+        // Once it has ended, Execute starts the next run.
+        ASSERT_TRUE(WaitUntil([&] { return w.execButton.IsWindowEnabled(); }));
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        EXPECT_TRUE(WaitUntil([&] { return Count(module->ReceivedBytes(), "AT+CSQ\r") == 2; }));
+        EXPECT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
+    });
+}
+
+TEST_F(MainWindowTest, EscWhileConnectedEndsTheWindowSavesSettingsAndReleasesThePort) {
+    int result = RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        dialogkit::SimulateKeyPress(w, ui::IDC_LOG_VIEW, VK_ESCAPE);
+        EXPECT_FALSE(w.IsRunning());
+    });
+    EXPECT_EQ(result, dialogkit::IDCANCEL);
+    EXPECT_NE(ReadFile(settingsPath).find("COM=5"), std::string::npos);
+    window.reset();  // the object's end shuts the port down
+    PortHandleSlot slot;
+    EXPECT_EQ(OpenPort(MakePortPath(kComNumber), slot), 1);
+    ClosePort(slot);
+}
+
+TEST_F(MainWindowTest, CloseBoxDuringARunWaitingWithoutLimitEndsTheRunAndTheWindow) {
+    module->SetSilent("AT+CCLK");
+    int result = RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(3);  // module clock: waits for its verdict without limit
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(Received("AT+CCLK="));
+        ASSERT_TRUE(w.IsRunAlive());
+        dialogkit::SimulateCloseBox(w);
+    });
+    EXPECT_EQ(result, dialogkit::IDCANCEL);
+    EXPECT_FALSE(window->IsRunAlive());
+    window.reset();
+}
+
+TEST_F(MainWindowTest, WindowTakesNoInputWhileAPromptIsOpen) {
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
+        EXPECT_FALSE(window->IsInputEnabled());
+        dialogkit::SimulateKeyPress(*window, ui::IDC_LOG_VIEW, VK_ESCAPE);
+        dialogkit::SimulateCloseBox(*window);
+        EXPECT_TRUE(window->IsRunning());
+        dialogkit::SimulateKeyPress(prompt, ui::IDC_APN_EDIT, VK_ESCAPE);
+    });
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        module->ClearReceived();
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);  // item 0 asks for the APN first
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
+        EXPECT_EQ(answers.ShownCount(res::IDD_INPUT_APN), 1);
+        EXPECT_TRUE(w.IsRunning());
+        EXPECT_TRUE(w.IsInputEnabled());
+        // The cancelled prompt ends the run: nothing sent, the log emptied, controls enabled.
+        EXPECT_EQ(module->ReceivedBytes(), "");
+        EXPECT_EQ(w.logView.GetWindowText(), "");
+        EXPECT_TRUE(WaitUntil([&] { return RunControlStates(w) == kAllEnabled; }));
+    });
+}
+
+TEST_F(MainWindowTest, ItemZeroRunsAcrossTheModuleRestartWithTheApnDialogAnswered) {
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
+        dialogkit::SimulateClick(prompt, ui::IDC_KDDI_RADIO);
+        dialogkit::CEdit apn, user, password;
+        apn.Attach(prompt, ui::IDC_APN_EDIT);
+        user.Attach(prompt, ui::IDC_USER_EDIT);
+        password.Attach(prompt, ui::IDC_PASSWORD_EDIT);
+        apn.SetWindowText(" apn.kddi ");
+        user.SetWindowText("kuser");
+        password.SetWindowText("kpw12");
+        dialogkit::SimulateKeyPress(prompt, ui::IDC_PASSWORD_EDIT, VK_RETURN);
+    });
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(0);
+        module->ClearReceived();
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }, std::chrono::seconds(90)));
+        const std::string received = module->ReceivedBytes();
+        EXPECT_NE(received.find("AT+KCARRIERCFG=4\r"), std::string::npos);
+        EXPECT_NE(received.find("AT+KBNDCFG=0,2020000\r"), std::string::npos);
+        EXPECT_NE(received.find("AT+KCNXCFG=1,\"GPRS\",\"apn.kddi\",\"kuser\",\"kpw12\"\r"),
+                  std::string::npos);
+        EXPECT_NE(received.find("AT+CGDCONT=1,\"IP\",\"apn.kddi\"\r"), std::string::npos);
+        EXPECT_NE(received.find("AT+CGATT=1\r"), std::string::npos);
+        EXPECT_EQ(module->RestartCount(), 1);
+        const std::string log = w.logView.GetWindowText();
+        EXPECT_NE(log.find("\"apn.kddi\",\"kuser\",\"*****\""), std::string::npos);
+        EXPECT_EQ(log.find("kpw12"), std::string::npos);
+        EXPECT_NE(log.find("AT+CGATT=1"), std::string::npos);
+        EXPECT_EQ(RunControlStates(w), kAllEnabled);
+        EXPECT_EQ(w.settings.network, Kddi);
+        EXPECT_EQ(w.settings.apnSets[1].apnName, "apn.kddi");
+        EXPECT_EQ(w.settings.apnSets[1].password, "kpw12");
+    });
+    EXPECT_EQ(answers.ShownCount(res::IDD_INPUT_APN), 1);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(MainWindowTest, LogKeepsCallOrderAcrossThreadsAndClearTakesItsPlace) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (int i = 0; i < 3000; ++i) w.Append("a" + std::to_string(i) + "\r\n");
+            w.ClearLog();
+            for (int i = 0; i < 3000; ++i) w.Append("b" + std::to_string(i) + "\r\n");
+            done = true;
+        });
+        ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+        writer.join();
+        ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("b2999") != std::string::npos; }));
+        std::string expected;
+        for (int i = 0; i < 3000; ++i) expected += "b" + std::to_string(i) + "\n";
+        EXPECT_EQ(w.logView.GetWindowText(), expected);
+    });
+}
+
+TEST_F(MainWindowTest, OnlyAppendsOnTheUiThreadTakeTheFocus) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        w.portList.SetFocus();
+        ASSERT_EQ(w.GetFocusedControlId(), ui::IDC_PORT_LIST);
+        std::thread([&] { w.Append("from another thread\r\n"); }).join();
+        ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("another") != std::string::npos; }));
+        EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_PORT_LIST);
+        w.Append("from the UI thread\r\n");
+        EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_LOG_VIEW);
+    });
+}
+
+TEST_F(MainWindowTest, LogShowsSystemCodePageTextAndKeepsInvalidBytesVisible) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        w.Append(ui::ToSystemTextLossy("電波 ｱ") + "\r\n");
+        w.Append("bad\xFF" "byte\r");
+        w.Append("\nnext\n");
+        EXPECT_EQ(w.logView.GetWindowText(), "電波 ｱ\nbad\xEF\xBF\xBD" "byte\nnext\n");
+    });
+}
+
+TEST_F(MainWindowTest, VeryLargeLogDropsWholeLinesAtTheTop) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        const int lines = 60000;  // 100 characters each: 6,000,000 in all
+        std::string chunk;
+        for (int i = 0; i < lines; ++i) {
+            std::string number = std::to_string(i);
+            chunk += "L" + number + std::string(98 - number.size(), '.') + "\r\n";
+            if (chunk.size() > 200000 || i == lines - 1) {
+                w.Append(chunk);
+                chunk.clear();
+            }
+        }
+        const std::string log = w.logView.GetWindowText();
+        EXPECT_LE(log.size(), static_cast<std::size_t>(ui::LogView::kMaxCharacters));
+        EXPECT_GE(log.size(), static_cast<std::size_t>(ui::LogView::kKeptCharacters) / 2);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0], 'L');  // a whole line first
+        EXPECT_EQ(log.substr(log.size() - 100, 7), "L59999.");
+        // No line lost between the first kept and the last.
+        int first = std::stoi(log.substr(1, log.find('.') - 1));
+        EXPECT_EQ(static_cast<int>(log.size()), (lines - first) * 100);
+    });
+}
+
+}  // namespace
+}  // namespace varnok::uitest

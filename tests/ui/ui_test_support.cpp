@@ -22,6 +22,8 @@ PrivateEnvironment::PrivateEnvironment() {
         fs::create_directories(RootPath() / sub);
         fs::permissions(RootPath() / sub, fs::perms::owner_all, fs::perm_options::replace);
     }
+    // A device tree without serial devices: only the registered virtual ports are present.
+    fs::create_directories(RootPath() / "sysfs" / "class" / "tty");
     ::setenv("VARNOK_PORT_DIR", (RootPath() / "ports").c_str(), 1);
     ::setenv("VARNOK_SYSFS_ROOT", (RootPath() / "sysfs").c_str(), 1);
     ::setenv("VARNOK_CONFIG_DIR", (RootPath() / "config").c_str(), 1);
