@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,6 +21,7 @@ void Prepare() {
     char pattern[] = "/tmp/varnok-fuzz-XXXXXX";
     if (!::mkdtemp(pattern)) std::abort();
     folder = pattern;
+    std::atexit([] { std::error_code ignored; std::filesystem::remove_all(folder, ignored); });
     ::setenv("VARNOK_CONFIG_DIR", (folder + "/config").c_str(), 1);
     std::string form;
     varnok::ProtectPassword("fuzz", form);
