@@ -1,12 +1,12 @@
 // LoadSettings on any file content: no crash, no read out of bounds, a selected row that exists.
 // A key is made once, so that password values also go through the unprotect path.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -17,11 +17,12 @@ namespace {
 
 std::string folder;
 
+// One folder per user, reused by every run (libFuzzer ends without running exit handlers).
 void Prepare() {
-    char pattern[] = "/tmp/varnok-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    folder = pattern;
-    std::atexit([] { std::error_code ignored; std::filesystem::remove_all(folder, ignored); });
+    folder = "/tmp/varnok-fuzz-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) std::abort();
     ::setenv("VARNOK_CONFIG_DIR", (folder + "/config").c_str(), 1);
     std::string form;
     varnok::ProtectPassword("fuzz", form);
