@@ -1,0 +1,179 @@
+// Ctrl-C during each kind of wait, refused values and usage errors, and the port list.
+#include <csignal>
+#include <thread>
+
+#include "tests/e2e/e2e_fixture.h"
+
+namespace varnok::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct StopCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* waitBegins;  // printed on standard output once the run waits
+    const char* neverSent;   // the command after the wait
+    int restartDownMs;
+    const char* silent;      // commands the module does not answer
+};
+
+class InterruptTest : public E2eTest, public ::testing::WithParamInterface<StopCase> {};
+
+// Ctrl-C ends the run at once, sends nothing more and exits 1.
+TEST_P(InterruptTest, CtrlCEndsTheRunPromptly) {
+    const StopCase& c = GetParam();
+    sim::SimOptions options = FastModule();
+    options.restartDownTimeMs = c.restartDownMs;
+    StartModule(options);
+    module->SetSilent(c.silent);
+    ChildProcess run(RunArgs(c.args));
+    ASSERT_TRUE(run.WaitForStdout(c.waitBegins, 20s)) << run.Stdout() << run.Stderr();
+    std::this_thread::sleep_for(300ms);  // well inside the wait
+    const auto asked = Clock::now();
+    run.Signal(SIGINT);
+    ASSERT_TRUE(run.WaitForExit(2s)) << c.name;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    RecordProperty("exit_after_ctrl_c_ms", static_cast<int>(took.count()));
+    EXPECT_EQ(run.ExitCode(), 1);
+    EXPECT_NE(run.Stderr().find("stopped"), std::string::npos) << run.Stderr();
+    EXPECT_EQ(module->ReceivedBytes().find(c.neverSent), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, InterruptTest,
+    ::testing::Values(
+        StopCase{"verdict", {"--item", "1", "--item", "2"}, "AT+CGMR\r", "AT+CSQ", 500, "CGMR"},
+        StopCase{"without_limit", {"--item", "3", "--item", "2"}, "AT+CCLK=", "AT+CSQ", 500, "CCLK"},
+        StopCase{"pause", {"--item", "9"}, "+GNSSEV: 1,1", "AT+GNSSNMEA=4", 500, "-"},
+        StopCase{"reopen_pause", {"--item", "0", "--apn", "a"}, "AT+CFUN=1,1\r", "AT+CFUN=1,1\rATE0", 500, "-"},
+        StopCase{"reopen_loop", {"--item", "0", "--apn", "a"}, "...", "AT+CFUN=1,1\rATE0", 60000, "-"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class UsageTest : public E2eTest, public ::testing::WithParamInterface<UsageCase> {};
+
+// Refused before any port is opened: exit 2 with the message on standard error.
+TEST_P(UsageTest, RefusedWithExitTwo) {
+    const UsageCase& c = GetParam();
+    std::vector<std::string> argv{kRunProgram};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Finished run = RunToEnd(argv, 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+const std::string k65(65, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UsageTest,
+    ::testing::Values(
+        UsageCase{"nothing", {}, "no item"},
+        UsageCase{"no_port", {"--item", "1"}, "no port"},
+        UsageCase{"item_out_of_range", {"--com", "1", "--item", "18"}, "0 to 17"},
+        UsageCase{"all_and_item", {"--com", "1", "--all", "--item", "2"}, "exclude"},
+        UsageCase{"unknown_option", {"--com", "1", "--item", "1", "--bogus"}, "--bogus"},
+        UsageCase{"bad_network", {"--com", "1", "--item", "0", "--network", "3"}, "--network"},
+        UsageCase{"apn_too_long", {"--com", "1", "--item", "0", "--apn", k65}, "APNが長すぎます。"},
+        UsageCase{"user_too_long", {"--com", "1", "--item", "0", "--user", k65}, "ユーザ名が長すぎます。"},
+        UsageCase{"password_too_long", {"--com", "1", "--item", "0", "--password", k65}, "パスワードが長すぎます。"},
+        UsageCase{"address_too_long", {"--com", "1", "--item", "11", "--tcp-address", k65}, "アドレスが長すぎます。"},
+        UsageCase{"port_too_long", {"--com", "1", "--item", "11", "--tcp-port", "123456"}, "ポート番号が長すぎます。"},
+        UsageCase{"phone_too_long", {"--com", "1", "--item", "5", "--phone", k65}, "入力が長すぎます。"},
+        UsageCase{"full_width", {"--com", "1", "--item", "0", "--apn", "ａｐｎ"}, "全角文字は指定できません。"},
+        UsageCase{"full_width_space_not_trimmed", {"--com", "1", "--item", "5", "--message", "hi　"},
+                  "全角文字は指定できません。"},
+        UsageCase{"not_in_code_page", {"--com", "1", "--item", "5", "--message", "\xe2\x82\xac"},
+                  "全角文字は指定できません。"},
+        // The TCP dialog checks both fields for full-width characters before their lengths.
+        UsageCase{"tcp_full_width_first", {"--com", "1", "--item", "11", "--tcp-address", k65, "--tcp-port", "１"},
+                  "--tcp-port: 全角文字は指定できません。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(E2eTest, ValuesAtTheirLimitsPassAndBlanksAreTrimmed) {
+    StartModule();
+    const std::string address64(64, 'a');
+    Finished run = RunToEnd(RunArgs({"--item", "11", "--tcp-address", " " + address64 + "\t", "--tcp-port", "99999"}), 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_NE(run.exitCode, 2) << run.err;
+    EXPECT_EQ(module->ReceivedBytes(), "AT+KTCPCFG=1,0,\"" + address64 + "\",99999\r");
+}
+
+TEST_F(E2eTest, ARefusedPasswordIsNeverPrinted) {
+    const std::string password = "Secret" + std::string(60, 'z');
+    Finished run = RunToEnd({kRunProgram, "--com", "1", "--item", "0", "--password", password}, 30s);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.find("Secret"), std::string::npos);
+}
+
+TEST_F(E2eTest, APortThatIsNotThereIsAPortError) {
+    Finished run = RunToEnd({kRunProgram, "--com", "250", "--item", "1", "--settings", settingsPath}, 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("COM error."), std::string::npos);
+    Finished byPath = RunToEnd({kRunProgram, "--device", "/nonexistent/tty", "--item", "1"}, 30s);
+    EXPECT_EQ(byPath.exitCode, 2);
+}
+
+TEST_F(E2eTest, ADevicePathWorksLikeAComNumber) {
+    StartModule();
+    Finished run = RunToEnd({kRunProgram, "--device", module->DevicePath(), "--item", "2", "--settings", settingsPath}, 30s);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CSQ\r");
+}
+
+TEST_F(E2eTest, TheListShowsTheSimulatedModule) {
+    StartModule();
+    Finished run = RunToEnd({kRunProgram, "--list"}, 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("COM" + std::to_string(kCom) + "\t" + module->DevicePath() + "\t"), std::string::npos)
+        << run.out;
+}
+
+TEST_F(E2eTest, HelpDocumentsTheOptions) {
+    Finished run = RunToEnd({kRunProgram, "--help"}, 30s);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--com", "--device", "--item", "--all", "--network", "--apn", "--user", "--password",
+                               "--phone", "--message", "--index", "--t3412", "--tcp-address", "--tcp-port", "--list",
+                               "--settings"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+// The settings file's values are the prompts' start values; options still win.
+TEST_F(E2eTest, TheSettingsFileGivesTheStartValues) {
+    StartModule();
+    const std::string path = settingsPath + ".given";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("COM=1\r\nAPN0=\r\nUSER0=\r\nPASSWORD0=\r\nAPN1=\r\nUSER1=\r\nPASSWORD1=\r\n"
+                   "APN2=sierra.apn\r\nUSER2=su\r\nPASSWORD2=plainpw\r\nNETWORK=2\r\nADDRESS=198.51.100.7\r\n"
+                   "PORT=7\r\nSMSPHONE=0311112222\r\n",
+                   file);
+        std::fclose(file);
+    }
+    Finished run = RunToEnd({kRunProgram, "--com", std::to_string(kCom), "--settings", path, "--item", "11",
+                             "--item", "5", "--message", "m"},
+                            30s);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(module->ReceivedBytes().find("AT+KTCPCFG=1,0,\"198.51.100.7\",7\r"), std::string::npos);
+    EXPECT_NE(module->ReceivedBytes().find("AT+CMGS=\"0311112222\"\r"), std::string::npos);
+    module->ClearReceived();
+    Finished apn = RunToEnd({kRunProgram, "--com", std::to_string(kCom), "--settings", path, "--item", "0"}, 60s);
+    EXPECT_EQ(apn.exitCode, 0) << apn.err;
+    EXPECT_NE(module->ReceivedBytes().find("AT+KCARRIERCFG=15\r"), std::string::npos);
+    EXPECT_NE(module->ReceivedBytes().find("\"sierra.apn\",\"su\",\"plainpw\""), std::string::npos);
+    EXPECT_EQ(apn.out.find("plainpw"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varnok::test
