@@ -279,6 +279,12 @@ void ModuleCore::ArmSleep() {
     });
 }
 
+void ModuleCore::RestartUnsolicited() {
+    if (unsolicitedTimer_) host_.Cancel(unsolicitedTimer_);
+    unsolicitedTimer_ = 0;
+    ArmUnsolicited();
+}
+
 void ModuleCore::ArmUnsolicited() {
     if (options_.unsolicitedLine.empty() || options_.unsolicitedIntervalMs <= 0) return;
     unsolicitedTimer_ = host_.After(options_.unsolicitedIntervalMs, [this] {

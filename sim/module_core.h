@@ -56,6 +56,9 @@ public:
 
     void SendLongLine(int bytes);
 
+    // The unsolicited-line options changed: the interval starts afresh.
+    void RestartUnsolicited();
+
     bool InDataMode() const { return mode_ == Mode::NmeaData || mode_ == Mode::TcpData; }
     bool Asleep() const { return asleep_; }
     std::vector<SmsMessage> SentMessages() const { return sent_; }

@@ -295,6 +295,14 @@ void SimulatedModule::SetLongLineBeforeReplies(int bytes) {
     Update([&] { options_.longLineBytes = bytes; });
 }
 
+void SimulatedModule::SetUnsolicited(const std::string& line, int intervalMs) {
+    Update([&] {
+        options_.unsolicitedLine = line;
+        options_.unsolicitedIntervalMs = intervalMs;
+        core_.RestartUnsolicited();
+    });
+}
+
 void SimulatedModule::SetLfLineEnds(bool lfOnly) {
     Update([&] { options_.lfLineEnds = lfOnly; });
 }

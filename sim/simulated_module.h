@@ -55,6 +55,7 @@ public:
     void SetRestartDownTime(int ms);
     void SetNoiseBeforeReply(const std::string& bytes);
     void SetLongLineBeforeReplies(int bytes);
+    void SetUnsolicited(const std::string& line, int intervalMs);   // empty line or 0: none
     void SetLfLineEnds(bool lfOnly);
     void SetNmeaInterval(int ms);
     void SetGuardTime(int ms);

@@ -52,6 +52,14 @@ TEST_F(FaultTest, UnsolicitedLinesComeAtTheirInterval) {
     StartModule(options);
     std::string got = client_.ReadUntil("+CEREG: 1\r\n\r\n+CEREG: 1\r\n");
     EXPECT_NE(got.find("\r\n+CEREG: 1\r\n\r\n+CEREG: 1\r\n"), std::string::npos);
+    // Changed at run time: the new line replaces the old one; switched off, none comes.
+    module_->SetUnsolicited("+CMTI: \"SM\",1", 100);
+    got = client_.ReadUntil("+CMTI: \"SM\",1\r\n");
+    EXPECT_NE(got.find("+CMTI: \"SM\",1\r\n"), std::string::npos);
+    module_->SetUnsolicited("", 0);
+    client_.ReadFor(300);   // a line that was already on its way
+    EchoOff();
+    EXPECT_EQ(client_.ReadFor(500), "");
 }
 
 TEST_F(FaultTest, SilentCommandsGetNoReply) {
