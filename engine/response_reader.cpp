@@ -10,12 +10,14 @@ namespace varnok {
 
 namespace {
 
-// The reader waits for input at most this long before it looks at readerState again, so a stop
-// request is answered promptly even on a silent line.
-constexpr int kWaitSliceMs = 20;
+// The reader waits for input at most this long before it looks at readerState again. A stop
+// request also interrupts the wait (SerialInterruptWait), so the slice only bounds the case of a
+// handle replaced under the reader.
+constexpr int kWaitSliceMs = 250;
 // Pause after a failed wait (port closed by the reopen step, or vanished): a vanished device makes
-// every wait fail at once, and the reader must not spin on it.
-constexpr auto kFailedWaitPause = std::chrono::milliseconds(20);
+// every wait fail at once, and the reader must not spin on it. Also the longest a stop request
+// waits while the port is away.
+constexpr auto kFailedWaitPause = std::chrono::milliseconds(40);
 
 }  // namespace
 

@@ -41,6 +41,10 @@ enum class WaitResult { Readable, TimedOut, Failed };
 // (Failed). A closed device answers Failed at once.
 WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs);
 
+// Makes a thread waiting in SerialWaitReadable return TimedOut now, so that it looks at its own
+// state again (a stop request); the device stays open.
+void SerialInterruptWait(SerialDevice& device);
+
 // Raises or lowers DTR. Returns false when the device has no modem lines (pseudo-terminals).
 bool SerialSetDtr(SerialDevice& device, bool raised);
 

@@ -70,6 +70,7 @@ bool SerialLink::ConnectPath(const std::string& path) {
 
 void SerialLink::StopReader() {
     if (state_.readerState.load() == ReaderState::Running) state_.readerState.store(ReaderState::StopRequested);
+    if (platform::SerialHandle port = state_.portHandle.Load()) platform::SerialInterruptWait(*port);
     // The reader answers within one wait slice; joining also waits for its very last store.
     if (reader_.joinable()) reader_.join();
     state_.readerState.store(ReaderState::Stopped);

@@ -33,8 +33,15 @@ public:
     bool open() const { return open_.load(); }
     void MarkClosed() {
         open_.store(false);
+        Wake();
+    }
+    void Wake() {
         std::uint64_t one = 1;
         [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+    }
+    void ConsumeWake() {
+        std::uint64_t count = 0;
+        [[maybe_unused]] auto n = ::read(wakeFd_, &count, sizeof count);
     }
 
 private:
@@ -138,7 +145,11 @@ WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
     pollfd fds[2] = {{device.fd(), POLLIN, 0}, {device.wakeFd(), POLLIN, 0}};
     int r = ::poll(fds, 2, timeoutMs);
     if (r < 0) return errno == EINTR ? WaitResult::TimedOut : WaitResult::Failed;
-    if (!device.open() || (fds[1].revents & POLLIN)) return WaitResult::Failed;
+    if (!device.open()) return WaitResult::Failed;
+    if (fds[1].revents & POLLIN) {
+        device.ConsumeWake();  // interrupted while open: the waiter looks at its state again
+        return WaitResult::TimedOut;
+    }
     if (r == 0) return WaitResult::TimedOut;
     if (fds[0].revents & POLLIN) {
         if (!(fds[0].revents & (POLLHUP | POLLERR))) return WaitResult::Readable;
@@ -149,6 +160,8 @@ WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
     // POLLHUP / POLLERR without data: the device vanished (USB unplug, the far end gone).
     return WaitResult::Failed;
 }
+
+void SerialInterruptWait(SerialDevice& device) { device.Wake(); }
 
 bool SerialSetDtr(SerialDevice& device, bool raised) {
     if (!device.open()) return false;

@@ -9,7 +9,7 @@
 namespace varnok::test {
 
 PtyPeer::PtyPeer() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) return;
     if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
         ::close(master_);
@@ -17,6 +17,8 @@ PtyPeer::PtyPeer() {
         return;
     }
     slavePath_ = ::ptsname(master_);
+    // Non-blocking, so that a send into a full queue gives up instead of hanging the test.
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     // Raw on the slave's line discipline too, so nothing is echoed or translated before the
     // tool configures it.
     int slave = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY);

@@ -1,0 +1,141 @@
+// Figures of the connection core:
+//  1. verdict latency of "AT" exchanges: from the moment the last reply byte has been written by
+//     the module's side to the return of SendCommand (median, p99);
+//  2. exchange time with the simulated module pacing its output at 115200 baud, as a ratio to the
+//     wire time of the bytes exchanged;
+//  3. CPU time of a connected, idle process over 5 s as a share of one core, with the module
+//     present and with the module gone.
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_pty.h"
+#include "engine/command_exchange.h"
+#include "engine/result.h"
+#include "serial/serial_link.h"
+#include "sim/simulated_module.h"
+
+namespace {
+
+using namespace varnok;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+class NullLog : public LogSink {
+public:
+    void Append(std::string_view) override {}
+};
+class NullUi : public ConnectionUi {
+public:
+    void ShowMessage(const std::string& text) override { std::fprintf(stderr, "message: %s\n", text.c_str()); }
+    void UncheckDtrBox() override {}
+};
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+void VerdictLatency(int exchanges) {
+    bench::BenchPty module;
+    ConnectionState state;
+    NullLog log;
+    NullUi ui;
+    SerialLink link(state, log, ui);
+    if (!link.ConnectPath(module.slavePath())) return;
+
+    std::atomic<Clock::rep> lastByteWritten{0};
+    std::thread responder([&] {
+        for (int i = 0; i < exchanges; ++i) {
+            if (!module.WaitFor("AT\r")) return;
+            module.Send("\r\nOK\r\n");
+            lastByteWritten.store(Clock::now().time_since_epoch().count());
+        }
+    });
+    std::vector<double> latencyUs;
+    for (int i = 0; i < exchanges; ++i) {
+        if (SendCommand(state, log, 5000, "AT", "") != kSuccess) {
+            std::fprintf(stderr, "exchange %d failed\n", i);
+            break;
+        }
+        auto returned = Clock::now().time_since_epoch().count();
+        latencyUs.push_back(std::chrono::duration<double, std::micro>(
+                                Clock::duration(returned - lastByteWritten.load())).count());
+    }
+    responder.join();
+    link.DisconnectPort();
+    if (latencyUs.empty()) return;
+    std::printf("verdict latency over %zu AT exchanges: median %.1f us, p99 %.1f us, max %.1f us\n",
+                latencyUs.size(), Percentile(latencyUs, 0.5), Percentile(latencyUs, 0.99),
+                Percentile(latencyUs, 1.0));
+}
+
+void PacedExchange(int exchanges) {
+    sim::SimOptions options;
+    options.pace115200 = true;
+    options.longLineBytes = 1000;  // a long reply makes the wire time dominate
+    sim::SimulatedModule module(options);
+    if (!module.Start()) return;
+    ConnectionState state;
+    NullLog log;
+    NullUi ui;
+    SerialLink link(state, log, ui);
+    if (!link.ConnectPath(module.DevicePath())) return;
+    constexpr double kByteSeconds = 10.0 / 115200.0;  // start, 8 data bits, stop
+    std::vector<double> ratios;
+    for (int i = 0; i < exchanges; ++i) {
+        std::size_t before = module.BytesSent();
+        auto start = Clock::now();
+        if (SendCommand(state, log, 5000, "AT", "") != kSuccess) break;
+        double took = std::chrono::duration<double>(Clock::now() - start).count();
+        module.WaitForSent(before + 1, 1000);
+        double wire = static_cast<double>(3 + module.BytesSent() - before) * kByteSeconds;
+        ratios.push_back(took / wire);
+    }
+    link.DisconnectPort();
+    if (ratios.empty()) return;
+    std::printf("paced exchange (%d x AT with a 1000-byte line before OK): time / wire time median %.3f, max %.3f\n",
+                static_cast<int>(ratios.size()), Percentile(ratios, 0.5), Percentile(ratios, 1.0));
+}
+
+void IdleCpu(std::chrono::seconds span) {
+    bench::BenchPty module;
+    ConnectionState state;
+    NullLog log;
+    NullUi ui;
+    SerialLink link(state, log, ui);
+    if (!link.ConnectPath(module.slavePath())) return;
+    std::this_thread::sleep_for(200ms);
+    double cpu0 = ProcessCpuSeconds();
+    std::this_thread::sleep_for(span);
+    double present = (ProcessCpuSeconds() - cpu0) / static_cast<double>(span.count()) * 100.0;
+    module.Close();  // the module is gone: every wait fails at once
+    std::this_thread::sleep_for(200ms);
+    cpu0 = ProcessCpuSeconds();
+    std::this_thread::sleep_for(span);
+    double gone = (ProcessCpuSeconds() - cpu0) / static_cast<double>(span.count()) * 100.0;
+    link.DisconnectPort();
+    std::printf("idle connected CPU over %lld s: %.3f %% of a core with the module present, %.3f %% with it gone\n",
+                static_cast<long long>(span.count()), present, gone);
+}
+
+}  // namespace
+
+int main() {
+    VerdictLatency(2000);
+    PacedExchange(20);
+    IdleCpu(5s);
+    return 0;
+}
