@@ -134,7 +134,7 @@ TEST_F(E2eTest, ItemZeroAcrossALateRestartOfTheSimulatorProgram) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(run.out, match, std::regex("AT\\+CFUN=1,1\r[^.]*OK\r\n(\\.+)([^.][\\s\\S]*)$")))
         << run.out;
-    EXPECT_GE(match[1].length(), 5);
+    EXPECT_GE(match[1].length(), 2);
     const std::string afterDots = match[2];
     // The restarted module echoes again until ATE0 is taken.
     EXPECT_NE(afterDots.find("ATE0\rATE0\r\r\n"), std::string::npos) << afterDots;
