@@ -48,7 +48,7 @@ bool PtyPeer::Send(const std::string& bytes) {
         }
         // Queue full (nobody reads the slave): wait a while for room, then give up.
         pollfd fd{master_, POLLOUT, 0};
-        if (::poll(&fd, 1, 1000) <= 0) return false;
+        if (::poll(&fd, 1, 1000) <= 0 || (fd.revents & (POLLHUP | POLLERR))) return false;
     }
     return done == bytes.size();
 }
