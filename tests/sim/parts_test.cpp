@@ -44,7 +44,7 @@ TEST(OutputShaperTest, PacingSendsOneBytePer86MicrosecondsWithoutDrift) {
     for (int ms : {1, 3, 4, 10, 11, 500, 999}) shaper.Flush(t0 + milliseconds(ms), sink.Writer());
     EXPECT_EQ(sink.bytes.size(), 999'000'000u / 86806u + 1);
     shaper.Flush(t0 + std::chrono::seconds(2), sink.Writer());
-    EXPECT_EQ(sink.bytes.size(), 2'000'000'000u / 86806u + 1);   // 23040: exactly 115200 baud
+    EXPECT_EQ(sink.bytes.size(), 2'000'000'000u / 86806u + 1);   // 11520 a second: 115200 baud, 8N1
     auto due = shaper.NextDue(t0 + std::chrono::seconds(2));
     ASSERT_TRUE(due.has_value());
     EXPECT_GT(*due, t0 + std::chrono::seconds(2));
