@@ -9,7 +9,10 @@
 namespace varnok::ui {
 
 std::string CVarnok_testApp::ApplicationName() {
-    std::string path = platform::ExecutablePath();
+    return ApplicationNameFromPath(platform::ExecutablePath());
+}
+
+std::string CVarnok_testApp::ApplicationNameFromPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot != 0) name.erase(dot);

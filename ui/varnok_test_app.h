@@ -10,6 +10,7 @@ class CVarnok_testApp {
 public:
     // The application's name: the executable's file name without its extension.
     static std::string ApplicationName();
+    static std::string ApplicationNameFromPath(const std::string& executablePath);
 
     // Runs the program; returns the process exit status (0).
     int Run(int& argc, char** argv);

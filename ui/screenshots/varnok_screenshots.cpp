@@ -39,11 +39,16 @@ int main(int argc, char** argv) {
     }
     const fs::path out = argv[1];
     fs::create_directories(out);
-    // A private port directory with one simulated module, so that the port list has a row.
     const fs::path portDir = fs::temp_directory_path() / ("varnok-shots-" + std::to_string(::getpid()));
-    fs::create_directories(portDir);
+    // A private port directory with one simulated module and an empty device tree, so that the
+    // port list shows the simulated port only, whatever the machine has.
+    fs::create_directories(portDir / "sysfs" / "class" / "tty");
+    fs::create_directories(portDir / "config");
     fs::permissions(portDir, fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(portDir / "config", fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("VARNOK_PORT_DIR", portDir.c_str(), 1);
+    ::setenv("VARNOK_SYSFS_ROOT", (portDir / "sysfs").c_str(), 1);
+    ::setenv("VARNOK_CONFIG_DIR", (portDir / "config").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     sim::SimOptions options;

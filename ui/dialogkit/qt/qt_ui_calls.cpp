@@ -18,6 +18,13 @@ namespace {
 struct CallStatus {
     bool done = false;
 };
+
+// Held while a call is handed to Qt's event queue, and taken first by the call when it runs: the
+// hand-over is then ordered by a lock that thread checkers see, not only by Qt's own.
+std::mutex& HandOverLock() {
+    static std::mutex lock;
+    return lock;
+}
 }  // namespace
 
 UiCallGate::UiCallGate() : state_(std::make_shared<State>()) {}
@@ -37,9 +44,11 @@ bool UiCallGate::Post(std::function<void()> call) {
     // The queued call keeps the state alive; it checks the gate on the UI thread, where the gate
     // is closed, so a call never runs after Close.
     auto state = state_;
+    std::lock_guard handOver(HandOverLock());
     QMetaObject::invokeMethod(
         app,
         [state, call = std::move(call)] {
+            { std::lock_guard handedOver(HandOverLock()); }
             {
                 std::lock_guard lock(state->mutex);
                 if (state->closed) return;

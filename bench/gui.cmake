@@ -1,0 +1,9 @@
+# The GUI log-view benchmark. The GUI library is defined after bench/ is read, so the target is
+# added once the top-level directory has been processed, and only when the GUI is built.
+function(varnok_add_gui_bench)
+  if(TARGET varnok_ui AND TARGET varnok_sim)
+    add_executable(gui_log_bench ${PROJECT_SOURCE_DIR}/bench/gui_log_bench.cpp)
+    target_link_libraries(gui_log_bench PRIVATE varnok_ui varnok_sim)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL varnok_add_gui_bench)
