@@ -44,6 +44,7 @@ namespace {
 class StallProbe {
 public:
     void Start() {
+        stop_.store(false);
         thread_ = std::thread([this] {
             while (!stop_.load()) {
                 auto posted = Clock::now();

@@ -5,9 +5,14 @@
 //
 // Size: the view keeps at most kMaxCharacters characters. When an append goes past that, whole
 // lines are dropped at the top until at most kKeptCharacters remain, so a long session (an NMEA
-// stream for hours) neither exhausts memory nor slows every append.
+// stream for hours) neither exhausts memory nor slows every append. Text that would be dropped so
+// anyway never reaches the view: a batch longer than kKeptCharacters replaces the view with its own
+// last lines, and the queue itself, should a flood outrun the UI thread, keeps only its newest part
+// (at least 2 x kMaxCharacters bytes, which is at least kMaxCharacters characters), with a clear in
+// front of it.
 #pragma once
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -47,7 +52,8 @@ private:
     dialogkit::CEdit& edit_;
     dialogkit::UiCallGate& gate_;
     std::mutex mutex_;
-    std::vector<Entry> pending_;  // under mutex_
+    std::deque<Entry> pending_;    // under mutex_
+    std::size_t pendingBytes_ = 0;  // under mutex_: text bytes in pending_
     bool flushQueued_ = false;    // under mutex_: a Flush is on its way to the UI thread
     LogText text_;                // UI thread only
     bool detached_ = false;       // UI thread only

@@ -156,6 +156,7 @@ void CVarnok_testDlg::OnExecClicked() {
     if (index < 0) return;
     if (scriptThread_.joinable()) scriptThread_.join();  // the last run has ended
     EnableRunControls(false);
+    state.BeginRun();  // before the thread starts: a close right after this click still stops it
     runAlive_.store(true);
     try {
         scriptThread_ = std::thread([this, index] {

@@ -451,5 +451,36 @@ TEST_F(MainWindowTest, VeryLargeLogDropsWholeLinesAtTheTop) {
     });
 }
 
+// A flood from another thread while the UI thread is busy (here: joining the writer): the queue
+// keeps only what the view would keep, and the view shows the newest lines, whole and in order.
+TEST_F(MainWindowTest, LogFloodWhileTheUiThreadIsBusyKeepsTheNewestLinesInOrder) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        const int lines = 200000;  // 100 bytes each (99 characters shown): 20 MB, more than the queue keeps
+        std::thread writer([&] {
+            for (int i = 0; i < lines; ++i) {
+                std::string number = std::to_string(i);
+                w.Append("F" + number + std::string(97 - number.size(), '.') + "\r\n");
+            }
+        });
+        writer.join();  // Append never waits for the UI thread, which does not serve events here
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::string log = w.logView.GetWindowText();
+            return log.size() >= 99 && log.compare(log.size() - 99, 7, "F199999") == 0;
+        }));
+        const std::string log = w.logView.GetWindowText();
+        EXPECT_LE(log.size(), static_cast<std::size_t>(ui::LogView::kMaxCharacters));
+        EXPECT_GE(log.size(), static_cast<std::size_t>(ui::LogView::kKeptCharacters) / 2);
+        ASSERT_EQ(log[0], 'F');
+        int first = std::stoi(log.substr(1, log.find('.') - 1));
+        EXPECT_EQ(static_cast<int>(log.size()), (lines - first) * 99);
+        for (std::size_t at = 0, expected = static_cast<std::size_t>(first); at < log.size(); at += 99, ++expected) {
+            if (log.compare(at, 1 + std::to_string(expected).size() + 1, "F" + std::to_string(expected) + ".") != 0) {
+                ADD_FAILURE() << "line " << expected << " out of place at " << at;
+                break;
+            }
+        }
+    });
+}
+
 }  // namespace
 }  // namespace varnok::uitest
