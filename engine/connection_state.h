@@ -37,7 +37,7 @@ struct ConnectionState {
     std::condition_variable exchangeChanged;
 
     // Set from outside (window closing, Ctrl-C in the headless runner) to end the current run at
-    // its next wait; cleared when a run starts.
+    // its next wait; cleared by BeginRun before a run's thread starts.
     std::atomic<bool> runStopRequested{false};
 
     // Receive side shared by the reader and the drain before a command: the reader reads and
@@ -54,6 +54,9 @@ struct ConnectionState {
         { std::lock_guard lock(exchangeLock); }
         exchangeChanged.notify_all();
     }
+
+    // Called by whoever starts a run, before the run's thread starts.
+    void BeginRun() { runStopRequested.store(false); }
 
     // Asks the current run to end at its next wait.
     void RequestRunStop() {

@@ -202,7 +202,6 @@ private:
 RunOutcome RunTestItem(std::int32_t index, RunContext& context) {
     const TestItem* item = FindTestItem(index);
     if (item == nullptr) return RunOutcome::NoSuchItem;
-    context.state.runStopRequested.store(false);
     if (item->clearsLog) context.controls.ClearLog();
     return RunScript(item->script, context);
 }

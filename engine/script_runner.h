@@ -41,8 +41,10 @@ struct RunContext {
     LocalClock clock = LocalTimeNow;  // "now" for the module clock text
 };
 
-// The script thread's body: clears runStopRequested, empties the log when the item asks for it
-// and runs its script. An index outside 0 to 17 does nothing.
+// The script thread's body: empties the log when the item asks for it and runs its script. An
+// index outside 0 to 17 does nothing. The starter clears runStopRequested before it starts the
+// thread (ConnectionState::BeginRun), so that a stop requested right after the start, before the
+// thread runs, is not lost.
 RunOutcome RunTestItem(std::int32_t index, RunContext& context);
 
 // Runs one script: disables the run controls, executes its steps in order and ends at the end

@@ -36,10 +36,9 @@ SerialLink::SerialLink(ConnectionState& state, LogSink& log, ConnectionUi& ui)
     : state_(state), log_(log), ui_(ui) {}
 
 SerialLink::~SerialLink() {
-    if (state_.connected.load()) {
-        StopReader();
-        ClosePort(state_.portHandle);
-    }
+    // Whatever the owner did or skipped, no reader outlives the link and no port stays open.
+    StopReader();
+    ClosePort(state_.portHandle);
 }
 
 bool SerialLink::ConnectPort(int comNumber) { return ConnectPath(MakePortPath(comNumber)); }

@@ -110,6 +110,16 @@ TEST_F(RunnerTest, AnItemThatContinuesAnEarlierOneKeepsTheLog) {
     EXPECT_NE(log.Text().find("+CME ERROR: 910"), std::string::npos);
 }
 
+TEST_F(RunnerTest, AStopRequestedBeforeTheRunBeginsIsNotLost) {
+    // The window closes right after Execute, before the script thread has started the item.
+    state.BeginRun();
+    state.RequestRunStop();
+    EXPECT_EQ(RunTestItem(2, context), RunOutcome::Stopped);
+    EXPECT_EQ(module->ReceivedBytes(), "");
+    state.BeginRun();
+    EXPECT_EQ(RunTestItem(2, context), RunOutcome::Completed);
+}
+
 TEST_F(RunnerTest, AnIndexThatNamesNoItemDoesNothing) {
     for (std::int32_t index : {-1, 18, 1000}) {
         EXPECT_EQ(RunTestItem(index, context), RunOutcome::NoSuchItem);
@@ -327,11 +337,6 @@ TEST_F(RunnerTest, ADisconnectDuringAWaitWithoutLimitEndsItWithControlsDisabled)
     ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(run.get(), RunOutcome::ExchangeFailed);
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
-}
-
-TEST_F(RunnerTest, RunTestItemForgetsAStopRequestedBeforeIt) {
-    state.RequestRunStop();
-    EXPECT_EQ(RunTestItem(2, context), RunOutcome::Completed);
 }
 
 // A stop request from outside ends a run at each kind of wait, promptly, without a further send
