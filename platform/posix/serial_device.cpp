@@ -31,8 +31,13 @@ public:
     int fd() const { return fd_; }
     int wakeFd() const { return wakeFd_; }
     bool open() const { return open_.load(); }
+    // Closing gives up the exclusive use at once, so that the port can be opened again right
+    // away (the reopen after a module restart), while the descriptor itself stays until the last
+    // waiter has let go of it. A closed device is never read from or written to again.
     void MarkClosed() {
-        open_.store(false);
+        if (!open_.exchange(false)) return;
+        ::ioctl(fd_, TIOCNXCL);
+        ::flock(fd_, LOCK_UN);
         Wake();
     }
     void Wake() {
