@@ -20,13 +20,13 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTimer>
 #include <map>
 #include <vector>
 
 #include "resources/app_icon.h"
 #include "ui/dialogkit/peer.h"
+#include "ui/dialogkit/qt/qt_control_peer.h"
 #include "ui/dialogkit/qt/qt_widgets.h"
 #include "ui/dialogkit/types.h"
 
@@ -66,138 +66,6 @@ QIcon ApplicationQIcon() {
     }
     return icon;
 }
-
-// Text shown in a multi-line edit box and positions within it: the QTextDocument's, in which
-// each line break is one character.
-class QtControlPeer : public detail::ControlPeer {
-public:
-    QtControlPeer(const res::ControlTemplate& t, QWidget* widget) : template_(t), widget_(widget) {}
-
-    const res::ControlTemplate& Template() const override { return template_; }
-
-    std::string Text() const override {
-        if (auto* e = lineEdit()) return ToUtf8(e->text());
-        if (auto* e = textEdit()) return ToUtf8(e->toPlainText());
-        if (auto* b = button()) return ToUtf8(b->text());
-        if (auto* l = qobject_cast<QLabel*>(widget_)) return ToUtf8(l->text());
-        if (auto* g = qobject_cast<QGroupBox*>(widget_)) return ToUtf8(g->title());
-        if (auto* c = combo()) return ToUtf8(c->currentText());
-        return {};
-    }
-    void SetText(std::string_view text) override {
-        QString q = ToQString(text);
-        if (auto* e = lineEdit()) {
-            e->setText(q);
-        } else if (auto* e = textEdit()) {
-            e->setPlainText(q);
-        } else if (auto* b = button()) {
-            b->setText(q);
-        } else if (auto* l = qobject_cast<QLabel*>(widget_)) {
-            l->setText(q);
-        } else if (auto* g = qobject_cast<QGroupBox*>(widget_)) {
-            g->setTitle(q);
-        }
-    }
-    std::string DisplayedText() const override {
-        if (auto* e = lineEdit()) return ToUtf8(e->displayText());
-        return Text();
-    }
-    void Enable(bool enable) override { widget_->setEnabled(enable); }
-    bool IsEnabled() const override { return widget_->isEnabled(); }
-    void Show(bool show) override { widget_->setVisible(show); }
-    bool IsVisible() const override { return !widget_->isHidden(); }
-    void Focus() override { widget_->setFocus(Qt::OtherFocusReason); }
-    bool HasFocus() const override {
-        QWidget* focus = widget_->window()->focusWidget();
-        return focus != nullptr && (focus == widget_ || widget_->isAncestorOf(focus));
-    }
-
-    void SetCheck(int state) override {
-        if (auto* b = button()) b->setChecked(state == BST_CHECKED);
-    }
-    int Check() const override {
-        auto* b = button();
-        return b != nullptr && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
-    }
-    void Click() override {
-        if (auto* b = button()) b->click();
-    }
-
-    int AddString(std::string_view text) override {
-        auto* c = combo();
-        if (c == nullptr) return -1;
-        // A drop-down list starts without a selection, and adding items keeps it so.
-        int selected = c->currentIndex();
-        c->addItem(ToQString(text));
-        c->setCurrentIndex(selected);
-        return c->count() - 1;
-    }
-    void ResetContent() override {
-        if (auto* c = combo()) c->clear();
-    }
-    int Count() const override { return combo() ? combo()->count() : 0; }
-    std::string ItemText(int index) const override {
-        return combo() ? ToUtf8(combo()->itemText(index)) : std::string();
-    }
-    void SetCurSel(int index) override {
-        if (auto* c = combo()) c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
-    }
-    int CurSel() const override { return combo() ? combo()->currentIndex() : -1; }
-
-    int TextLength() const override {
-        if (auto* e = lineEdit()) return static_cast<int>(e->text().size());
-        if (auto* e = textEdit()) return e->document()->characterCount() - 1;
-        return 0;
-    }
-    void SetSel(int start, int end) override {
-        int length = TextLength();
-        auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
-        start = clamp(start);
-        end = clamp(end);
-        if (auto* e = lineEdit()) {
-            e->setSelection(start, end - start);
-        } else if (auto* e = textEdit()) {
-            QTextCursor cursor = e->textCursor();
-            cursor.setPosition(start);
-            cursor.setPosition(end, QTextCursor::KeepAnchor);
-            e->setTextCursor(cursor);
-            e->ensureCursorVisible();
-        }
-    }
-    void ReplaceSel(std::string_view text) override {
-        QString q = ToQString(text);
-        if (auto* e = lineEdit()) {
-            e->insert(q);
-        } else if (auto* e = textEdit()) {
-            QTextCursor cursor = e->textCursor();
-            cursor.insertText(q);
-            e->setTextCursor(cursor);
-            e->ensureCursorVisible();
-        }
-    }
-    int LineCount() const override {
-        if (auto* e = textEdit()) return e->document()->blockCount();
-        return lineEdit() ? 1 : 0;
-    }
-    int LineIndex(int line) const override {
-        if (auto* e = textEdit()) {
-            QTextBlock block = e->document()->findBlockByNumber(line);
-            return block.isValid() ? block.position() : -1;
-        }
-        return line == 0 && lineEdit() ? 0 : -1;
-    }
-
-    QWidget* Widget() const { return widget_; }
-
-private:
-    QLineEdit* lineEdit() const { return qobject_cast<QLineEdit*>(widget_); }
-    QPlainTextEdit* textEdit() const { return qobject_cast<QPlainTextEdit*>(widget_); }
-    QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(widget_); }
-    QComboBox* combo() const { return qobject_cast<QComboBox*>(widget_); }
-
-    const res::ControlTemplate& template_;
-    QPointer<QWidget> widget_;
-};
 
 class QtDialogPeer : public detail::DialogPeer {
 public:

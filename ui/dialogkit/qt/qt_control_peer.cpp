@@ -1,0 +1,134 @@
+// The Qt side of one control.
+#include "ui/dialogkit/qt/qt_control_peer.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "ui/dialogkit/qt/qt_widgets.h"
+#include "ui/dialogkit/types.h"
+
+namespace dialogkit::qt {
+
+QLineEdit* QtControlPeer::lineEdit() const { return qobject_cast<QLineEdit*>(widget_); }
+QPlainTextEdit* QtControlPeer::textEdit() const { return qobject_cast<QPlainTextEdit*>(widget_); }
+QAbstractButton* QtControlPeer::button() const { return qobject_cast<QAbstractButton*>(widget_); }
+QComboBox* QtControlPeer::combo() const { return qobject_cast<QComboBox*>(widget_); }
+
+std::string QtControlPeer::Text() const {
+    if (auto* e = lineEdit()) return ToUtf8(e->text());
+    if (auto* e = textEdit()) return ToUtf8(e->toPlainText());
+    if (auto* b = button()) return ToUtf8(b->text());
+    if (auto* l = qobject_cast<QLabel*>(widget_)) return ToUtf8(l->text());
+    if (auto* g = qobject_cast<QGroupBox*>(widget_)) return ToUtf8(g->title());
+    if (auto* c = combo()) return ToUtf8(c->currentText());
+    return {};
+}
+void QtControlPeer::SetText(std::string_view text) {
+    QString q = ToQString(text);
+    if (auto* e = lineEdit()) {
+        e->setText(q);
+    } else if (auto* e = textEdit()) {
+        e->setPlainText(q);
+    } else if (auto* b = button()) {
+        b->setText(q);
+    } else if (auto* l = qobject_cast<QLabel*>(widget_)) {
+        l->setText(q);
+    } else if (auto* g = qobject_cast<QGroupBox*>(widget_)) {
+        g->setTitle(q);
+    }
+}
+std::string QtControlPeer::DisplayedText() const {
+    if (auto* e = lineEdit()) return ToUtf8(e->displayText());
+    return Text();
+}
+void QtControlPeer::Enable(bool enable) { widget_->setEnabled(enable); }
+bool QtControlPeer::IsEnabled() const { return widget_->isEnabled(); }
+void QtControlPeer::Show(bool show) { widget_->setVisible(show); }
+bool QtControlPeer::IsVisible() const { return !widget_->isHidden(); }
+void QtControlPeer::Focus() { widget_->setFocus(Qt::OtherFocusReason); }
+bool QtControlPeer::HasFocus() const {
+    QWidget* focus = widget_->window()->focusWidget();
+    return focus != nullptr && (focus == widget_ || widget_->isAncestorOf(focus));
+}
+
+void QtControlPeer::SetCheck(int state) {
+    if (auto* b = button()) b->setChecked(state == BST_CHECKED);
+}
+int QtControlPeer::Check() const {
+    auto* b = button();
+    return b != nullptr && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+void QtControlPeer::Click() {
+    if (auto* b = button()) b->click();
+}
+
+int QtControlPeer::AddString(std::string_view text) {
+    auto* c = combo();
+    if (c == nullptr) return -1;
+    // A drop-down list starts without a selection, and adding items keeps it so.
+    int selected = c->currentIndex();
+    c->addItem(ToQString(text));
+    c->setCurrentIndex(selected);
+    return c->count() - 1;
+}
+void QtControlPeer::ResetContent() {
+    if (auto* c = combo()) c->clear();
+}
+int QtControlPeer::Count() const { return combo() ? combo()->count() : 0; }
+std::string QtControlPeer::ItemText(int index) const {
+    return combo() ? ToUtf8(combo()->itemText(index)) : std::string();
+}
+void QtControlPeer::SetCurSel(int index) {
+    if (auto* c = combo()) c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
+int QtControlPeer::CurSel() const { return combo() ? combo()->currentIndex() : -1; }
+
+int QtControlPeer::TextLength() const {
+    if (auto* e = lineEdit()) return static_cast<int>(e->text().size());
+    if (auto* e = textEdit()) return e->document()->characterCount() - 1;
+    return 0;
+}
+void QtControlPeer::SetSel(int start, int end) {
+    int length = TextLength();
+    auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
+    start = clamp(start);
+    end = clamp(end);
+    if (auto* e = lineEdit()) {
+        e->setSelection(start, end - start);
+    } else if (auto* e = textEdit()) {
+        QTextCursor cursor = e->textCursor();
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        e->setTextCursor(cursor);
+        e->ensureCursorVisible();
+    }
+}
+void QtControlPeer::ReplaceSel(std::string_view text) {
+    QString q = ToQString(text);
+    if (auto* e = lineEdit()) {
+        e->insert(q);
+    } else if (auto* e = textEdit()) {
+        QTextCursor cursor = e->textCursor();
+        cursor.insertText(q);
+        e->setTextCursor(cursor);
+        e->ensureCursorVisible();
+    }
+}
+int QtControlPeer::LineCount() const {
+    if (auto* e = textEdit()) return e->document()->blockCount();
+    return lineEdit() ? 1 : 0;
+}
+int QtControlPeer::LineIndex(int line) const {
+    if (auto* e = textEdit()) {
+        QTextBlock block = e->document()->findBlockByNumber(line);
+        return block.isValid() ? block.position() : -1;
+    }
+    return line == 0 && lineEdit() ? 0 : -1;
+}
+
+}  // namespace dialogkit::qt
