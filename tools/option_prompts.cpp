@@ -27,7 +27,7 @@ std::optional<std::string> OptionPrompts::PromptValue(const std::string& promptT
         report_(std::string("prompt \"") + promptText + "\": no " + option + " given, cancelled");
         return std::nullopt;
     }
-    CheckedValue start = CheckCodePageValue(initialValue, kMaxValueLength, kValueTooLong);
+    CheckedValue start = CheckCodePageValue(initialValue, kMaxValueLength, kInputTooLongMessage);
     if (start.refusal) {
         report_(std::string("prompt \"") + promptText + "\": start value refused: " + start.refusal);
         return std::nullopt;
@@ -58,9 +58,9 @@ std::optional<ApnAnswer> OptionPrompts::PromptApnSet(const std::array<ApnSet, 3>
         std::string& into;
     };
     const Field fields[] = {
-        {answers_.apnName, start.apnName, kApnTooLong, answer.apnSet.apnName},
-        {answers_.userName, start.userName, kUserTooLong, answer.apnSet.userName},
-        {answers_.password, start.password, kPasswordTooLong, answer.apnSet.password},
+        {answers_.apnName, start.apnName, kApnTooLongMessage, answer.apnSet.apnName},
+        {answers_.userName, start.userName, kUserTooLongMessage, answer.apnSet.userName},
+        {answers_.password, start.password, kPasswordTooLongMessage, answer.apnSet.password},
     };
     for (const Field& field : fields) {
         if (field.option) {
@@ -87,8 +87,8 @@ std::optional<TcpServerAnswer> OptionPrompts::PromptTcpServer(const std::string&
         return std::nullopt;
     }
     // Like the dialog: both full-width checks, then the lengths. Option values passed already.
-    CheckedValue checkedAddress = CheckCodePageValue(answer.address, kMaxValueLength, kAddressTooLong);
-    CheckedValue checkedPort = CheckCodePageValue(answer.port, kMaxPortLength, kPortTooLong);
+    CheckedValue checkedAddress = CheckCodePageValue(answer.address, kMaxValueLength, kAddressTooLongMessage);
+    CheckedValue checkedPort = CheckCodePageValue(answer.port, kMaxPortLength, kPortTooLongMessage);
     const char* refusal = nullptr;
     if (checkedAddress.refusal == kFullWidthMessage || checkedPort.refusal == kFullWidthMessage)
         refusal = kFullWidthMessage;

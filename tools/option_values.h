@@ -7,16 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace varnok::tools {
+#include "settings/input_rules.h"
 
-// Messages of the dialogs (UTF-8).
-inline constexpr char kFullWidthMessage[] = "全角文字は指定できません。";
-inline constexpr char kApnTooLong[] = "APNが長すぎます。";
-inline constexpr char kUserTooLong[] = "ユーザ名が長すぎます。";
-inline constexpr char kPasswordTooLong[] = "パスワードが長すぎます。";
-inline constexpr char kAddressTooLong[] = "アドレスが長すぎます。";
-inline constexpr char kPortTooLong[] = "ポート番号が長すぎます。";
-inline constexpr char kValueTooLong[] = "入力が長すぎます。";
+namespace varnok::tools {
 
 // A value that passed, in the system code page, or the message of the first check it failed.
 struct CheckedValue {

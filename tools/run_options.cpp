@@ -54,13 +54,13 @@ bool CheckAnswers(const std::map<std::string, std::string>& raw, PromptAnswers& 
         std::optional<std::string>* into;
     };
     const Field apnFields[] = {
-        {"--apn", kMaxValueLength, kApnTooLong, &answers.apnName},
-        {"--user", kMaxValueLength, kUserTooLong, &answers.userName},
-        {"--password", kMaxValueLength, kPasswordTooLong, &answers.password},
-        {"--phone", kMaxValueLength, kValueTooLong, &answers.phone},
-        {"--message", kMaxValueLength, kValueTooLong, &answers.message},
-        {"--index", kMaxValueLength, kValueTooLong, &answers.index},
-        {"--t3412", kMaxValueLength, kValueTooLong, &answers.t3412},
+        {"--apn", kMaxValueLength, kApnTooLongMessage, &answers.apnName},
+        {"--user", kMaxValueLength, kUserTooLongMessage, &answers.userName},
+        {"--password", kMaxValueLength, kPasswordTooLongMessage, &answers.password},
+        {"--phone", kMaxValueLength, kInputTooLongMessage, &answers.phone},
+        {"--message", kMaxValueLength, kInputTooLongMessage, &answers.message},
+        {"--index", kMaxValueLength, kInputTooLongMessage, &answers.index},
+        {"--t3412", kMaxValueLength, kInputTooLongMessage, &answers.t3412},
     };
     for (const Field& field : apnFields) {
         if (const std::string* value = get(field.option)) {
@@ -68,8 +68,8 @@ bool CheckAnswers(const std::map<std::string, std::string>& raw, PromptAnswers& 
         }
     }
     const Field tcpFields[] = {
-        {"--tcp-address", kMaxValueLength, kAddressTooLong, &answers.tcpAddress},
-        {"--tcp-port", kMaxPortLength, kPortTooLong, &answers.tcpPort},
+        {"--tcp-address", kMaxValueLength, kAddressTooLongMessage, &answers.tcpAddress},
+        {"--tcp-port", kMaxPortLength, kPortTooLongMessage, &answers.tcpPort},
     };
     for (const Field& field : tcpFields) {  // full-width first, for both
         if (const std::string* value = get(field.option)) {

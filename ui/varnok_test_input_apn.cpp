@@ -3,7 +3,7 @@
 #include "resources/dialog_templates.h"
 #include "settings/input_rules.h"
 #include "ui/dialogkit/message_box.h"
-#include "ui/input_messages.h"
+#include "settings/input_rules.h"
 #include "ui/input_text.h"
 
 namespace varnok::ui {

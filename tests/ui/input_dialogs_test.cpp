@@ -11,7 +11,7 @@
 #include "ui/dialogkit/types.h"
 #include "ui/dialogkit/ui_calls.h"
 #include "ui/dialogkit/wnd.h"
-#include "ui/input_messages.h"
+#include "settings/input_rules.h"
 #include "ui/input_text.h"
 #include "ui/varnok_test_input_apn.h"
 
@@ -66,17 +66,17 @@ TEST(InputDialog, ChecksTheTypedValue) {
         {"    ", "", ""},
         {"", "", ""},
         {std::string(64, 'a'), "", std::string(64, 'a')},
-        {std::string(65, 'a'), ui::kInputTooLongMessage, ""},
-        {"abc" + kFullWidthSpace, ui::kFullWidthMessage, ""},
-        {kFullWidthSpace + "abc", ui::kFullWidthMessage, ""},
-        {"電話", ui::kFullWidthMessage, ""},
+        {std::string(65, 'a'), "入力が長すぎます。", ""},
+        {"abc" + kFullWidthSpace, "全角文字は指定できません。", ""},
+        {kFullWidthSpace + "abc", "全角文字は指定できません。", ""},
+        {"電話", "全角文字は指定できません。", ""},
         {kHalfWidthKatakana, "", "\xB1\xB2\xB3"},
         // 63 letters and one half-width katakana: 64 bytes in CP932 (66 in UTF-8).
         {std::string(63, 'a') + "ｱ", "", std::string(63, 'a') + "\xB1"},
-        {std::string(64, 'a') + "ｱ", ui::kInputTooLongMessage, ""},
+        {std::string(64, 'a') + "ｱ", "入力が長すぎます。", ""},
         // Characters CP932 cannot hold at all are refused like full-width ones.
-        {"caf\xC3\xA9", ui::kFullWidthMessage, ""},
-        {"\xF0\x9F\x98\x80", ui::kFullWidthMessage, ""},
+        {"caf\xC3\xA9", "全角文字は指定できません。", ""},
+        {"\xF0\x9F\x98\x80", "全角文字は指定できません。", ""},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE("typed: " + c.typed);
@@ -138,7 +138,7 @@ TEST(InputDialog, RefusalKeepsTheUntrimmedTextAndAMessageBoxOwnedByTheDialog) {
     EXPECT_EQ(*answer, "ab");
     ASSERT_EQ(boxes.All().size(), 1u);
     const auto& box = boxes.All()[0];
-    EXPECT_EQ(box.text, ui::kFullWidthMessage);
+    EXPECT_EQ(box.text, "全角文字は指定できません。");
     EXPECT_EQ(box.caption, "Varnok_test");
     EXPECT_FALSE(box.hasIcon);
     EXPECT_EQ(box.buttonCount, 1);
@@ -182,9 +182,9 @@ TEST(InputTcpDialog, ChecksAddressThenPortInOrder) {
     const std::vector<TcpCase> cases{
         {"  192.0.2.1 ", " 99999 ", ""},
         {"", "", ""},
-        {"host", "123456", ui::kPortTooLongMessage},
-        {"電話", "123456", ui::kFullWidthMessage},
-        {std::string(65, 'a'), "123456", ui::kAddressTooLongMessage},
+        {"host", "123456", "ポート番号が長すぎます。"},
+        {"電話", "123456", "全角文字は指定できません。"},
+        {std::string(65, 'a'), "123456", "アドレスが長すぎます。"},
         {std::string(64, 'a'), "1", ""},
     };
     for (const TcpCase& c : cases) {
@@ -319,7 +319,7 @@ TEST(InputApnDialog, RefusedOkKeepsTheTypedValuesInTheSlotOfThatNetwork) {
     });
     Prompts prompts;
     EXPECT_FALSE(prompts.service.PromptApnSet(StoredSets(), Kddi).has_value());
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{ui::kFullWidthMessage});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"全角文字は指定できません。"});
     // Stored trimmed; the full-width space is no blank and stays.
     EXPECT_EQ(afterSwitchBack, (ShownSet{"typed.apn", "sierra-user", "pw" + kFullWidthSpace}));
 }
@@ -332,12 +332,12 @@ struct ApnCase {
 TEST(InputApnDialog, ChecksRunInTheirOrder) {
     const std::string tooLong(65, 'x');
     const std::vector<ApnCase> cases{
-        {tooLong, "電話", "", ui::kApnTooLongMessage},
-        {"電話", tooLong, "", ui::kFullWidthMessage},
-        {"apn", tooLong, "電話", ui::kUserTooLongMessage},
-        {"apn", "user", "電話", ui::kFullWidthMessage},
-        {"apn", "user", tooLong, ui::kPasswordTooLongMessage},
-        {"apn", "電話", tooLong, ui::kFullWidthMessage},
+        {tooLong, "電話", "", "APNが長すぎます。"},
+        {"電話", tooLong, "", "全角文字は指定できません。"},
+        {"apn", tooLong, "電話", "ユーザ名が長すぎます。"},
+        {"apn", "user", "電話", "全角文字は指定できません。"},
+        {"apn", "user", tooLong, "パスワードが長すぎます。"},
+        {"apn", "電話", tooLong, "全角文字は指定できません。"},
         {std::string(64, 'x'), std::string(64, 'y'), std::string(64, 'z'), ""},
         {"", "", "", ""},
     };
