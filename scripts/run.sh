@@ -7,21 +7,40 @@ bash scripts/install-deps.sh
 bash scripts/build.sh default >/dev/null
 
 bin=build/bin
-"$bin/varnok-sim" --com 9 > /tmp/varnok-sim.$$.out &
+com=9
+headless=1
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$bin/Varnok_test" ]; then
+  headless=0
+fi
+
+sim_options=(--com "$com")
+if [ "$headless" -eq 1 ]; then
+  # Items run back to back without an operator's pauses: let "+++" and the TCP connection
+  # through without the waits a person would leave between the clicks.
+  sim_options+=(--guard-ms 0 --tcp-connect-delay-ms 0)
+fi
+
+ready=$(mktemp)
+"$bin/varnok-sim" "${sim_options[@]}" > "$ready" &
 sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f /tmp/varnok-sim.$$.out' EXIT
+trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$ready"' EXIT
 for _ in $(seq 1 50); do
-  [ -s /tmp/varnok-sim.$$.out ] && break
+  [ -s "$ready" ] && break
   sleep 0.1
 done
-echo "Simulated module: $(head -n 1 /tmp/varnok-sim.$$.out)" >&2
+echo "Simulated module: $(head -n 1 "$ready")" >&2
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$bin/Varnok_test" ]; then
+if [ "$headless" -eq 0 ]; then
+  # First start: the port list opens on the simulated module.
+  ini="$bin/Varnok_test.ini"
+  if [ ! -e "$ini" ]; then
+    (umask 077 && printf 'COM=%s\r\n' "$com" > "$ini")
+  fi
   "$bin/Varnok_test"
 else
   echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the eighteen test items" >&2
-  echo "headlessly on COM9 with varnok-run instead." >&2
-  "$bin/varnok-run" --com 9 --all --network 0 --apn demo.example --user demo --password secret \
+  echo "headlessly on COM$com with varnok-run instead." >&2
+  "$bin/varnok-run" --com "$com" --all --network 0 --apn demo.example --user demo --password secret \
     --phone 09012345678 --message "Hello from Varnok test" --index 1 --t3412 10 \
     --tcp-address 192.0.2.10 --tcp-port 5000
 fi
