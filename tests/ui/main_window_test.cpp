@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -319,6 +320,41 @@ TEST_F(MainWindowTest, CloseBoxDuringARunWaitingWithoutLimitEndsTheRunAndTheWind
         dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
         ASSERT_TRUE(Received("AT+CCLK="));
         ASSERT_TRUE(w.IsRunAlive());
+        dialogkit::SimulateCloseBox(w);
+    });
+    EXPECT_EQ(result, dialogkit::IDCANCEL);
+    EXPECT_FALSE(window->IsRunAlive());
+    window.reset();
+}
+
+TEST_F(MainWindowTest, CloseBoxDuringAPauseEndsTheRunWithoutWaitingItOut) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(9);  // GPS start: a 5000 ms pause follows "+GNSSEV: 1,1"
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("+GNSSEV: 1,1") != std::string::npos; }));
+        const auto start = std::chrono::steady_clock::now();
+        dialogkit::SimulateCloseBox(w);
+        // Far below the pause itself: the close did not sit the pause out.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    });
+    EXPECT_FALSE(window->IsRunAlive());
+    EXPECT_EQ(module->ReceivedBytes().find("AT+GNSSNMEA=4"), std::string::npos);
+    window.reset();
+}
+
+TEST_F(MainWindowTest, CloseBoxDuringTheReopenLoopEndsTheRunAndTheWindow) {
+    module->SetRestartDownTime(120000);  // the module stays away: the reopen loop would go on
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
+        dialogkit::SimulateKeyPress(prompt, ui::IDC_APN_EDIT, VK_RETURN);
+    });
+    int result = RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(0);
+        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(Received("AT+CFUN=1,1"));
+        ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("..") != std::string::npos; },
+                              std::chrono::seconds(30)));
         dialogkit::SimulateCloseBox(w);
     });
     EXPECT_EQ(result, dialogkit::IDCANCEL);
