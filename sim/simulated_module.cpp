@@ -92,6 +92,8 @@ void SimulatedModule::Loop() {
         std::chrono::nanoseconds timeout(-1);
         if (due) timeout = std::max(std::chrono::nanoseconds(0), *due - Clock::now());
         bool wantWrite = shaper_.Blocked();
+        // Output queued after the flush (a back-to-back stream refilling) goes out at once.
+        if (!wantWrite && !shaper_.NextDue(now) && shaper_.Pending() > 0) timeout = std::chrono::nanoseconds(0);
 
         lock.unlock();
         IoReadiness ready = WaitForIo(pty_, wantWrite, wakeup_, timeout);
