@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -94,6 +95,17 @@ bool CheckAnswers(const std::map<std::string, std::string>& raw, PromptAnswers& 
     return true;
 }
 
+// The file's first line without its line end (LF or CR LF); nullopt when it cannot be read.
+std::optional<std::string> ReadFirstLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string line;
+    std::getline(in, line);
+    if (in.bad()) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
 const char* const kAnswerOptions[] = {"--network", "--apn",     "--user",        "--password",
                                       "--phone",   "--message", "--index",       "--t3412",
                                       "--tcp-address", "--tcp-port"};
@@ -157,10 +169,29 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             auto text = value();
             if (!text) return std::nullopt;
             options.settingsPath = *text;
+        } else if (name == "--password-file") {
+            // A password on the command line is visible to every user in the process list; a
+            // file readable only by its owner is not.
+            auto path = value();
+            if (!path) return std::nullopt;
+            std::optional<std::string> password = ReadFirstLine(*path);
+            if (!password) {
+                error = "--password-file: cannot read \"" + *path + "\"";
+                return std::nullopt;
+            }
+            if (answers.count("--password")) {
+                error = "--password and --password-file exclude each other";
+                return std::nullopt;
+            }
+            answers["--password"] = *password;
         } else if (std::find(std::begin(kAnswerOptions), std::end(kAnswerOptions), name) !=
                    std::end(kAnswerOptions)) {
             auto text = value();
             if (!text) return std::nullopt;
+            if (name == "--password" && answers.count(name)) {
+                error = "--password and --password-file exclude each other";
+                return std::nullopt;
+            }
             answers[name] = *text;
         } else {
             error = "unknown option \"" + name + "\"";
@@ -216,7 +247,9 @@ would start with, from the settings file, and when that is empty the prompt coun
   --network N        APN prompt: 0 or docomo, 1 or kddi, 2 or sierra
   --apn TEXT         APN prompt: access point name       (start: the network's row)
   --user TEXT        APN prompt: user name
-  --password TEXT    APN prompt: password (never printed: the log shows one '*' per character)
+  --password TEXT    APN prompt: password (never printed: the log shows one '*' per character).
+                     Other users can see a command line in the process list: prefer
+  --password-file F  the password as the first line of file F (e.g. mode 0600)
                      The APN prompt counts as answered when any of these four is given or the
                      start row holds a value.
   --phone TEXT       SMS destination number               (start: the remembered number)

@@ -114,6 +114,28 @@ TEST_F(E2eTest, ARefusedPasswordIsNeverPrinted) {
     EXPECT_EQ(run.err.find("Secret"), std::string::npos);
 }
 
+TEST_F(E2eTest, APasswordFromAFileReachesTheModuleAndIsNeverPrinted) {
+    StartModule();
+    const std::string path = settingsPath + ".password";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("Fi1ePw\r\nsecond line ignored\n", file);
+        std::fclose(file);
+    }
+    Finished run = RunToEnd(RunArgs({"--item", "0", "--apn", "file.apn", "--password-file", path}), 60s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(module->ReceivedBytes().find("\"file.apn\",\"\",\"Fi1ePw\"\r"), std::string::npos);
+    EXPECT_EQ((run.out + run.err).find("Fi1ePw"), std::string::npos);
+    EXPECT_NE(run.out.find("\"file.apn\",\"\",\"******\""), std::string::npos);
+
+    Finished missing = RunToEnd(RunArgs({"--item", "0", "--password-file", path + ".absent"}), 30s);
+    EXPECT_EQ(missing.exitCode, 2);
+    Finished both = RunToEnd(RunArgs({"--item", "0", "--password", "x", "--password-file", path}), 30s);
+    EXPECT_EQ(both.exitCode, 2);
+}
+
 TEST_F(E2eTest, APortThatIsNotThereIsAPortError) {
     Finished run = RunToEnd({kRunProgram, "--com", "250", "--item", "1", "--settings", settingsPath}, 30s);
     ASSERT_TRUE(run.ended);
