@@ -16,10 +16,22 @@ class SerialDevice;
 // on it or reads from it.
 using SerialHandle = std::shared_ptr<SerialDevice>;
 
-// Opens a device node exclusively (O_NOCTTY, TIOCEXCL, flock) and configures it: raw mode,
-// 115200 8N1, CTS output flow control, RTS raised. Other settings stay as the driver had them.
-// Returns nullptr when the device is absent, busy, or refuses the settings.
-SerialHandle OpenSerialDevice(const std::string& devicePath);
+// Why a device could not be opened.
+enum class SerialOpenError {
+    None,
+    NoSuchDevice,      // no device node at the path, or no device behind it
+    NotATerminal,      // the path names something that is not a terminal device
+    PermissionDenied,  // the user may not open it (on Linux: not in the device's group)
+    InUse,             // another program holds it
+    SettingsRefused,   // the device refused the line settings
+    Other,
+};
+
+// Opens a device node exclusively (O_NOCTTY, TIOCEXCL, flock) and configures it: raw mode with
+// XON/XOFF off (every byte passes), 115200 8N1, CTS output flow control, RTS raised. Other
+// settings stay as the driver had them. Returns nullptr when the device is absent, busy, or
+// refuses the settings; `error`, when given, then says why.
+SerialHandle OpenSerialDevice(const std::string& devicePath, SerialOpenError* error = nullptr);
 
 // Marks the device closed and wakes every thread waiting on it. Later calls on it fail.
 void CloseSerialDevice(SerialDevice& device);

@@ -11,8 +11,8 @@ namespace varnok {
 
 std::string MakePortPath(int comNumber) { return "\\\\.\\COM" + std::to_string(comNumber); }
 
-int OpenPort(const std::string& path, PortHandleSlot& handle) {
-    platform::SerialHandle device = platform::OpenSerialDevice(platform::ResolvePortPath(path));
+int OpenPort(const std::string& path, PortHandleSlot& handle, platform::SerialOpenError* error) {
+    platform::SerialHandle device = platform::OpenSerialDevice(platform::ResolvePortPath(path), error);
     handle.Store(device);
     return device ? 1 : 0;
 }
@@ -46,7 +46,7 @@ bool SerialLink::ConnectPort(int comNumber) { return ConnectPath(MakePortPath(co
 bool SerialLink::ConnectPath(const std::string& path) {
     if (state_.connected.load()) return true;
     state_.portPath = path;
-    if (OpenPort(state_.portPath, state_.portHandle) == 0) {
+    if (OpenPort(state_.portPath, state_.portHandle, &lastOpenError_) == 0) {
         ui_.ShowMessage("COM error.");
         return false;
     }

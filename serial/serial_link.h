@@ -6,6 +6,7 @@
 
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
+#include "platform/serial_device.h"
 
 namespace varnok {
 
@@ -23,8 +24,9 @@ public:
 std::string MakePortPath(int comNumber);
 
 // Opens and configures the port at `path` (a "\\.\COM<n>" path or a device node) into `handle`.
-// Returns 1 when open and configured, 0 otherwise (the slot then holds no handle).
-int OpenPort(const std::string& path, PortHandleSlot& handle);
+// Returns 1 when open and configured, 0 otherwise (the slot then holds no handle; `error`, when
+// given, says why).
+int OpenPort(const std::string& path, PortHandleSlot& handle, platform::SerialOpenError* error = nullptr);
 
 // Closes the port and empties the slot. Threads inside a call on it are woken and fail.
 void ClosePort(PortHandleSlot& handle);
@@ -51,6 +53,8 @@ public:
     void ShutdownPort();
     // Raises (checked) or lowers DTR; a refusal (no modem lines) is ignored.
     void SetDtr(bool checked);
+    // Why the last connect could not open the port (the message box says only "COM error.").
+    platform::SerialOpenError LastOpenError() const { return lastOpenError_; }
 
 private:
     void StopReader();
@@ -59,6 +63,7 @@ private:
     LogSink& log_;
     ConnectionUi& ui_;
     std::thread reader_;
+    platform::SerialOpenError lastOpenError_ = platform::SerialOpenError::None;
 };
 
 }  // namespace varnok

@@ -1,5 +1,5 @@
-// POSIX serial device: exclusive open, raw 115200 8N1 with CTS output flow control, waits that a
-// close from another thread interrupts.
+// POSIX serial device: exclusive open, raw 115200 8N1 with CTS output flow control and no XON/XOFF,
+// waits that a close from another thread interrupts.
 #include "platform/serial_device.h"
 
 #include <fcntl.h>
@@ -60,9 +60,12 @@ namespace {
 bool Configure(int fd) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) return false;
-    // Raw: the line discipline must neither echo nor translate. The flow-control fields that the
-    // module's settings do not name keep the driver's values.
-    tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | INPCK);
+    // Raw: the line discipline must neither echo nor translate, and every byte passes. XON/XOFF
+    // is off: a new terminal device starts with IXON on (a kernel default for keyboards, not a
+    // setting of the device), and with it one 0x13 byte from the module, as binary data and boot
+    // noise hold, would be eaten and would freeze our output until a 0x11 came.
+    tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | INPCK |
+                                          IXON | IXOFF | IXANY);
     tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
@@ -79,21 +82,40 @@ bool Configure(int fd) {
 
 }  // namespace
 
-SerialHandle OpenSerialDevice(const std::string& devicePath) {
-    if (devicePath.empty()) return nullptr;
+SerialOpenError ErrorFromErrno(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENXIO:
+        case ENODEV: return SerialOpenError::NoSuchDevice;
+        case EACCES:
+        case EPERM: return SerialOpenError::PermissionDenied;
+        case EBUSY:
+        case EWOULDBLOCK: return SerialOpenError::InUse;
+        case ENOTTY: return SerialOpenError::NotATerminal;
+        default: return SerialOpenError::Other;
+    }
+}
+
+SerialHandle OpenSerialDevice(const std::string& devicePath, SerialOpenError* error) {
+    auto fail = [error](SerialOpenError cause) -> SerialHandle {
+        if (error) *error = cause;
+        return nullptr;
+    };
+    if (devicePath.empty()) return fail(SerialOpenError::NoSuchDevice);
     int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return fail(ErrorFromErrno(errno));
+    auto failClosing = [&](SerialOpenError cause) {
+        ::close(fd);
+        return fail(cause);
+    };
     // Exclusive: refuse a device another program holds (flock), and keep others out (TIOCEXCL).
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !::isatty(fd) || ::ioctl(fd, TIOCEXCL) != 0 ||
-        !Configure(fd)) {
-        ::close(fd);
-        return nullptr;
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return failClosing(ErrorFromErrno(errno));
+    if (!::isatty(fd)) return failClosing(SerialOpenError::NotATerminal);
+    if (::ioctl(fd, TIOCEXCL) != 0) return failClosing(ErrorFromErrno(errno));
+    if (!Configure(fd)) return failClosing(SerialOpenError::SettingsRefused);
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd < 0) {
-        ::close(fd);
-        return nullptr;
-    }
+    if (wakeFd < 0) return failClosing(SerialOpenError::Other);
+    if (error) *error = SerialOpenError::None;
     return std::make_shared<SerialDevice>(fd, wakeFd);
 }
 

@@ -94,5 +94,34 @@ TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
     link.DisconnectPort();
 }
 
+// A new terminal device starts in the kernel's default mode, XON/XOFF on. The port passes every
+// byte the module sends, 0x13 (XOFF) and 0x11 (XON) included, and an XOFF from the module holds
+// back nothing the tool sends afterwards.
+TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernelsDefaultMode) {
+    test::PtyPeer peer(test::PtyPeer::SlaveMode::KernelDefault);
+    ASSERT_TRUE(peer.ok());
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
+
+    const std::string revision = "\r\nR5.5.\x13" "14.0\r\n";
+    ASSERT_TRUE(peer.Send(revision));
+    EXPECT_TRUE(log.WaitFor(revision)) << log.Text();
+    EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
+    EXPECT_NE(peer.ReceiveUntil("AT\r").find("AT\r"), std::string::npos);
+
+    // Every other byte value, in two lines short enough to be lines.
+    std::string low = "<", high = "<";
+    for (int byte = 0x00; byte < 0x80; ++byte)
+        if (byte != '\r' && byte != '\n') low += static_cast<char>(byte);
+    for (int byte = 0x80; byte < 0x100; ++byte) high += static_cast<char>(byte);
+    low += ">\r\n", high += ">\r\n";
+    ASSERT_TRUE(peer.Send(low + high));
+    EXPECT_TRUE(log.WaitFor(low + high));
+    link.DisconnectPort();
+}
+
 }  // namespace
 }  // namespace varnok

@@ -8,7 +8,7 @@
 
 namespace varnok::test {
 
-PtyPeer::PtyPeer() {
+PtyPeer::PtyPeer(SlaveMode mode) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) return;
     if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
@@ -19,6 +19,7 @@ PtyPeer::PtyPeer() {
     slavePath_ = ::ptsname(master_);
     // Non-blocking, so that a send into a full queue gives up instead of hanging the test.
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (mode == SlaveMode::KernelDefault) return;
     // Raw on the slave's line discipline too, so nothing is echoed or translated before the
     // tool configures it.
     int slave = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY);

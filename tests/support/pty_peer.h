@@ -9,7 +9,13 @@ namespace varnok::test {
 
 class PtyPeer {
 public:
-    PtyPeer();  // opens the master side; the slave path is what the tool opens
+    // How the slave side's line discipline is left before the tool opens it.
+    enum class SlaveMode {
+        Raw,            // made raw first: nothing is echoed or translated even before the tool configures it
+        KernelDefault,  // as the kernel makes a new terminal: canonical, echo, XON/XOFF on
+    };
+    // Opens the master side; the slave path is what the tool opens.
+    explicit PtyPeer(SlaveMode mode = SlaveMode::Raw);
     ~PtyPeer();
     PtyPeer(const PtyPeer&) = delete;
     PtyPeer& operator=(const PtyPeer&) = delete;
