@@ -14,6 +14,14 @@ struct PresentDevice {
     int comNumber = 0;         // by the rule of docs/com-ports.md; the same for the same device across runs
 };
 
+// "<description> - <devicePath> (COM<n>)" with exactly one COM tag, the one for `comNumber`: a
+// "(COM" inside the description or the path (a USB product named "Modem (COM port)") is turned
+// into "[COM". Both texts are CP932.
+std::string MakeFriendlyName(const std::string& description, const std::string& devicePath, int comNumber);
+
+// A description with no "(COM" of its own, as it stands in the friendly name.
+std::string CleanDescription(const std::string& description);
+
 // Every present serial device: the kernel's serial devices (from sysfs; $VARNOK_SYSFS_ROOT replaces
 // /sys for tests) and the registered virtual ports. False when the kernel's device list cannot be
 // read; `devices` is then empty.

@@ -188,11 +188,10 @@ void NumberHotPluggedDevices(std::vector<Found>& found, const std::vector<Virtua
 
 PresentDevice MakeDevice(const std::string& description, const std::string& devicePath, int comNumber) {
     PresentDevice device;
-    device.description = ToSystemCodePage(description);
+    device.description = CleanDescription(ToSystemCodePage(description));
     device.devicePath = devicePath;
     device.comNumber = comNumber;
-    device.friendlyName =
-        device.description + " - " + ToSystemCodePage(devicePath) + " (COM" + std::to_string(comNumber) + ")";
+    device.friendlyName = MakeFriendlyName(device.description, ToSystemCodePage(devicePath), comNumber);
     return device;
 }
 

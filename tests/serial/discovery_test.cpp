@@ -158,6 +158,43 @@ TEST_F(DiscoveryOnFakeMachine, NumbersStayWithTheirDevicesAcrossRunsAndRepluggin
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Product names that hold a "(COM" of their own are listed under the number the table gave, with
+// that number's tag as the only one; the row's port path then leads to the device itself.
+TEST_F(DiscoveryOnFakeMachine, ADescriptionHoldingAComTagIsListedUnderItsOwnNumber) {
+    struct Product {
+        const char* tty;
+        const char* name;
+        const char* listedAs;
+    };
+    const Product products[] = {
+        {"ttyACM1", "Modem (COM port)", "Acme Modem [COM port] - /dev/ttyACM1"},
+        {"ttyUSB1", "Adapter (COM7)", "Acme Adapter [COM7] - /dev/ttyUSB1"},
+        {"ttyUSB2", "Dual (COM1) (COM2", "Acme Dual [COM1] [COM2 - /dev/ttyUSB2"},
+        {"ttyUSB3", "Odd (COM3)) (x)", "Acme Odd [COM3]) (x) - /dev/ttyUSB3"},
+    };
+    int socket = 6;
+    for (const Product& product : products)
+        system.AddUsbTty(product.tty, "1-" + std::to_string(socket++), 0, "abcd", "0001", "Acme", product.name,
+                         std::string("S") + product.tty, product.tty[3] == 'U');
+    PortTable table;
+    ASSERT_TRUE(EnumeratePorts(table));
+    std::vector<platform::PresentDevice> devices;
+    ASSERT_TRUE(platform::ListPresentDevices(devices));
+    for (const Product& product : products) {
+        SCOPED_TRACE(product.name);
+        const std::string node = std::string("/dev/") + product.tty;
+        auto device = std::find_if(devices.begin(), devices.end(),
+                                   [&](const platform::PresentDevice& d) { return d.devicePath == node; });
+        ASSERT_NE(device, devices.end());
+        const std::string expected = std::string(product.listedAs) + " (COM" + std::to_string(device->comNumber) + ")";
+        auto row = std::find_if(table.ports.begin(), table.ports.begin() + table.portCount,
+                                [&](const PortEntry& entry) { return entry.displayName == expected; });
+        ASSERT_NE(row, table.ports.begin() + table.portCount) << "not listed as " << expected;
+        EXPECT_EQ(row->comNumber, device->comNumber);
+        EXPECT_EQ(platform::ResolvePortPath("\\\\.\\COM" + std::to_string(row->comNumber)), node);
+    }
+}
+
 TEST_F(DiscoveryOnFakeMachine, TwoDevicesClaimingOneSerialNumberGetTwoNumbers) {
     system.AddUsbTty("ttyUSB1", "1-5", 0, "0403", "6001", "FTDI", "FT232R USB UART", "A10K", true);
     std::vector<platform::PresentDevice> devices;
