@@ -25,6 +25,24 @@ bool CreateFileAtomically(const std::string& path, std::string_view bytes);
 // Reads a whole regular file of at most `maxBytes` bytes. False when it cannot be read or is larger.
 bool ReadSmallFile(const std::string& path, std::string& bytes, std::size_t maxBytes);
 
+// What a bounded read of a whole file found.
+enum class FileRead {
+    Read,        // a regular file of at most the limit, read whole
+    NullDevice,  // the null device (/dev/null): reads as empty
+    Missing,     // nothing at the path
+    NotAFile,    // a folder, a FIFO, a device, a socket: never read from
+    TooLarge,    // a regular file over the limit: not read
+    Unreadable,  // there, but it could not be opened or read (permissions, I/O error)
+};
+
+// Reads the whole file at `path` into `bytes` when it is a regular file of at most `maxBytes`
+// bytes. Nothing but a regular file is read from, and opening never blocks, so a FIFO or a
+// device cannot make the caller wait or read without end. `bytes` is empty unless Read.
+FileRead ReadBoundedFile(const std::string& path, std::string& bytes, std::size_t maxBytes);
+
+// True when the file at `path` exists and users other than its owner may read it.
+bool ReadableByOthers(const std::string& path);
+
 // This machine's identity (/etc/machine-id, else /var/lib/dbus/machine-id), trimmed; empty when
 // the machine has none.
 std::string MachineIdentity();

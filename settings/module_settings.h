@@ -21,6 +21,10 @@ struct ModuleSettings {
     std::string tcpAddress = "0.0.0.0"; // as typed
     std::string tcpPort = "0";          // as typed, never converted to a number
     std::string smsPhone;
+    // Per row, a PASSWORD line's value in the protected form that did not open when it was read
+    // (no usable key, another user's or machine's). The row's password then holds that same text,
+    // and the settings file writes it back unchanged while the password stays so.
+    std::array<std::string, 3> unopenedPasswords;
 };
 
 }  // namespace varnok

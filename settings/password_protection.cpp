@@ -22,15 +22,10 @@ struct SecretKey {
     ~SecretKey() { sodium_memzero(bytes.data(), bytes.size()); }
 };
 
-std::string KeyFilePath() {
-    std::string dir = platform::UserConfigDirectory();
-    return dir.empty() ? std::string() : dir + "/key";
-}
-
 // The user's stored random key; created when missing and `create` is set. A key file of the wrong
 // size is left alone (it may still be wanted) and gives no key.
 bool StoredKey(bool create, std::string& stored) {
-    std::string path = KeyFilePath();
+    std::string path = PasswordKeyPath();
     if (path.empty()) return false;
     if (platform::ReadSmallFile(path, stored, 1024)) return stored.size() == crypto_secretbox_KEYBYTES;
     if (!create) return false;
@@ -60,6 +55,11 @@ bool MachineBoundKey(bool create, SecretKey& key) {
 }
 
 }  // namespace
+
+std::string PasswordKeyPath() {
+    std::string dir = platform::UserConfigDirectory();
+    return dir.empty() ? std::string() : dir + "/key";
+}
 
 bool ProtectPassword(std::string_view password, std::string& protectedForm) {
     protectedForm.clear();

@@ -14,6 +14,14 @@ namespace varnok {
 
 inline constexpr std::string_view kProtectedPasswordPrefix = "vk1:";
 
+// True when `value` has the shape of a protected form (its prefix), whether or not it opens here.
+inline bool IsProtectedForm(std::string_view value) {
+    return value.substr(0, kProtectedPasswordPrefix.size()) == kProtectedPasswordPrefix;
+}
+
+// Where the per-user key lives (empty when the user has no configuration directory).
+std::string PasswordKeyPath();
+
 // The protected form of `password`. False when no key can be had; `protectedForm` is then empty.
 bool ProtectPassword(std::string_view password, std::string& protectedForm);
 

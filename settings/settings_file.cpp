@@ -2,7 +2,6 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -61,14 +60,16 @@ std::int32_t ReadDecimal(std::string_view text) {
 }
 
 void Store(const Key& key, const std::string& value, ModuleSettings& settings, const PortTable& table,
-           std::int32_t& selectedRow) {
+           std::int32_t& selectedRow, SettingsLoadResult& result) {
     switch (key.field) {
     case Field::Com: {
         std::int32_t number = ReadDecimal(value);
+        result.comNumber = number;
         std::int32_t rows = std::clamp<std::int32_t>(table.portCount, 0, kMaxPorts);
         for (std::int32_t row = 0; row < rows; ++row) {
             if (table.ports[row].comNumber == number) {
                 selectedRow = row;
+                result.comSelectedRow = true;
                 break;
             }
         }
@@ -78,7 +79,11 @@ void Store(const Key& key, const std::string& value, ModuleSettings& settings, c
     case Field::User: settings.apnSets[key.row].userName = value; break;
     case Field::Password: {
         std::string password;
-        settings.apnSets[key.row].password = UnprotectPassword(value, password) ? password : value;
+        const bool opened = UnprotectPassword(value, password);
+        settings.apnSets[key.row].password = opened ? password : value;
+        // A protected form that does not open here (no usable key, or another user's) is kept as
+        // read, so that a save does not lose it: restoring the key brings the password back.
+        settings.unopenedPasswords[key.row] = !opened && IsProtectedForm(value) ? value : std::string();
         break;
     }
     case Field::Network: settings.network = ReadDecimal(value); break;
@@ -88,27 +93,33 @@ void Store(const Key& key, const std::string& value, ModuleSettings& settings, c
     }
 }
 
-void ApplyLine(std::string line, ModuleSettings& settings, const PortTable& table, std::int32_t& selectedRow) {
+void ApplyLine(std::string line, ModuleSettings& settings, const PortTable& table, std::int32_t& selectedRow,
+               SettingsLoadResult& result) {
     for (const Key& key : Keys()) {
         if (FindInCodePageText(line, key.text) == std::string::npos) continue;
         // The key's length is cut from the start of the line, wherever the key stood; what is
         // left is the value and the line the following keys are tested against.
         line.erase(0, key.text.size());
-        Store(key, line, settings, table, selectedRow);
+        Store(key, line, settings, table, selectedRow, result);
     }
 }
 
-// The whole file, or false when it cannot be opened or read to its end.
-bool ReadFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+SettingsFileState StateOf(platform::FileRead read) {
+    switch (read) {
+    case platform::FileRead::Read: return SettingsFileState::Loaded;
+    case platform::FileRead::NullDevice: return SettingsFileState::NoSettings;
+    case platform::FileRead::Missing: return SettingsFileState::Missing;
+    case platform::FileRead::NotAFile: return SettingsFileState::NotAFile;
+    case platform::FileRead::TooLarge: return SettingsFileState::TooLarge;
+    case platform::FileRead::Unreadable: return SettingsFileState::Unreadable;
+    }
+    return SettingsFileState::Unreadable;
 }
 
-std::string PasswordLineValue(const std::string& password) {
+std::string PasswordLineValue(const std::string& password, const std::string& unopened) {
     if (password.empty()) return {};
+    // Unchanged since it was read in a protected form that did not open: the same text again.
+    if (!unopened.empty() && password == unopened) return unopened;
     std::string protectedForm;
     // Without a key the password is not written at all: never in plain text.
     return ProtectPassword(password, protectedForm) ? protectedForm : std::string();
@@ -127,10 +138,12 @@ std::string MakeSettingsPathFor(const std::string& executablePath) {
 
 std::string MakeSettingsPath() { return MakeSettingsPathFor(platform::ExecutablePath()); }
 
-void LoadSettings(const std::string& path, ModuleSettings& settings, const PortTable& table,
-                  std::int32_t& selectedRow) {
+SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& settings, const PortTable& table,
+                                std::int32_t& selectedRow) {
+    SettingsLoadResult result;
+    if (path.empty()) return result;
     std::string bytes;
-    if (path.empty() || !ReadFile(path, bytes)) return;
+    result.state = StateOf(platform::ReadBoundedFile(path, bytes, kMaxSettingsFileBytes));
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -139,20 +152,26 @@ void LoadSettings(const std::string& path, ModuleSettings& settings, const PortT
         std::size_t length = end - start;
         // Text mode drops the CR of a CR LF pair only.
         if (hasLineEnd && length > 0 && bytes[end - 1] == '\r') --length;
-        ApplyLine(bytes.substr(start, length), settings, table, selectedRow);
+        ApplyLine(bytes.substr(start, length), settings, table, selectedRow, result);
         start = end + 1;
     }
+    return result;
 }
 
 void SaveSettings(const std::string& path, const ModuleSettings& settings, std::int32_t selectedComNumber) {
     if (path.empty()) return;
+    // What a load would refuse is not replaced either: it may be something else entirely, or a
+    // settings file whose values this run never saw.
+    std::string existing;
+    platform::FileRead found = platform::ReadBoundedFile(path, existing, kMaxSettingsFileBytes);
+    if (found != platform::FileRead::Read && found != platform::FileRead::Missing) return;
     std::string text = "COM=" + std::to_string(selectedComNumber) + "\r\n";
     for (int row = 0; row < 3; ++row) {
         const ApnSet& set = settings.apnSets[row];
         std::string n = std::to_string(row);
         text += "APN" + n + "=" + set.apnName + "\r\n";
         text += "USER" + n + "=" + set.userName + "\r\n";
-        text += "PASSWORD" + n + "=" + PasswordLineValue(set.password) + "\r\n";
+        text += "PASSWORD" + n + "=" + PasswordLineValue(set.password, settings.unopenedPasswords[row]) + "\r\n";
     }
     text += "NETWORK=" + std::to_string(settings.network) + "\r\n";
     text += "ADDRESS=" + settings.tcpAddress + "\r\n";

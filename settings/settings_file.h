@@ -1,7 +1,9 @@
 // The settings file beside the executable: fourteen "KEY=value" lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "serial/port_discovery.h"
@@ -13,12 +15,37 @@ namespace varnok {
 std::string MakeSettingsPath();
 std::string MakeSettingsPathFor(const std::string& executablePath);
 
-// Fills `settings` from the file; a "COM=" line selects the first row of `table` with that number
-// by setting `selectedRow`. A file that cannot be opened changes nothing.
-void LoadSettings(const std::string& path, ModuleSettings& settings, const PortTable& table,
-                  std::int32_t& selectedRow);
+// A real settings file holds fourteen short lines; anything larger is not one.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
 
-// Writes the fourteen lines, the password in its protected form. Never loses the previous file.
+// What LoadSettings found at the path.
+enum class SettingsFileState {
+    Loaded,      // a regular file, read and applied
+    NoSettings,  // the null device (/dev/null): nothing to apply
+    Missing,     // no file: nothing applied
+    NotAFile,    // a folder, FIFO, device...: never read, never replaced
+    TooLarge,    // over kMaxSettingsFileBytes: not read, never replaced
+    Unreadable,  // there but not readable: nothing applied, never replaced
+};
+
+struct SettingsLoadResult {
+    SettingsFileState state = SettingsFileState::Missing;
+    // The number of the last "COM=" line, whether or not a row of the table has it.
+    std::optional<std::int32_t> comNumber;
+    // Whether a "COM=" line selected a row of the table.
+    bool comSelectedRow = false;
+};
+
+// Fills `settings` from the file; a "COM=" line selects the first row of `table` with that number
+// by setting `selectedRow`. Only a regular file of at most kMaxSettingsFileBytes is read; anything
+// else changes nothing.
+SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& settings, const PortTable& table,
+                                std::int32_t& selectedRow);
+
+// Writes the fourteen lines, the password in its protected form (a protected form that did not
+// open at load time is written back as it was read). Never loses the previous file, and never
+// replaces anything that LoadSettings would refuse to read (a folder, a device, a file over the
+// limit or one it cannot read): the settings of the run are then not saved.
 void SaveSettings(const std::string& path, const ModuleSettings& settings,
                   std::int32_t selectedComNumber);
 

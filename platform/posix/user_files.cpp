@@ -123,24 +123,52 @@ bool CreateFileAtomically(const std::string& path, std::string_view bytes) {
     return created;
 }
 
-bool ReadSmallFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
+FileRead ReadBoundedFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
+    // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
+        struct stat st {};
+        // Opening a folder read-only works; opening other things can fail for their own reasons.
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileRead::NotAFile;
+        return FileRead::Unreadable;
+    }
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return FileRead::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        struct stat null {};
+        bool isNull = S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+                      st.st_rdev == null.st_rdev;
+        ::close(fd);
+        return isNull ? FileRead::NullDevice : FileRead::NotAFile;
+    }
+    FileRead result = static_cast<std::size_t>(st.st_size) > maxBytes ? FileRead::TooLarge : FileRead::Read;
     char buffer[4096];
-    while (ok) {
+    while (result == FileRead::Read) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
+        if (n < 0) result = FileRead::Unreadable;
         if (n <= 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) ok = false;
+        // The file may grow while it is read: the limit holds for what is read, too.
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) result = FileRead::TooLarge;
         else bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (!ok) bytes.clear();
-    return ok;
+    if (result != FileRead::Read) bytes.clear();
+    return result;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
+    return ReadBoundedFile(path, bytes, maxBytes) == FileRead::Read;
+}
+
+bool ReadableByOthers(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 std::string MachineIdentity() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -192,6 +193,161 @@ TEST_F(SettingsFile, WithoutAKeyThePasswordIsNotWritten) {
     std::string file = Read(iniPath());
     EXPECT_EQ(file.find("secret"), std::string::npos);
     EXPECT_NE(file.find("\r\nAPN0=apn\r\nUSER0=\r\nPASSWORD0=\r\n"), std::string::npos);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The line's value as the file holds it.
+std::string LineValue(const std::string& file, const std::string& key) {
+    std::size_t at = file.find(key);
+    if (at == std::string::npos) return "<no line>";
+    at += key.size();
+    return file.substr(at, file.find("\r\n", at) - at);
+}
+
+struct KeyLoss {
+    const char* what;
+    std::function<void(const std::string& keyPath)> breakKey;
+};
+
+class KeyLosses : public SettingsFolder, public ::testing::WithParamInterface<KeyLoss> {};
+
+// A protected password that does not open (the key is damaged, a folder, or another one) is
+// written back as it was read; once the right key is back, the password is there again.
+TEST_P(KeyLosses, AProtectedPasswordThatDoesNotOpenIsSavedAsItWasRead) {
+    ModuleSettings settings;
+    settings.apnSets[1] = {"apn", "user", "Secret-pw"};
+    SaveSettings(iniPath(), settings, 1);
+    const std::string protectedForm = LineValue(Read(iniPath()), "PASSWORD1=");
+    ASSERT_EQ(protectedForm.rfind("vk1:", 0), 0u);
+    const std::string keyPath = configDir() + "/key";
+    const std::string rightKey = Read(keyPath);
+    ASSERT_EQ(rightKey.size(), 32u);
+
+    std::filesystem::remove(keyPath);
+    GetParam().breakKey(keyPath);
+    ModuleSettings loaded;
+    std::int32_t row = 0;
+    LoadSettings(iniPath(), loaded, ports, row);
+    EXPECT_NE(loaded.apnSets[1].password, "Secret-pw");
+    SaveSettings(iniPath(), loaded, 1);
+    const std::string saved = Read(iniPath());
+    EXPECT_EQ(LineValue(saved, "PASSWORD1="), protectedForm);
+    EXPECT_EQ(saved.find("Secret-pw"), std::string::npos);
+
+    std::filesystem::remove_all(keyPath);
+    Write(keyPath, rightKey);
+    ModuleSettings restored;
+    LoadSettings(iniPath(), restored, ports, row);
+    EXPECT_EQ(restored.apnSets[1].password, "Secret-pw");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyLosses,
+    ::testing::Values(KeyLoss{"wrong_size", [](const std::string& key) { WriteBytes(key, "short"); }},
+                      KeyLoss{"folder", [](const std::string& key) { ::mkdir(key.c_str(), 0700); }},
+                      KeyLoss{"another_key",
+                              [](const std::string& key) { WriteBytes(key, std::string(32, 'k')); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SettingsFile, APasswordChangedAfterTheLoadIsProtectedAfresh) {
+    Write(configDir() + "/key", "short");
+    ModuleSettings settings;
+    LoadText("PASSWORD0=vk1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n", settings);
+    std::filesystem::remove(configDir() + "/key");
+    settings.apnSets[0].password = "typed anew";
+    SaveSettings(iniPath(), settings, 1);
+    std::string opened;
+    EXPECT_TRUE(UnprotectPassword(LineValue(Read(iniPath()), "PASSWORD0="), opened));
+    EXPECT_EQ(opened, "typed anew");
+}
+
+struct RefusedFile {
+    const char* what;
+    std::function<std::string(const std::string& folder)> make;  // returns the path
+    SettingsFileState state;
+};
+
+class RefusedFiles : public SettingsFolder, public ::testing::WithParamInterface<RefusedFile> {};
+
+// Only a regular file of at most 1 MiB is read; anything else changes nothing, never blocks, and
+// is never replaced by a save. (Only paths inside the test's folder: a save that went wrong on a
+// device node would replace the machine's device.)
+TEST_P(RefusedFiles, AreNeitherReadNorReplaced) {
+    const std::string path = GetParam().make(folder());
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ModuleSettings settings;
+    std::int32_t row = 1;
+    SettingsLoadResult result = LoadSettings(path, settings, ports, row);
+    EXPECT_EQ(result.state, GetParam().state);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(settings.apnSets[0].apnName, "");
+    EXPECT_FALSE(result.comNumber.has_value());
+
+    settings.apnSets[0].apnName = "would overwrite";
+    SaveSettings(path, settings, 4);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RefusedFiles,
+    ::testing::Values(
+        RefusedFile{"fifo_without_writer",
+                    [](const std::string& folder) {
+                        std::string path = folder + "/fifo.ini";
+                        ::mkfifo(path.c_str(), 0600);
+                        return path;
+                    },
+                    SettingsFileState::NotAFile},
+        RefusedFile{"folder",
+                    [](const std::string& folder) {
+                        std::string path = folder + "/folder.ini";
+                        ::mkdir(path.c_str(), 0700);
+                        return path;
+                    },
+                    SettingsFileState::NotAFile},
+        RefusedFile{"over_1_mib",
+                    [](const std::string& folder) {
+                        std::string path = folder + "/large.ini";
+                        WriteBytes(path, "APN0=big\r\nCOM=4\r\n" + std::string(kMaxSettingsFileBytes, 'x'));
+                        return path;
+                    },
+                    SettingsFileState::TooLarge}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SettingsFile, AFileOfExactlyTheLimitIsReadAndNullMeansNoSettings) {
+    const std::string head = "APN0=at the limit\n";
+    ModuleSettings settings;
+    std::int32_t row = 0;
+    Write(iniPath(), head + std::string(kMaxSettingsFileBytes - head.size(), '\n'));
+    EXPECT_EQ(LoadSettings(iniPath(), settings, ports, row).state, SettingsFileState::Loaded);
+    EXPECT_EQ(settings.apnSets[0].apnName, "at the limit");
+
+    ModuleSettings none;
+    EXPECT_EQ(LoadSettings("/dev/null", none, ports, row).state, SettingsFileState::NoSettings);
+    EXPECT_EQ(LoadSettings("/dev/zero", none, ports, row).state, SettingsFileState::NotAFile);
+    EXPECT_EQ(none.apnSets[0].apnName, "");
+    EXPECT_EQ(LoadSettings(folder() + "/absent.ini", none, ports, row).state, SettingsFileState::Missing);
+}
+
+TEST_F(SettingsFile, TheComLineIsReportedWhetherOrNotAPortHasIt) {
+    ModuleSettings settings;
+    std::int32_t row = 0;
+    Write(iniPath(), "COM=77\r\n");
+    SettingsLoadResult absent = LoadSettings(iniPath(), settings, ports, row);
+    EXPECT_EQ(absent.comNumber, 77);
+    EXPECT_FALSE(absent.comSelectedRow);
+    Write(iniPath(), "COM=4\r\nCOM=77\r\n");
+    SettingsLoadResult present = LoadSettings(iniPath(), settings, ports, row);
+    EXPECT_TRUE(present.comSelectedRow);
+    EXPECT_EQ(row, 2);
 }
 
 TEST_F(SettingsFile, RandomBytesLoadWithoutHarm) {
