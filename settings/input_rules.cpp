@@ -30,4 +30,11 @@ bool HasDoubleByteCharacter(std::string_view text) {
     return false;
 }
 
+bool HasControlCharacter(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
 }  // namespace varnok

@@ -86,16 +86,15 @@ std::optional<TcpServerAnswer> OptionPrompts::PromptTcpServer(const std::string&
                                        : "TCP prompt: no --tcp-port given and none stored, cancelled");
         return std::nullopt;
     }
-    // Like the dialog: both full-width checks, then the lengths. Option values passed already.
+    // Like the dialog: both full-width checks, both control-character checks, then the lengths.
+    // Option values passed already.
     CheckedValue checkedAddress = CheckCodePageValue(answer.address, kMaxValueLength, kAddressTooLongMessage);
     CheckedValue checkedPort = CheckCodePageValue(answer.port, kMaxPortLength, kPortTooLongMessage);
     const char* refusal = nullptr;
-    if (checkedAddress.refusal == kFullWidthMessage || checkedPort.refusal == kFullWidthMessage)
-        refusal = kFullWidthMessage;
-    else if (checkedAddress.refusal)
-        refusal = checkedAddress.refusal;
-    else
-        refusal = checkedPort.refusal;
+    for (const char* stage : {kFullWidthMessage, kControlCharacterMessage}) {
+        if (!refusal && (checkedAddress.refusal == stage || checkedPort.refusal == stage)) refusal = stage;
+    }
+    if (!refusal) refusal = checkedAddress.refusal ? checkedAddress.refusal : checkedPort.refusal;
     if (refusal) {
         report_(std::string("TCP prompt: stored value refused: ") + refusal);
         return std::nullopt;

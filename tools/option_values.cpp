@@ -9,6 +9,8 @@ CheckedValue CheckCodePageValue(std::string_view value, std::size_t maxLength, c
     CheckedValue checked{TrimBlanks(value), nullptr};
     if (HasDoubleByteCharacter(checked.value)) {
         checked.refusal = kFullWidthMessage;
+    } else if (HasControlCharacter(checked.value)) {
+        checked.refusal = kControlCharacterMessage;
     } else if (checked.value.size() > maxLength) {
         checked.refusal = tooLongMessage;
     }

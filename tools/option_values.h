@@ -1,5 +1,6 @@
 // The checks every value typed by the operator passes, as the input dialogs make them: converted
-// to the system code page, trimmed, single-byte, not longer than its field allows.
+// to the system code page, trimmed, single-byte, free of control characters, not longer than its
+// field allows.
 #pragma once
 
 #include <cstddef>

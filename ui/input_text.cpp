@@ -35,10 +35,12 @@ TypedText TakeTypedText(std::string_view typed) {
         result.fullWidth = true;
         result.text = TrimAsciiBlanks(typed);
         result.systemText = TrimBlanks(converted);
+        result.controlCharacter = HasControlCharacter(result.systemText);
         return result;
     }
     result.systemText = TrimBlanks(converted);
     result.fullWidth = HasDoubleByteCharacter(result.systemText);
+    result.controlCharacter = HasControlCharacter(result.systemText);
     result.text = platform::SystemCodePageToUtf8(result.systemText);
     return result;
 }

@@ -11,9 +11,11 @@ struct TypedText {
     std::string systemText;  // the trimmed value in the system code page (CP932)
     std::string text;        // the same, as the window shows it (UTF-8)
     bool fullWidth = false;  // holds a double-byte character, or one CP932 cannot hold at all
+    bool controlCharacter = false;  // holds a control character inside (the ends are trimmed)
 };
 
-// Converts what the operator typed (UTF-8) to CP932, trims it and runs the full-width check.
+// Converts what the operator typed (UTF-8) to CP932, trims it and runs the full-width and
+// control-character checks.
 TypedText TakeTypedText(std::string_view typed);
 
 // CP932 text (a stored value) as a box shows it.

@@ -32,6 +32,10 @@ void CVarnok_testInput::OnOkClicked() {
         dialogkit::MessageBox(this, kFullWidthMessage);
         return;
     }
+    if (typed.controlCharacter) {
+        dialogkit::MessageBox(this, kControlCharacterMessage);
+        return;
+    }
     if (typed.systemText.size() > kMaxValueLength) {
         dialogkit::MessageBox(this, kInputTooLongMessage);
         return;

@@ -72,10 +72,13 @@ void CVarnok_testInputAPN::OnOkClicked() {
     };
     const Check checks[] = {
         {apn.fullWidth, kFullWidthMessage},
+        {apn.controlCharacter, kControlCharacterMessage},
         {apn.systemText.size() > kMaxValueLength, kApnTooLongMessage},
         {user.fullWidth, kFullWidthMessage},
+        {user.controlCharacter, kControlCharacterMessage},
         {user.systemText.size() > kMaxValueLength, kUserTooLongMessage},
         {password.fullWidth, kFullWidthMessage},
+        {password.controlCharacter, kControlCharacterMessage},
         {password.systemText.size() > kMaxValueLength, kPasswordTooLongMessage},
     };
     for (const Check& check : checks) {

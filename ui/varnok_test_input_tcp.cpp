@@ -34,6 +34,10 @@ void CVarnok_testInputTCP::OnOkClicked() {
         dialogkit::MessageBox(this, kFullWidthMessage);
         return;
     }
+    if (typedAddress.controlCharacter || typedPort.controlCharacter) {
+        dialogkit::MessageBox(this, kControlCharacterMessage);
+        return;
+    }
     if (typedAddress.systemText.size() > kMaxValueLength) {
         dialogkit::MessageBox(this, kAddressTooLongMessage);
         return;

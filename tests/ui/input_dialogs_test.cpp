@@ -366,6 +366,80 @@ TEST(InputApnDialog, ChecksRunInTheirOrder) {
     }
 }
 
+// Puts text into a box as a paste or a stored value does: control characters and all.
+void Paste(CDialog& dialog, int controlId, const std::string& text) {
+    dialogkit::CEdit edit;
+    edit.Attach(dialog, controlId);
+    edit.SetWindowText(text);
+}
+
+const std::string kControl = "制御文字は指定できません。";
+
+// A value goes into a command: a CR or LF inside it would end the command early and send the
+// rest as another one; NUL, other control bytes and DEL would reach the module raw.
+TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
+    using namespace std::string_literals;
+    const std::string tooLong(65, 'x');
+    struct Case {
+        int dialog;
+        std::vector<std::pair<int, std::string>> boxes;
+        std::string message;  // empty: accepted
+    };
+    const std::vector<Case> cases{
+        {res::IDD_INPUT, {{1000, "0901\rAT+CFUN=0"}}, kControl},
+        {res::IDD_INPUT, {{1000, "a\nb"}}, kControl},
+        {res::IDD_INPUT, {{1000, "a\0b"s}}, kControl},
+        {res::IDD_INPUT, {{1000, "a\x1b[0m"}}, kControl},
+        {res::IDD_INPUT, {{1000, "a\tb"}}, kControl},
+        {res::IDD_INPUT, {{1000, "a\x7f"}}, kControl},
+        {res::IDD_INPUT, {{1000, "\r\n\tabc \r\n"}}, ""},  // blanks at the ends are trimmed
+        {res::IDD_INPUT, {{1000, "電\r話"}}, "全角文字は指定できません。"},
+        {res::IDD_INPUT, {{1000, tooLong + "\r"}}, "入力が長すぎます。"},
+        {res::IDD_INPUT, {{1000, tooLong + "\ra"}}, kControl},
+        {res::IDD_INPUT_TCP, {{1002, "host\rAT"}, {1003, "80"}}, kControl},
+        {res::IDD_INPUT_TCP, {{1002, "host"}, {1003, "8\n0"}}, kControl},
+        {res::IDD_INPUT_TCP, {{1002, tooLong}, {1003, "8\x01"}}, kControl},
+        {res::IDD_INPUT_TCP, {{1002, "h\x02"}, {1003, "１"}}, "全角文字は指定できません。"},
+        {res::IDD_INPUT_APN, {{ui::IDC_APN_EDIT, "apn\r"}, {ui::IDC_USER_EDIT, "u\rs"}}, kControl},
+        {res::IDD_INPUT_APN, {{ui::IDC_APN_EDIT, "a\x1f"}, {ui::IDC_USER_EDIT, "電話"}}, kControl},
+        {res::IDD_INPUT_APN, {{ui::IDC_APN_EDIT, tooLong}, {ui::IDC_USER_EDIT, "u\rs"}}, "APNが長すぎます。"},
+        {res::IDD_INPUT_APN, {{ui::IDC_USER_EDIT, "u"}, {ui::IDC_PASSWORD_EDIT, "p\x7fw"}}, kControl},
+        {res::IDD_INPUT_APN, {{ui::IDC_PASSWORD_EDIT, "p\r" + tooLong}}, kControl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boxes.front().second);
+        MessageBoxes boxes;
+        DialogAnswers answers;
+        bool stayedOpen = false;
+        answers.On(c.dialog, [&](CDialog& dialog) {
+            for (const auto& [id, text] : c.boxes) Paste(dialog, id, text);
+            stayedOpen = PressEnterAndCancelIfOpen(dialog, c.boxes.front().first);
+        });
+        Prompts prompts;
+        bool accepted = false;
+        if (c.dialog == res::IDD_INPUT) {
+            accepted = prompts.service.PromptValue("SMS送信メッセージを入力してください。", "").has_value();
+        } else if (c.dialog == res::IDD_INPUT_TCP) {
+            accepted = prompts.service.PromptTcpServer("0.0.0.0", "0").has_value();
+        } else {
+            accepted = prompts.service.PromptApnSet({}, Docomo).has_value();
+        }
+        EXPECT_EQ(accepted, c.message.empty());
+        EXPECT_EQ(stayedOpen, !c.message.empty());
+        EXPECT_EQ(boxes.Texts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    }
+}
+
+// A stored value shown as the box's start value passes the same checks.
+TEST(InputDialogs, AStoredValueWithAControlCharacterIsRefusedOnOk) {
+    MessageBoxes boxes;
+    DialogAnswers answers;
+    answers.On(res::IDD_INPUT, [&](CDialog& dialog) { PressEnterAndCancelIfOpen(dialog, 1000); });
+    Prompts prompts;
+    EXPECT_FALSE(prompts.service.PromptValue("SMS送信先の電話番号を入力してください。", "090\rAT+CFUN=0").has_value());
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kControl});
+}
+
 TEST(InputApnDialog, PasswordBoxNeverShowsThePassword) {
     DialogAnswers answers;
     std::string displayed, held;
