@@ -94,8 +94,14 @@ bool CVarnok_testDlg::OnInitDialog() {
     versionLine.SetWindowText(versionText);
 
     std::int32_t selectedRow = portList.GetCurSel();
-    LoadSettings(settingsPath, settings, portTable, selectedRow);
+    SettingsLoadResult loaded = LoadSettings(settingsPath, settings, portTable, selectedRow);
     if (selectedRow != portList.GetCurSel()) portList.SetCurSel(selectedRow);
+    // The stored port may be absent only for now (a module restarting): its number is kept for
+    // the save unless the operator picks a port.
+    if (loaded.comNumber && !loaded.comSelectedRow) {
+        keptComNumber_ = loaded.comNumber;
+        keptForRow_ = selectedRow;
+    }
 
     versionLine.ShowWindow(SW_SHOW);
     commandLabel.ShowWindow(SW_HIDE);
@@ -137,6 +143,7 @@ void CVarnok_testDlg::OnConnectClicked() {
         int row = portList.GetCurSel();
         if (row < 0 || row >= portTable.portCount) return;
         if (!link_.ConnectPort(portTable.ports[static_cast<std::size_t>(row)].comNumber)) return;
+        keptComNumber_.reset();  // connecting to a port picks it
         ClearLog();
         connectButton.SetWindowText(kDisconnectText);
         EnableRunControls(true);
@@ -187,6 +194,7 @@ void CVarnok_testDlg::OnDestroy() {
         int row = portList.GetCurSel();
         std::int32_t comNumber =
             row >= 0 && row < portTable.portCount ? portTable.ports[static_cast<std::size_t>(row)].comNumber : 0;
+        if (keptComNumber_ && row == keptForRow_) comNumber = *keptComNumber_;
         SaveSettings(settingsPath, settings, comNumber);
     }
 }

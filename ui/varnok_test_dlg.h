@@ -109,6 +109,10 @@ private:
     std::thread scriptThread_;
     std::atomic<bool> runAlive_{false};
     bool startupCompleted_ = false;
+    // The settings file's COM number when no present port has it, and the row shown instead:
+    // saved back unless the operator selects another row or connects.
+    std::optional<std::int32_t> keptComNumber_;
+    std::int32_t keptForRow_ = -1;
 };
 
 // "Version 1.0.0" for 1.0.0.0; all four numbers when the revision is not 0.

@@ -312,6 +312,37 @@ TEST_F(MainWindowTest, EscWhileConnectedEndsTheWindowSavesSettingsAndReleasesThe
     ClosePort(slot);
 }
 
+// The stored port may be missing at start-up only for a while (a module restarting): its number
+// is saved back unless the operator picks a port, by selecting another row or by connecting.
+TEST_F(MainWindowTest, TheStoredPortNumberIsKeptWhileThatPortIsAbsent) {
+    sim::SimOptions second;
+    second.comNumber = kComNumber + 1;
+    sim::SimulatedModule other(second);
+    ASSERT_TRUE(other.Start());
+    const struct {
+        const char* what;
+        std::function<void(CVarnok_testDlg&)> operatorDoes;
+        const char* saved;
+    } cases[] = {
+        {"nothing", [](CVarnok_testDlg&) {}, "COM=9\r\n"},
+        {"selects another row", [](CVarnok_testDlg& w) { w.portList.SetCurSel(1); }, "COM=6\r\n"},
+        {"connects to the row shown", [this](CVarnok_testDlg& w) { Connect(w); }, "COM=5\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream(settingsPath, std::ios::binary) << "COM=9\r\nAPN0=kept\r\n"; }
+        RunWindow([&](CVarnok_testDlg& w) {
+            ASSERT_EQ(w.portList.GetCount(), 2);
+            EXPECT_EQ(w.portList.GetCurSel(), 0);
+            c.operatorDoes(w);
+        });
+        window.reset();
+        const std::string file = ReadFile(settingsPath);
+        EXPECT_EQ(file.rfind(c.saved, 0), 0u) << file;
+        EXPECT_NE(file.find("APN0=kept\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(MainWindowTest, CloseBoxDuringARunWaitingWithoutLimitEndsTheRunAndTheWindow) {
     module->SetSilent("AT+CCLK");
     int result = RunWindow([&](CVarnok_testDlg& w) {
