@@ -6,6 +6,8 @@
 
 #include "engine/connection_state.h"
 #include "engine/script_runner.h"
+#include "platform/serial_device.h"
+#include "platform/user_files.h"
 #include "serial/serial_link.h"
 #include "settings/module_settings.h"
 #include "tools/console_log.h"
@@ -35,6 +37,25 @@ const char* DescribeOutcome(RunOutcome outcome) {
     return "failed";
 }
 
+// What stands after "cannot open the port X": the cause, and what to do about it where that is clear.
+std::string DescribeOpenError(platform::SerialOpenError error, bool byComNumber) {
+    using platform::SerialOpenError;
+    switch (error) {
+        case SerialOpenError::NoSuchDevice:
+            return byComNumber ? ": no such port is present (varnok-run --list shows the ports)"
+                               : ": no such device";
+        case SerialOpenError::NotATerminal: return ": not a serial port (not a terminal device)";
+        case SerialOpenError::PermissionDenied:
+            return ": permission denied; serial ports belong to the group \"dialout\": add your user to it "
+                   "(sudo usermod -aG dialout $USER) and log in again";
+        case SerialOpenError::InUse: return ": in use by another program";
+        case SerialOpenError::SettingsRefused: return ": the device refused the line settings (115200 8N1)";
+        case SerialOpenError::None:
+        case SerialOpenError::Other: break;
+    }
+    return "";
+}
+
 std::string ItemLabel(std::int32_t index, const TestItem& item) {
     return "item " + std::to_string(index) + " \"" + std::string(item.name) + "\"";
 }
@@ -50,7 +71,7 @@ int RunItems(const RunOptions& options, ModuleSettings& settings) {
     const bool connected = options.devicePath ? link.ConnectPath(*options.devicePath)
                                               : link.ConnectPort(*options.comNumber);
     if (!connected) {
-        ReportLine("cannot open the port " + port);
+        ReportLine("cannot open the port " + port + DescribeOpenError(link.LastOpenError(), !options.devicePath));
         return kUsageOrPortError;
     }
     ReportLine("connected to " + port);
@@ -96,7 +117,14 @@ int main(int argc, char** argv) {
     }
     if (options->list) return ListPorts() ? kAllPassed : kUsageOrPortError;
 
+    if (options->passwordFile && platform::ReadableByOthers(*options->passwordFile))
+        ReportLine("warning: the password file \"" + *options->passwordFile +
+                   "\" can be read by other users: chmod 600 it");
     ModuleSettings settings;
-    LoadStartValues(options->settingsPath, settings);
+    if (!LoadStartValues(options->settingsPath, settings, error)) {
+        ReportLine(error);
+        return kUsageOrPortError;
+    }
+    WarnAboutReadableKeyFile();
     return RunItems(*options, settings);
 }

@@ -42,7 +42,7 @@ bool TakeChecked(const std::string& option, const std::string& raw, std::size_t 
 }
 
 // The dialogs check field after field and report the first failure; the TCP dialog checks both
-// fields for full-width characters before it checks their lengths.
+// fields for full-width characters, then both for control characters, before their lengths.
 bool CheckAnswers(const std::map<std::string, std::string>& raw, PromptAnswers& answers, std::string& error) {
     auto get = [&](const char* name) -> const std::string* {
         auto it = raw.find(name);
@@ -72,10 +72,11 @@ bool CheckAnswers(const std::map<std::string, std::string>& raw, PromptAnswers& 
         {"--tcp-address", kMaxValueLength, kAddressTooLongMessage, &answers.tcpAddress},
         {"--tcp-port", kMaxPortLength, kPortTooLongMessage, &answers.tcpPort},
     };
-    for (const Field& field : tcpFields) {  // full-width first, for both
-        if (const std::string* value = get(field.option)) {
-            if (CheckTypedValue(*value, std::string::npos, nullptr).refusal) {
-                error = std::string(field.option) + ": " + kFullWidthMessage;
+    for (const char* stage : {kFullWidthMessage, kControlCharacterMessage}) {  // for both, before lengths
+        for (const Field& field : tcpFields) {
+            const std::string* value = get(field.option);
+            if (value && CheckTypedValue(*value, std::string::npos, nullptr).refusal == stage) {
+                error = std::string(field.option) + ": " + stage;
                 return false;
             }
         }
@@ -184,6 +185,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             answers["--password"] = *password;
+            options.passwordFile = *path;
         } else if (std::find(std::begin(kAnswerOptions), std::end(kAnswerOptions), name) !=
                    std::end(kAnswerOptions)) {
             auto text = value();
@@ -249,7 +251,8 @@ would start with, from the settings file, and when that is empty the prompt coun
   --user TEXT        APN prompt: user name
   --password TEXT    APN prompt: password (never printed: the log shows one '*' per character).
                      Other users can see a command line in the process list: prefer
-  --password-file F  the password as the first line of file F (e.g. mode 0600)
+  --password-file F  the password as the first line of file F (mode 0600: a file other
+                     users can read is warned about)
                      The APN prompt counts as answered when any of these four is given or the
                      start row holds a value.
   --phone TEXT       SMS destination number               (start: the remembered number)
@@ -258,11 +261,15 @@ would start with, from the settings file, and when that is empty the prompt coun
   --t3412 N          PSM T3412 timer in minutes, 1 to 31
   --tcp-address TEXT TCP server address                   (start: the remembered address)
   --tcp-port TEXT    TCP server port, at most 5 characters (start: the remembered port)
-Values pass the dialogs' checks: trimmed, no full-width characters, at most 64 characters.
+Values pass the dialogs' checks: trimmed, no full-width or control characters, at most 64
+characters. A stored start value that fails them counts as a refused prompt.
 
   --settings PATH    settings file whose values are the prompts' start values
                      (default: Varnok_test.ini beside varnok-run, the GUI's file)
-                     The file is only read, never written.
+                     The file is only read, never written. A settings file that is not a
+                     regular file, cannot be read or is over 1 MiB is an error (exit 2), and
+                     so is a --settings path where there is nothing; /dev/null stands for
+                     no settings.
 
 Exit status: 0 every item ended at its end row; 1 an item failed (time-out, error reply, send
 error, cancelled or refused prompt, timer out of range, connection closed) or Ctrl-C stopped the

@@ -23,6 +23,7 @@ struct RunOptions {
     std::optional<int> comNumber;
     std::optional<std::string> devicePath;
     std::optional<std::string> settingsPath;
+    std::optional<std::string> passwordFile;  // where --password came from, when from a file
     PromptAnswers answers;
 };
 

@@ -6,7 +6,9 @@
 
 #include "platform/codepage.h"
 #include "platform/executable.h"
+#include "platform/user_files.h"
 #include "serial/port_discovery.h"
+#include "settings/password_protection.h"
 #include "settings/settings_file.h"
 #include "tools/console_ui.h"
 
@@ -36,10 +38,32 @@ std::string DefaultSettingsPath() {
     return MakeSettingsPathFor(directory + "/Varnok_test");
 }
 
-void LoadStartValues(const std::optional<std::string>& path, ModuleSettings& settings) {
+bool LoadStartValues(const std::optional<std::string>& path, ModuleSettings& settings, std::string& error) {
     const PortTable noPorts{};  // the file's COM line selects no port here
     std::int32_t selectedRow = -1;
-    LoadSettings(path ? *path : DefaultSettingsPath(), settings, noPorts, selectedRow);
+    const std::string file = path ? *path : DefaultSettingsPath();
+    const std::string named = "settings file \"" + file + "\"";
+    switch (LoadSettings(file, settings, noPorts, selectedRow).state) {
+    case SettingsFileState::Loaded:
+    case SettingsFileState::NoSettings: return true;
+    case SettingsFileState::Missing:
+        if (!path) return true;
+        error = named + " does not exist";
+        return false;
+    case SettingsFileState::NotAFile: error = named + " is not a regular file"; return false;
+    case SettingsFileState::Unreadable: error = named + " cannot be read"; return false;
+    case SettingsFileState::TooLarge:
+        error = named + " is larger than 1 MiB, too large for a settings file (it holds fourteen short lines)";
+        return false;
+    }
+    return false;
+}
+
+void WarnAboutReadableKeyFile() {
+    const std::string key = PasswordKeyPath();
+    if (!key.empty() && platform::ReadableByOthers(key))
+        ReportLine("warning: the password key file \"" + key +
+                   "\" can be read by other users, who could then read the stored passwords: chmod 600 it");
 }
 
 bool ListPorts() {

@@ -32,7 +32,7 @@ protected:
         }();
         ASSERT_FALSE(directory.empty());
         ::setenv("VARNOK_PORT_DIR", directory.c_str(), 1);
-        settingsPath = directory + "/no-such-settings.ini";
+        folder = directory;
     }
 
     // The module's own pace, shortened. Items follow each other at once, with no operator in
@@ -64,7 +64,8 @@ protected:
     }
 
     std::unique_ptr<sim::SimulatedModule> module;
-    std::string settingsPath;
+    std::string folder;                   // private to this test program, for files the tests write
+    std::string settingsPath = "/dev/null";  // no settings: the prompts start from a new record
 };
 
 }  // namespace varnok::test

@@ -116,7 +116,7 @@ TEST_F(E2eTest, ARefusedPasswordIsNeverPrinted) {
 
 TEST_F(E2eTest, APasswordFromAFileReachesTheModuleAndIsNeverPrinted) {
     StartModule();
-    const std::string path = settingsPath + ".password";
+    const std::string path = folder + "/password";
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -173,7 +173,7 @@ TEST_F(E2eTest, HelpDocumentsTheOptions) {
 // The settings file's values are the prompts' start values; options still win.
 TEST_F(E2eTest, TheSettingsFileGivesTheStartValues) {
     StartModule();
-    const std::string path = settingsPath + ".given";
+    const std::string path = folder + "/given.ini";
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
