@@ -23,7 +23,8 @@ struct Key {
     int row;  // APN set row for Apn, User and Password
 };
 
-// Every line is tested against all fourteen keys, always in this order.
+// The fourteen keys, spelled once for both directions: every line read is tested against all of
+// them, always in this order, and a save writes one line per key in the same order.
 const std::vector<Key>& Keys() {
     static const std::vector<Key> keys = [] {
         std::vector<Key> list{{"COM=", Field::Com, 0}};
@@ -125,6 +126,22 @@ std::string PasswordLineValue(const std::string& password, const std::string& un
     return ProtectPassword(password, protectedForm) ? protectedForm : std::string();
 }
 
+// The value a save writes on the key's line.
+std::string SavedValue(const Key& key, const ModuleSettings& settings, std::int32_t selectedComNumber) {
+    switch (key.field) {
+    case Field::Com: return std::to_string(selectedComNumber);
+    case Field::Apn: return settings.apnSets[key.row].apnName;
+    case Field::User: return settings.apnSets[key.row].userName;
+    case Field::Password:
+        return PasswordLineValue(settings.apnSets[key.row].password, settings.unopenedPasswords[key.row]);
+    case Field::Network: return std::to_string(settings.network);
+    case Field::Address: return settings.tcpAddress;
+    case Field::Port: return settings.tcpPort;
+    case Field::SmsPhone: return settings.smsPhone;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string MakeSettingsPathFor(const std::string& executablePath) {
@@ -165,18 +182,8 @@ void SaveSettings(const std::string& path, const ModuleSettings& settings, std::
     std::string existing;
     platform::FileRead found = platform::ReadBoundedFile(path, existing, kMaxSettingsFileBytes);
     if (found != platform::FileRead::Read && found != platform::FileRead::Missing) return;
-    std::string text = "COM=" + std::to_string(selectedComNumber) + "\r\n";
-    for (int row = 0; row < 3; ++row) {
-        const ApnSet& set = settings.apnSets[row];
-        std::string n = std::to_string(row);
-        text += "APN" + n + "=" + set.apnName + "\r\n";
-        text += "USER" + n + "=" + set.userName + "\r\n";
-        text += "PASSWORD" + n + "=" + PasswordLineValue(set.password, settings.unopenedPasswords[row]) + "\r\n";
-    }
-    text += "NETWORK=" + std::to_string(settings.network) + "\r\n";
-    text += "ADDRESS=" + settings.tcpAddress + "\r\n";
-    text += "PORT=" + settings.tcpPort + "\r\n";
-    text += "SMSPHONE=" + settings.smsPhone + "\r\n";
+    std::string text;
+    for (const Key& key : Keys()) text += key.text + SavedValue(key, settings, selectedComNumber) + "\r\n";
     // A temporary file renamed over the old one: a failed save leaves the last good file. A save
     // that fails is not reported, as a file that cannot be opened is not.
     platform::ReplaceFileAtomically(path, text);
