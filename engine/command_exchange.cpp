@@ -60,7 +60,7 @@ std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t time
         log.Append(framed);
     }
     DrainBeforeCommand(state);
-    if (timeoutMs != -1) Arm(state, expectedText);
+    if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);
 
     platform::SerialHandle port = state.portHandle.Load();
     long written = port ? platform::SerialWrite(*port, framed.data(), framed.size(),
@@ -71,7 +71,7 @@ std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t time
         log.Append("COM send error.\r\n");
         return E_FAIL;
     }
-    if (timeoutMs == -1) return kSuccess;
+    if (timeoutMs == kSendWithoutWaiting) return kSuccess;
     return WaitResponse(state, log, timeoutMs) == kSuccess ? kSuccess : E_FAIL;
 }
 
@@ -81,9 +81,9 @@ std::int32_t WaitResponse(ConnectionState& state, LogSink& log, std::int32_t tim
     std::unique_lock lock(state.exchangeLock);
     auto decided = [&] {
         return state.responseStatus.load() != ResponseStatus::Waiting || state.runStopRequested.load() ||
-               (timeoutMs == 0 && !state.connected.load());
+               (timeoutMs == kWaitWithoutLimit && !state.connected.load());
     };
-    if (timeoutMs == 0) {
+    if (timeoutMs == kWaitWithoutLimit) {
         state.exchangeChanged.wait(lock, decided);
     } else if (!state.exchangeChanged.wait_until(lock, start + std::chrono::milliseconds(timeoutMs), decided)) {
         lock.unlock();

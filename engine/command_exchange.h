@@ -8,6 +8,7 @@
 
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
+#include "engine/time_outs.h"
 
 namespace varnok {
 
@@ -15,15 +16,16 @@ namespace varnok {
 // Texts longer than the 256-byte buffer allows (254 characters, 255 with "+") are cut to fit.
 std::string FrameCommand(std::string_view commandText);
 
-// Sends `commandText` and, unless `timeoutMs` is -1, waits for its verdict (0 waits without
-// limit; positive is the limit in ms). The log shows the framed command, or `echoText` with the
+// Sends `commandText` and, unless `timeoutMs` is kSendWithoutWaiting, waits for its verdict
+// (kWaitWithoutLimit, or a positive limit in ms). The log shows the framed command, or `echoText` with the
 // same ending. Returns kSuccess or E_FAIL. An expected text longer than 255 characters is cut.
 std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs,
                          std::string_view commandText, std::string_view expectedText,
                          std::optional<std::string_view> echoText = std::nullopt);
 
 // The waiting half: returns kSuccess on Matched, E_FAIL on Failed, on a passed time-out (with
-// "timeout.\n" in the log), on a run stop request, and, for time-out 0, when the connection closes.
+// "timeout.\n" in the log), on a run stop request, and, for kWaitWithoutLimit, when the connection
+// closes.
 std::int32_t WaitResponse(ConnectionState& state, LogSink& log, std::int32_t timeoutMs);
 
 }  // namespace varnok

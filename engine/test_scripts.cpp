@@ -44,7 +44,7 @@ constexpr TestStep kReadSignalStrength[] = {
 
 // The module clock text goes in; the verdict is awaited without limit.
 constexpr TestStep kSetModuleClock[] = {
-    {"*TAT+CCLK=\"%s\"", 0, ""},
+    {"*TAT+CCLK=\"%s\"", kWaitWithoutLimit, ""},
     kEnd,
 };
 
@@ -58,8 +58,8 @@ constexpr TestStep kReadModuleClock[] = {
 constexpr TestStep kSendSms[] = {
     {"AT+CSCS=\"IRA\"", 5000, ""},
     {"AT+CMGF=1", 5000, ""},
-    {"*PAT+CMGS=\"%s\"", -1, ""},
-    {"*M%s", -1, ""},
+    {"*PAT+CMGS=\"%s\"", kSendWithoutWaiting, ""},
+    {"*M%s", kSendWithoutWaiting, ""},
     kEnd,
 };
 
@@ -168,17 +168,32 @@ const TestItem* FindTestItem(std::int32_t index) {
     return &kTestItems[static_cast<std::size_t>(index)];
 }
 
-// Tested for 1, then for 2; everything else is docomo.
-std::string_view CarrierConfigurationValue(std::int32_t network) {
-    if (network == Kddi) return "4";
-    if (network == SierraWireless) return "15";
-    return "7";
+namespace {
+
+// The command values that differ between the networks, one row per NetworkId.
+struct NetworkValues {
+    std::int32_t network;
+    std::string_view carrierConfiguration;  // directive 1: AT+KCARRIERCFG
+    std::string_view bandMask;              // directive 2: AT+KBNDCFG
+};
+
+constexpr NetworkValues kNetworkValues[] = {
+    {Docomo, "7", "40001"},
+    {Kddi, "4", "2020000"},
+    {SierraWireless, "15", "2060001"},
+};
+
+// The row of `network`; docomo's for every value without a row of its own.
+const NetworkValues& ValuesOf(std::int32_t network) {
+    for (const NetworkValues& row : kNetworkValues)
+        if (row.network == network) return row;
+    return kNetworkValues[0];
 }
 
-std::string_view BandMask(std::int32_t network) {
-    if (network == Kddi) return "2020000";
-    if (network == SierraWireless) return "2060001";
-    return "40001";
-}
+}  // namespace
+
+std::string_view CarrierConfigurationValue(std::int32_t network) { return ValuesOf(network).carrierConfiguration; }
+
+std::string_view BandMask(std::int32_t network) { return ValuesOf(network).bandMask; }
 
 }  // namespace varnok

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/time_outs.h"
+
 namespace varnok {
 
 // One row of a script. A row whose command is empty ends the script (it is not a step).
@@ -12,8 +14,8 @@ struct TestStep {
     // A plain command sent unchanged, or kDirectivePrefix, a directive letter and the format of
     // the command to send ("%s" takes the directive's values in order).
     std::string_view command;
-    // For a sent command: -1 sends without waiting, 0 waits without limit, a positive value is
-    // the limit in ms. For directives W and R the length of the pause. Directive I holds 0.
+    // For a sent command: kSendWithoutWaiting, kWaitWithoutLimit or the limit in ms. For
+    // directives W and R the length of the pause. Directive I holds 0.
     std::int32_t timeoutMs;
     // The text whose appearance in a received line means success; empty means "OK\r".
     std::string_view expected;

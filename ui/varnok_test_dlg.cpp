@@ -180,7 +180,7 @@ void CVarnok_testDlg::OnExecClicked() {
 
 void CVarnok_testDlg::OnSendClicked() {
     std::string command = ToSystemTextLossy(commandBox.GetWindowText());
-    SendCommand(state, *this, -1, command, "");
+    SendCommand(state, *this, kSendWithoutWaiting, command, "");
 }
 
 void CVarnok_testDlg::OnClearClicked() { ClearLog(); }
