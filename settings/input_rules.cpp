@@ -1,5 +1,7 @@
 #include "settings/input_rules.h"
 
+#include <iterator>
+
 #include "platform/codepage.h"
 
 namespace varnok {
@@ -7,6 +9,42 @@ namespace varnok {
 namespace {
 bool IsBlank(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
 }  // namespace
+
+const FieldRule& RuleOf(InputField field) {
+    for (const FieldRule& rule : kFieldRules)
+        if (rule.field == field) return rule;
+    return kFieldRules[0];
+}
+
+const char* Refusal(const FieldValue& value, Check check) {
+    switch (check) {
+        case Check::FullWidth:
+            return value.notInCodePage || HasDoubleByteCharacter(value.text) ? kFullWidthMessage : nullptr;
+        case Check::ControlCharacter: return HasControlCharacter(value.text) ? kControlCharacterMessage : nullptr;
+        case Check::Length: {
+            const FieldRule& rule = RuleOf(value.field);
+            return value.text.size() > rule.maxLength ? rule.tooLongMessage : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+FirstRefusal CheckValues(std::span<const FieldValue> values, CheckOrder order) {
+    const std::size_t outer = order == CheckOrder::ValueByValue ? values.size() : std::size(kChecks);
+    const std::size_t inner = order == CheckOrder::ValueByValue ? std::size(kChecks) : values.size();
+    for (std::size_t i = 0; i < outer; ++i) {
+        for (std::size_t j = 0; j < inner; ++j) {
+            const std::size_t index = order == CheckOrder::ValueByValue ? i : j;
+            if (const char* message = Refusal(values[index], kChecks[order == CheckOrder::ValueByValue ? j : i]))
+                return {message, index};
+        }
+    }
+    return {};
+}
+
+FirstRefusal CheckValues(std::initializer_list<FieldValue> values, CheckOrder order) {
+    return CheckValues(std::span<const FieldValue>(values.begin(), values.size()), order);
+}
 
 std::string TrimBlanks(std::string_view text) {
     // Walk by characters: a double-byte character is skipped whole, and the position after the

@@ -1,14 +1,16 @@
-// The rules every value typed by the operator passes: trimmed, single-byte, free of control
-// characters, short enough.
+// The rules every value typed by the operator passes before it goes into a command: trimmed,
+// single-byte, free of control characters, short enough. One table of fields, applied alike by
+// the three input dialogs and by varnok-run (its options and the start values it takes from the
+// settings file).
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace varnok {
-
-inline constexpr std::size_t kMaxValueLength = 64;  // APN, user, password, address, SMS values
-inline constexpr std::size_t kMaxPortLength = 5;    // TCP port
 
 // The refusals, as the input dialogs and varnok-run show them (UTF-8).
 inline constexpr char kFullWidthMessage[] = "全角文字は指定できません。";
@@ -19,6 +21,60 @@ inline constexpr char kPortTooLongMessage[] = "ポート番号が長すぎます
 inline constexpr char kApnTooLongMessage[] = "APNが長すぎます。";
 inline constexpr char kUserTooLongMessage[] = "ユーザ名が長すぎます。";
 inline constexpr char kPasswordTooLongMessage[] = "パスワードが長すぎます。";
+
+// The fields whose values go into commands.
+enum class InputField {
+    Value,       // the one value of the parameter dialog: SMS number and text, message index, timer
+    TcpAddress,  // TCP server address
+    TcpPort,     // TCP server port, as text
+    ApnName,     // access point name
+    UserName,    // user name of the packet data connection
+    Password,    // its password
+};
+
+// What one field allows. Every field allows single-byte characters without control characters;
+// they differ in their longest value.
+struct FieldRule {
+    InputField field;
+    std::size_t maxLength;       // in bytes of the system code page
+    const char* tooLongMessage;  // the refusal of a longer value
+};
+
+// One row per field, in the order of InputField.
+inline constexpr FieldRule kFieldRules[] = {
+    {InputField::Value, 64, kInputTooLongMessage},     {InputField::TcpAddress, 64, kAddressTooLongMessage},
+    {InputField::TcpPort, 5, kPortTooLongMessage},     {InputField::ApnName, 64, kApnTooLongMessage},
+    {InputField::UserName, 64, kUserTooLongMessage},   {InputField::Password, 64, kPasswordTooLongMessage},
+};
+
+const FieldRule& RuleOf(InputField field);
+
+// A value to check: trimmed, in the system code page.
+struct FieldValue {
+    InputField field;
+    std::string_view text;
+    bool notInCodePage = false;  // it held a character CP932 cannot hold: refused like a full-width one
+};
+
+// The checks of one value, in their order.
+enum class Check { FullWidth, ControlCharacter, Length };
+inline constexpr Check kChecks[] = {Check::FullWidth, Check::ControlCharacter, Check::Length};
+
+// The refusal of `value` by `check`, or nullptr when it passes.
+const char* Refusal(const FieldValue& value, Check check);
+
+// How a dialog checks several values: each value through all checks before the next value (the
+// parameter and APN dialogs), or each check on all values before the next check (the TCP dialog).
+enum class CheckOrder { ValueByValue, CheckByCheck };
+
+// The first refusal among `values` in `order`: its message and the position of the value.
+struct FirstRefusal {
+    const char* message = nullptr;  // nullptr when every value passes
+    std::size_t index = 0;
+    explicit operator bool() const { return message != nullptr; }
+};
+FirstRefusal CheckValues(std::span<const FieldValue> values, CheckOrder order = CheckOrder::ValueByValue);
+FirstRefusal CheckValues(std::initializer_list<FieldValue> values, CheckOrder order = CheckOrder::ValueByValue);
 
 // Removes leading, then trailing blanks (0x20, 0x09-0x0D), walking the text character by
 // character in CP932 so that the second byte of a double-byte character is never a blank.

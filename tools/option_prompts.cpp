@@ -27,16 +27,16 @@ std::optional<std::string> OptionPrompts::PromptValue(const std::string& promptT
         report_(std::string("prompt \"") + promptText + "\": no " + option + " given, cancelled");
         return std::nullopt;
     }
-    CheckedValue start = CheckCodePageValue(initialValue, kMaxValueLength, kInputTooLongMessage);
-    if (start.refusal) {
-        report_(std::string("prompt \"") + promptText + "\": start value refused: " + start.refusal);
+    TakenValue start = TakeStoredValue(initialValue);
+    if (FirstRefusal refusal = CheckValues({start.As(InputField::Value)})) {
+        report_(std::string("prompt \"") + promptText + "\": start value refused: " + refusal.message);
         return std::nullopt;
     }
-    if (start.value.empty()) {
+    if (start.text.empty()) {
         report_(std::string("prompt \"") + promptText + "\": no " + option + " given, cancelled");
         return std::nullopt;
     }
-    return start.value;
+    return start.text;
 }
 
 std::optional<ApnAnswer> OptionPrompts::PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) {
@@ -54,25 +54,25 @@ std::optional<ApnAnswer> OptionPrompts::PromptApnSet(const std::array<ApnSet, 3>
     struct Field {
         const std::optional<std::string>& option;
         const std::string& startValue;
-        const char* tooLong;
+        InputField field;
         std::string& into;
     };
     const Field fields[] = {
-        {answers_.apnName, start.apnName, kApnTooLongMessage, answer.apnSet.apnName},
-        {answers_.userName, start.userName, kUserTooLongMessage, answer.apnSet.userName},
-        {answers_.password, start.password, kPasswordTooLongMessage, answer.apnSet.password},
+        {answers_.apnName, start.apnName, InputField::ApnName, answer.apnSet.apnName},
+        {answers_.userName, start.userName, InputField::UserName, answer.apnSet.userName},
+        {answers_.password, start.password, InputField::Password, answer.apnSet.password},
     };
     for (const Field& field : fields) {
         if (field.option) {
             field.into = *field.option;
             continue;
         }
-        CheckedValue checked = CheckCodePageValue(field.startValue, kMaxValueLength, field.tooLong);
-        if (checked.refusal) {
-            report_(std::string("APN prompt: stored value refused: ") + checked.refusal);
+        TakenValue stored = TakeStoredValue(field.startValue);
+        if (FirstRefusal refusal = CheckValues({stored.As(field.field)})) {
+            report_(std::string("APN prompt: stored value refused: ") + refusal.message);
             return std::nullopt;
         }
-        field.into = checked.value;
+        field.into = stored.text;
     }
     return answer;
 }
@@ -86,21 +86,16 @@ std::optional<TcpServerAnswer> OptionPrompts::PromptTcpServer(const std::string&
                                        : "TCP prompt: no --tcp-port given and none stored, cancelled");
         return std::nullopt;
     }
-    // Like the dialog: both full-width checks, both control-character checks, then the lengths.
-    // Option values passed already.
-    CheckedValue checkedAddress = CheckCodePageValue(answer.address, kMaxValueLength, kAddressTooLongMessage);
-    CheckedValue checkedPort = CheckCodePageValue(answer.port, kMaxPortLength, kPortTooLongMessage);
-    const char* refusal = nullptr;
-    for (const char* stage : {kFullWidthMessage, kControlCharacterMessage}) {
-        if (!refusal && (checkedAddress.refusal == stage || checkedPort.refusal == stage)) refusal = stage;
-    }
-    if (!refusal) refusal = checkedAddress.refusal ? checkedAddress.refusal : checkedPort.refusal;
-    if (refusal) {
-        report_(std::string("TCP prompt: stored value refused: ") + refusal);
+    // Like the dialog: each check on both fields before the next check. Option values passed
+    // already, and pass again unchanged.
+    TakenValue takenAddress = TakeStoredValue(answer.address), takenPort = TakeStoredValue(answer.port);
+    if (FirstRefusal refusal = CheckValues(
+            {takenAddress.As(InputField::TcpAddress), takenPort.As(InputField::TcpPort)}, CheckOrder::CheckByCheck)) {
+        report_(std::string("TCP prompt: stored value refused: ") + refusal.message);
         return std::nullopt;
     }
-    answer.address = checkedAddress.value;
-    answer.port = checkedPort.value;
+    answer.address = takenAddress.text;
+    answer.port = takenPort.text;
     if (answer.address.empty() || answer.port.empty()) {
         report_("TCP prompt: stored value is blank, cancelled");
         return std::nullopt;

@@ -1,10 +1,8 @@
-// The checks every value typed by the operator passes, as the input dialogs make them: converted
-// to the system code page, trimmed, single-byte, free of control characters, not longer than its
-// field allows.
+// Values for the prompts as varnok-run takes them: from the command line (UTF-8) or from the
+// settings file (already in the system code page), converted and trimmed for the input rules
+// (settings/input_rules.h) that the dialogs apply.
 #pragma once
 
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,18 +10,18 @@
 
 namespace varnok::tools {
 
-// A value that passed, in the system code page, or the message of the first check it failed.
-struct CheckedValue {
-    std::string value;
-    const char* refusal = nullptr;  // nullptr when the value passed
+// A value in the system code page, trimmed.
+struct TakenValue {
+    std::string text;
+    bool notInCodePage = false;  // the command line held a character CP932 cannot hold
+
+    FieldValue As(InputField field) const { return {field, text, notInCodePage}; }
 };
 
-// A value typed on the command line (UTF-8): a character CP932 cannot hold is refused like a
-// full-width one.
-CheckedValue CheckTypedValue(std::string_view utf8, std::size_t maxLength, const char* tooLongMessage);
+// A value typed on the command line (UTF-8).
+TakenValue TakeOptionValue(std::string_view utf8);
 
-// A value already in the system code page (a start value from the settings file), checked as the
-// dialog's OK would check it.
-CheckedValue CheckCodePageValue(std::string_view value, std::size_t maxLength, const char* tooLongMessage);
+// A value from the settings file, already in the system code page.
+TakenValue TakeStoredValue(std::string_view systemText);
 
 }  // namespace varnok::tools

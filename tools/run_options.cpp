@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <functional>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "engine/test_scripts.h"
 #include "settings/input_rules.h"
@@ -13,6 +14,93 @@
 
 namespace varnok::tools {
 namespace {
+
+// What an option does with its value.
+enum class Kind { Help, List, All, Item, Com, Device, Settings, Network, Answer, PasswordFile };
+
+// One option: how it is parsed and how --help shows it.
+struct OptionSpec {
+    std::string_view name;
+    Kind kind;
+    std::string_view argument;  // the value's name in --help; empty: the option takes no value
+    std::string_view help;      // its lines in --help; empty: not shown
+    std::string_view before;    // text --help prints before the option's line (a heading)
+    InputField field = InputField::Value;                         // Answer: the rule its value passes
+    std::optional<std::string> PromptAnswers::*answer = nullptr;  // Answer: where it goes
+};
+
+// In the order --help shows them; answers are checked in this order too.
+constexpr OptionSpec kOptions[] = {
+    {"--help", Kind::Help, "", "", ""},
+    {"-h", Kind::Help, "", "", ""},
+    {"--com", Kind::Com, "N", "the port COM<N> (path \\\\.\\COM<N>, resolved like the GUI resolves it)", "\nPort:\n"},
+    {"--device", Kind::Device, "PATH", "a device node given directly, e.g. /dev/ttyUSB0", ""},
+    {"--list", Kind::List, "", "list the present ports (COM number, device, description) and exit", ""},
+    {"--item", Kind::Item, "N", "item N, 0 to 17 as in the GUI's test list; repeatable",
+     "\nItems (run in the order given; the run stops at the first item that fails):\n"},
+    {"--all", Kind::All, "", "all eighteen items in table order", ""},
+    {"--network", Kind::Network, "N", "APN prompt: 0 or docomo, 1 or kddi, 2 or sierra",
+     "\nAnswers to the prompts (each prompt takes its option; without one it takes the value its dialog\n"
+     "would start with, from the settings file, and when that is empty the prompt counts as cancelled):\n"},
+    {"--apn", Kind::Answer, "TEXT", "APN prompt: access point name       (start: the network's row)", "",
+     InputField::ApnName, &PromptAnswers::apnName},
+    {"--user", Kind::Answer, "TEXT", "APN prompt: user name", "", InputField::UserName, &PromptAnswers::userName},
+    {"--password", Kind::Answer, "TEXT",
+     "APN prompt: password (never printed: the log shows one '*' per character).\n"
+     "Other users can see a command line in the process list: prefer",
+     "", InputField::Password, &PromptAnswers::password},
+    // A password on the command line is visible to every user in the process list; a file
+    // readable only by its owner is not.
+    {"--password-file", Kind::PasswordFile, "F",
+     "the password as the first line of file F (mode 0600: a file other\n"
+     "users can read is warned about)\n"
+     "The APN prompt counts as answered when any of these four is given or the\n"
+     "start row holds a value.",
+     ""},
+    {"--phone", Kind::Answer, "TEXT", "SMS destination number               (start: the remembered number)", "",
+     InputField::Value, &PromptAnswers::phone},
+    {"--message", Kind::Answer, "TEXT", "SMS message text", "", InputField::Value, &PromptAnswers::message},
+    {"--index", Kind::Answer, "N", "index of a stored SMS message", "", InputField::Value, &PromptAnswers::index},
+    {"--t3412", Kind::Answer, "N", "PSM T3412 timer in minutes, 1 to 31", "", InputField::Value, &PromptAnswers::t3412},
+    {"--tcp-address", Kind::Answer, "TEXT", "TCP server address                   (start: the remembered address)", "",
+     InputField::TcpAddress, &PromptAnswers::tcpAddress},
+    {"--tcp-port", Kind::Answer, "TEXT", "TCP server port, at most 5 characters (start: the remembered port)", "",
+     InputField::TcpPort, &PromptAnswers::tcpPort},
+    {"--settings", Kind::Settings, "PATH",
+     "settings file whose values are the prompts' start values\n"
+     "(default: Varnok_test.ini beside varnok-run, the GUI's file)\n"
+     "The file is only read, never written. A settings file that is not a\n"
+     "regular file, cannot be read or is over 1 MiB is an error (exit 2), and\n"
+     "so is a --settings path where there is nothing; /dev/null stands for\n"
+     "no settings.",
+     "Values pass the dialogs' checks: trimmed, no full-width or control characters, at most 64\n"
+     "characters. A stored start value that fails them counts as a refused prompt.\n\n"},
+};
+
+constexpr std::string_view kUsageHead =
+    R"(Usage: varnok-run (--com N | --device PATH) (--item N ... | --all) [answers] [--settings PATH]
+       varnok-run --list
+       varnok-run --help
+
+Runs test items of Varnok test on the module at a serial port, without the GUI, with the same
+engine. The log is printed on standard output exactly as the log view shows it; progress (each
+item started and how it ended) goes to standard error.
+)";
+
+constexpr std::string_view kUsageTail = R"(
+Exit status: 0 every item ended at its end row; 1 an item failed (time-out, error reply, send
+error, cancelled or refused prompt, timer out of range, connection closed) or Ctrl-C stopped the
+run; 2 usage error, refused value or port error.
+)";
+
+// Option and value take this many columns in --help before the description begins.
+constexpr std::size_t kHelpColumn = 21;
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
 
 std::optional<long> ParseDecimal(const std::string& text) {
     long value = 0;
@@ -29,73 +117,6 @@ std::optional<std::int32_t> ParseNetwork(const std::string& text) {
     return std::nullopt;
 }
 
-// A typed value checked like its dialog field; the refusal names the option.
-bool TakeChecked(const std::string& option, const std::string& raw, std::size_t maxLength,
-                 const char* tooLongMessage, std::optional<std::string>& into, std::string& error) {
-    CheckedValue checked = CheckTypedValue(raw, maxLength, tooLongMessage);
-    if (checked.refusal) {
-        error = option + ": " + checked.refusal;
-        return false;
-    }
-    into = std::move(checked.value);
-    return true;
-}
-
-// The dialogs check field after field and report the first failure; the TCP dialog checks both
-// fields for full-width characters, then both for control characters, before their lengths.
-bool CheckAnswers(const std::map<std::string, std::string>& raw, PromptAnswers& answers, std::string& error) {
-    auto get = [&](const char* name) -> const std::string* {
-        auto it = raw.find(name);
-        return it == raw.end() ? nullptr : &it->second;
-    };
-    struct Field {
-        const char* option;
-        std::size_t maxLength;
-        const char* tooLong;
-        std::optional<std::string>* into;
-    };
-    const Field apnFields[] = {
-        {"--apn", kMaxValueLength, kApnTooLongMessage, &answers.apnName},
-        {"--user", kMaxValueLength, kUserTooLongMessage, &answers.userName},
-        {"--password", kMaxValueLength, kPasswordTooLongMessage, &answers.password},
-        {"--phone", kMaxValueLength, kInputTooLongMessage, &answers.phone},
-        {"--message", kMaxValueLength, kInputTooLongMessage, &answers.message},
-        {"--index", kMaxValueLength, kInputTooLongMessage, &answers.index},
-        {"--t3412", kMaxValueLength, kInputTooLongMessage, &answers.t3412},
-    };
-    for (const Field& field : apnFields) {
-        if (const std::string* value = get(field.option)) {
-            if (!TakeChecked(field.option, *value, field.maxLength, field.tooLong, *field.into, error)) return false;
-        }
-    }
-    const Field tcpFields[] = {
-        {"--tcp-address", kMaxValueLength, kAddressTooLongMessage, &answers.tcpAddress},
-        {"--tcp-port", kMaxPortLength, kPortTooLongMessage, &answers.tcpPort},
-    };
-    for (const char* stage : {kFullWidthMessage, kControlCharacterMessage}) {  // for both, before lengths
-        for (const Field& field : tcpFields) {
-            const std::string* value = get(field.option);
-            if (value && CheckTypedValue(*value, std::string::npos, nullptr).refusal == stage) {
-                error = std::string(field.option) + ": " + stage;
-                return false;
-            }
-        }
-    }
-    for (const Field& field : tcpFields) {
-        if (const std::string* value = get(field.option)) {
-            if (!TakeChecked(field.option, *value, field.maxLength, field.tooLong, *field.into, error)) return false;
-        }
-    }
-    if (const std::string* value = get("--network")) {
-        answers.network = ParseNetwork(*value);
-        if (!answers.network) {
-            error = "--network: 0 (docomo), 1 (kddi) or 2 (sierra) expected";
-            return false;
-        }
-    }
-    return true;
-}
-
 // The file's first line without its line end (LF or CR LF); nullopt when it cannot be read.
 std::optional<std::string> ReadFirstLine(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -107,16 +128,100 @@ std::optional<std::string> ReadFirstLine(const std::string& path) {
     return line;
 }
 
-const char* const kAnswerOptions[] = {"--network", "--apn",     "--user",        "--password",
-                                      "--phone",   "--message", "--index",       "--t3412",
-                                      "--tcp-address", "--tcp-port"};
+// The answers checked as their dialogs check them; the refusal names the option. The TCP dialog
+// makes each check on both of its fields before the next check; the other values are checked one
+// after the other, in the table's order, before the network.
+bool CheckAnswers(const std::map<std::string_view, std::string>& raw, PromptAnswers& answers, std::string& error) {
+    struct Taken {
+        const OptionSpec* spec;
+        TakenValue value;
+    };
+    std::vector<Taken> single, tcp;
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.kind != Kind::Answer) continue;
+        auto it = raw.find(spec.name);
+        if (it == raw.end()) continue;
+        const bool isTcp = spec.field == InputField::TcpAddress || spec.field == InputField::TcpPort;
+        (isTcp ? tcp : single).push_back({&spec, TakeOptionValue(it->second)});
+    }
+    for (auto [group, order] : {std::pair{&single, CheckOrder::ValueByValue}, std::pair{&tcp, CheckOrder::CheckByCheck}}) {
+        std::vector<FieldValue> values;
+        for (const Taken& taken : *group) values.push_back(taken.value.As(taken.spec->field));
+        if (FirstRefusal refusal = CheckValues(values, order)) {
+            error = std::string((*group)[refusal.index].spec->name) + ": " + refusal.message;
+            return false;
+        }
+        for (const Taken& taken : *group) answers.*(taken.spec->answer) = taken.value.text;
+    }
+    if (auto it = raw.find("--network"); it != raw.end()) {
+        answers.network = ParseNetwork(it->second);
+        if (!answers.network) {
+            error = "--network: 0 (docomo), 1 (kddi) or 2 (sierra) expected";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes one option and its value into `options` (answers into `answers`, checked later).
+bool TakeOption(const OptionSpec& spec, const std::string& value, RunOptions& options, bool& all,
+                std::map<std::string_view, std::string>& answers, std::string& error) {
+    switch (spec.kind) {
+        case Kind::Help: options.help = true; return true;
+        case Kind::List: options.list = true; return true;
+        case Kind::All: all = true; return true;
+        case Kind::Item: {
+            auto n = ParseDecimal(value);
+            if (!n || *n < 0 || *n >= kTestItemCount) {
+                error = "--item: an item number from 0 to 17 expected, not \"" + value + "\"";
+                return false;
+            }
+            options.items.push_back(static_cast<std::int32_t>(*n));
+            return true;
+        }
+        case Kind::Com: {
+            auto n = ParseDecimal(value);
+            if (!n || *n < 0 || *n > 0x7fffffff) {
+                error = "--com: a COM number expected, not \"" + value + "\"";
+                return false;
+            }
+            options.comNumber = static_cast<int>(*n);
+            return true;
+        }
+        case Kind::Device: options.devicePath = value; return true;
+        case Kind::Settings: options.settingsPath = value; return true;
+        case Kind::PasswordFile: {
+            std::optional<std::string> password = ReadFirstLine(value);
+            if (!password) {
+                error = "--password-file: cannot read \"" + value + "\"";
+                return false;
+            }
+            if (answers.count("--password")) {
+                error = "--password and --password-file exclude each other";
+                return false;
+            }
+            answers["--password"] = *password;
+            options.passwordFile = value;
+            return true;
+        }
+        case Kind::Network:
+        case Kind::Answer:
+            if (spec.name == "--password" && answers.count(spec.name)) {
+                error = "--password and --password-file exclude each other";
+                return false;
+            }
+            answers[spec.name] = value;
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error) {
     RunOptions options;
     bool all = false;
-    std::map<std::string, std::string> answers;
+    std::map<std::string_view, std::string> answers;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -124,81 +229,26 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             inlineValue = name.substr(eq + 1);
             name.resize(eq);
         }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < args.size()) return args[++i];
-            error = name + ": a value is expected";
-            return std::nullopt;
-        };
-        auto noValue = [&]() {
-            if (!inlineValue) return true;
-            error = name + ": takes no value";
-            return false;
-        };
-        if (name == "--help" || name == "-h") {
-            if (!noValue()) return std::nullopt;
-            options.help = true;
-        } else if (name == "--list") {
-            if (!noValue()) return std::nullopt;
-            options.list = true;
-        } else if (name == "--all") {
-            if (!noValue()) return std::nullopt;
-            all = true;
-        } else if (name == "--item") {
-            auto text = value();
-            if (!text) return std::nullopt;
-            auto n = ParseDecimal(*text);
-            if (!n || *n < 0 || *n >= kTestItemCount) {
-                error = "--item: an item number from 0 to 17 expected, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.items.push_back(static_cast<std::int32_t>(*n));
-        } else if (name == "--com") {
-            auto text = value();
-            if (!text) return std::nullopt;
-            auto n = ParseDecimal(*text);
-            if (!n || *n < 0 || *n > 0x7fffffff) {
-                error = "--com: a COM number expected, not \"" + *text + "\"";
-                return std::nullopt;
-            }
-            options.comNumber = static_cast<int>(*n);
-        } else if (name == "--device") {
-            auto text = value();
-            if (!text) return std::nullopt;
-            options.devicePath = *text;
-        } else if (name == "--settings") {
-            auto text = value();
-            if (!text) return std::nullopt;
-            options.settingsPath = *text;
-        } else if (name == "--password-file") {
-            // A password on the command line is visible to every user in the process list; a
-            // file readable only by its owner is not.
-            auto path = value();
-            if (!path) return std::nullopt;
-            std::optional<std::string> password = ReadFirstLine(*path);
-            if (!password) {
-                error = "--password-file: cannot read \"" + *path + "\"";
-                return std::nullopt;
-            }
-            if (answers.count("--password")) {
-                error = "--password and --password-file exclude each other";
-                return std::nullopt;
-            }
-            answers["--password"] = *password;
-            options.passwordFile = *path;
-        } else if (std::find(std::begin(kAnswerOptions), std::end(kAnswerOptions), name) !=
-                   std::end(kAnswerOptions)) {
-            auto text = value();
-            if (!text) return std::nullopt;
-            if (name == "--password" && answers.count(name)) {
-                error = "--password and --password-file exclude each other";
-                return std::nullopt;
-            }
-            answers[name] = *text;
-        } else {
+        const OptionSpec* spec = FindOption(name);
+        if (!spec) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
         }
+        std::string value;
+        if (spec->argument.empty()) {
+            if (inlineValue) {
+                error = name + ": takes no value";
+                return std::nullopt;
+            }
+        } else if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = name + ": a value is expected";
+            return std::nullopt;
+        }
+        if (!TakeOption(*spec, value, options, all, answers, error)) return std::nullopt;
     }
     if (options.help) return options;
     if (all && !options.items.empty()) {
@@ -227,54 +277,21 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
 }
 
 std::string UsageText() {
-    return R"(Usage: varnok-run (--com N | --device PATH) (--item N ... | --all) [answers] [--settings PATH]
-       varnok-run --list
-       varnok-run --help
-
-Runs test items of Varnok test on the module at a serial port, without the GUI, with the same
-engine. The log is printed on standard output exactly as the log view shows it; progress (each
-item started and how it ended) goes to standard error.
-
-Port:
-  --com N            the port COM<N> (path \\.\COM<N>, resolved like the GUI resolves it)
-  --device PATH      a device node given directly, e.g. /dev/ttyUSB0
-  --list             list the present ports (COM number, device, description) and exit
-
-Items (run in the order given; the run stops at the first item that fails):
-  --item N           item N, 0 to 17 as in the GUI's test list; repeatable
-  --all              all eighteen items in table order
-
-Answers to the prompts (each prompt takes its option; without one it takes the value its dialog
-would start with, from the settings file, and when that is empty the prompt counts as cancelled):
-  --network N        APN prompt: 0 or docomo, 1 or kddi, 2 or sierra
-  --apn TEXT         APN prompt: access point name       (start: the network's row)
-  --user TEXT        APN prompt: user name
-  --password TEXT    APN prompt: password (never printed: the log shows one '*' per character).
-                     Other users can see a command line in the process list: prefer
-  --password-file F  the password as the first line of file F (mode 0600: a file other
-                     users can read is warned about)
-                     The APN prompt counts as answered when any of these four is given or the
-                     start row holds a value.
-  --phone TEXT       SMS destination number               (start: the remembered number)
-  --message TEXT     SMS message text
-  --index N          index of a stored SMS message
-  --t3412 N          PSM T3412 timer in minutes, 1 to 31
-  --tcp-address TEXT TCP server address                   (start: the remembered address)
-  --tcp-port TEXT    TCP server port, at most 5 characters (start: the remembered port)
-Values pass the dialogs' checks: trimmed, no full-width or control characters, at most 64
-characters. A stored start value that fails them counts as a refused prompt.
-
-  --settings PATH    settings file whose values are the prompts' start values
-                     (default: Varnok_test.ini beside varnok-run, the GUI's file)
-                     The file is only read, never written. A settings file that is not a
-                     regular file, cannot be read or is over 1 MiB is an error (exit 2), and
-                     so is a --settings path where there is nothing; /dev/null stands for
-                     no settings.
-
-Exit status: 0 every item ended at its end row; 1 an item failed (time-out, error reply, send
-error, cancelled or refused prompt, timer out of range, connection closed) or Ctrl-C stopped the
-run; 2 usage error, refused value or port error.
-)";
+    std::string text(kUsageHead);
+    for (const OptionSpec& spec : kOptions) {
+        text += spec.before;
+        if (spec.help.empty()) continue;
+        std::string head = "  " + std::string(spec.name);
+        if (!spec.argument.empty()) head += " " + std::string(spec.argument);
+        head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+        std::string_view help = spec.help;
+        for (std::size_t lineEnd; !help.empty(); help.remove_prefix(lineEnd == help.size() ? lineEnd : lineEnd + 1)) {
+            lineEnd = std::min(help.find('\n'), help.size());
+            text += head + std::string(help.substr(0, lineEnd)) + "\n";
+            head.assign(kHelpColumn, ' ');
+        }
+    }
+    return text += kUsageTail;
 }
 
 }  // namespace varnok::tools

@@ -32,15 +32,12 @@ TypedText TakeTypedText(std::string_view typed) {
     std::string converted;
     if (!platform::Utf8ToSystemCodePage(typed, converted)) {
         // A character the system code page cannot hold is refused like a full-width one.
-        result.fullWidth = true;
+        result.notInCodePage = true;
         result.text = TrimAsciiBlanks(typed);
         result.systemText = TrimBlanks(converted);
-        result.controlCharacter = HasControlCharacter(result.systemText);
         return result;
     }
     result.systemText = TrimBlanks(converted);
-    result.fullWidth = HasDoubleByteCharacter(result.systemText);
-    result.controlCharacter = HasControlCharacter(result.systemText);
     result.text = platform::SystemCodePageToUtf8(result.systemText);
     return result;
 }

@@ -1,21 +1,24 @@
 // Text typed into the dialogs, taken into the system code page for the checks every typed value
-// passes: trimmed of blanks, single-byte only, limited in bytes.
+// passes (settings/input_rules.h): trimmed of blanks, single-byte only, limited in bytes.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "settings/input_rules.h"
+
 namespace varnok::ui {
 
 struct TypedText {
-    std::string systemText;  // the trimmed value in the system code page (CP932)
-    std::string text;        // the same, as the window shows it (UTF-8)
-    bool fullWidth = false;  // holds a double-byte character, or one CP932 cannot hold at all
-    bool controlCharacter = false;  // holds a control character inside (the ends are trimmed)
+    std::string systemText;      // the trimmed value in the system code page (CP932)
+    std::string text;            // the same, as the window shows it (UTF-8)
+    bool notInCodePage = false;  // held a character CP932 cannot hold at all
+
+    // The value as the input rules check it for `field`.
+    FieldValue As(InputField field) const { return {field, systemText, notInCodePage}; }
 };
 
-// Converts what the operator typed (UTF-8) to CP932, trims it and runs the full-width and
-// control-character checks.
+// Converts what the operator typed (UTF-8) to CP932 and trims it, for the input rules.
 TypedText TakeTypedText(std::string_view typed);
 
 // CP932 text (a stored value) as a box shows it.

@@ -3,7 +3,6 @@
 #include "resources/dialog_templates.h"
 #include "settings/input_rules.h"
 #include "ui/dialogkit/message_box.h"
-#include "settings/input_rules.h"
 #include "ui/input_text.h"
 
 namespace varnok::ui {
@@ -28,16 +27,8 @@ bool CVarnok_testInput::OnInitDialog() {
 void CVarnok_testInput::OnOkClicked() {
     TypedText typed = TakeTypedText(valueEdit.GetWindowText());
     value = typed.text;
-    if (typed.fullWidth) {
-        dialogkit::MessageBox(this, kFullWidthMessage);
-        return;
-    }
-    if (typed.controlCharacter) {
-        dialogkit::MessageBox(this, kControlCharacterMessage);
-        return;
-    }
-    if (typed.systemText.size() > kMaxValueLength) {
-        dialogkit::MessageBox(this, kInputTooLongMessage);
+    if (FirstRefusal refusal = CheckValues({typed.As(InputField::Value)})) {
+        dialogkit::MessageBox(this, refusal.message);
         return;
     }
     systemValue = typed.systemText;

@@ -3,7 +3,6 @@
 #include "resources/dialog_templates.h"
 #include "settings/input_rules.h"
 #include "ui/dialogkit/message_box.h"
-#include "settings/input_rules.h"
 #include "ui/input_text.h"
 
 namespace varnok::ui {
@@ -66,26 +65,10 @@ void CVarnok_testInputAPN::OnOkClicked() {
     set.userName = user.text;
     set.password = password.text;
 
-    struct Check {
-        bool failed;
-        const char* message;
-    };
-    const Check checks[] = {
-        {apn.fullWidth, kFullWidthMessage},
-        {apn.controlCharacter, kControlCharacterMessage},
-        {apn.systemText.size() > kMaxValueLength, kApnTooLongMessage},
-        {user.fullWidth, kFullWidthMessage},
-        {user.controlCharacter, kControlCharacterMessage},
-        {user.systemText.size() > kMaxValueLength, kUserTooLongMessage},
-        {password.fullWidth, kFullWidthMessage},
-        {password.controlCharacter, kControlCharacterMessage},
-        {password.systemText.size() > kMaxValueLength, kPasswordTooLongMessage},
-    };
-    for (const Check& check : checks) {
-        if (check.failed) {
-            dialogkit::MessageBox(this, check.message);
-            return;
-        }
+    if (FirstRefusal refusal = CheckValues({apn.As(InputField::ApnName), user.As(InputField::UserName),
+                                            password.As(InputField::Password)})) {
+        dialogkit::MessageBox(this, refusal.message);
+        return;
     }
     systemApnSet = ApnSet{apn.systemText, user.systemText, password.systemText};
     CDialog::OnOK();

@@ -3,7 +3,6 @@
 #include "resources/dialog_templates.h"
 #include "settings/input_rules.h"
 #include "ui/dialogkit/message_box.h"
-#include "settings/input_rules.h"
 #include "ui/input_text.h"
 
 namespace varnok::ui {
@@ -30,20 +29,11 @@ void CVarnok_testInputTCP::OnOkClicked() {
     TypedText typedPort = TakeTypedText(portEdit.GetWindowText());
     address = typedAddress.text;
     port = typedPort.text;
-    if (typedAddress.fullWidth || typedPort.fullWidth) {
-        dialogkit::MessageBox(this, kFullWidthMessage);
-        return;
-    }
-    if (typedAddress.controlCharacter || typedPort.controlCharacter) {
-        dialogkit::MessageBox(this, kControlCharacterMessage);
-        return;
-    }
-    if (typedAddress.systemText.size() > kMaxValueLength) {
-        dialogkit::MessageBox(this, kAddressTooLongMessage);
-        return;
-    }
-    if (typedPort.systemText.size() > kMaxPortLength) {
-        dialogkit::MessageBox(this, kPortTooLongMessage);
+    // Each check on both fields before the next check: a full-width port is reported before a
+    // long address.
+    if (FirstRefusal refusal = CheckValues(
+            {typedAddress.As(InputField::TcpAddress), typedPort.As(InputField::TcpPort)}, CheckOrder::CheckByCheck)) {
+        dialogkit::MessageBox(this, refusal.message);
         return;
     }
     systemAddress = typedAddress.systemText;
