@@ -87,6 +87,7 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 bool CDialog::PreTranslateMessage(const Message& message) {
     if (message.kind != Message::KeyDown || !peer_) return false;
+    if (std::optional<bool> taken = peer_->HandleDialogKey(message)) return *taken;
     if (message.key == VK_ESCAPE) {
         OnCommand(IDCANCEL);
         return true;

@@ -68,8 +68,9 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     // True when the message has been handled and must not be dispatched. The base does the
-    // dialog keys: Enter presses the focused push button or else the default button (IDOK when
-    // the template has none), Esc is IDCANCEL.
+    // dialog keys: the window system's dialog manager where the backend has one (Win32:
+    // IsDialogMessage), else the layer's own: Enter presses the focused push button or else the
+    // default button (IDOK when the template has none), Esc is IDCANCEL.
     virtual bool PreTranslateMessage(const Message& message);
     virtual void OnDestroy() {}
 

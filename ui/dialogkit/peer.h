@@ -3,10 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "resources/dialog_templates.h"
+#include "ui/dialogkit/types.h"
 
 namespace dialogkit {
 class CDialog;
@@ -71,6 +73,13 @@ public:
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
     virtual void ControlGeometry(int controlId, int& x, int& y, int& width, int& height) const = 0;
+    // The dialog keys (Enter, Esc, Tab, the arrows of a radio group) as the window system does
+    // them for a key-down of this window: whether the key was taken. A backend whose window
+    // system has no dialog manager answers nothing, and CDialog does them itself.
+    virtual std::optional<bool> HandleDialogKey(const Message& keyDown) {
+        (void)keyDown;
+        return std::nullopt;
+    }
 };
 
 // Made by the backend: the window of `dialog`, built from `dialogTemplate`, not yet shown.

@@ -1,0 +1,197 @@
+// The Win32 side of one control.
+#include "ui/dialogkit/win32/win32_control_peer.h"
+
+#include <vector>
+
+#include "ui/dialogkit/types.h"
+
+namespace dialogkit::win32 {
+
+namespace res = varnok::resources;
+
+namespace {
+
+std::wstring WindowTextOf(HWND window) {
+    int length = ::GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    int copied = ::GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+// CR LF, a lone CR and a lone LF each become one "\n".
+std::wstring LineBreaksAsLf(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r') {
+            if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+            out += L'\n';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::wstring LineBreaksAsCrLf(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+            out += L"\r\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Win32ControlPeer::IsMultiLineEdit() const {
+    return template_.kind == res::ControlKind::Edit && (template_.style & res::ES_MULTILINE);
+}
+
+std::wstring Win32ControlPeer::ControlForm(std::string_view text) const {
+    std::wstring wide = Wide(text);
+    return IsMultiLineEdit() ? LineBreaksAsCrLf(wide) : wide;
+}
+
+std::string Win32ControlPeer::Text() const {
+    std::wstring text = WindowTextOf(window_);
+    return Utf8(IsMultiLineEdit() ? LineBreaksAsLf(text) : text);
+}
+
+void Win32ControlPeer::SetText(std::string_view text) {
+    ::SetWindowTextW(window_, ControlForm(text).c_str());
+}
+
+std::string Win32ControlPeer::DisplayedText() const {
+    // A password box draws its mask character in place of each character it holds.
+    if (template_.kind == res::ControlKind::Edit) {
+        auto mask = static_cast<wchar_t>(::SendMessageW(window_, EM_GETPASSWORDCHAR, 0, 0));
+        if (mask != 0) {
+            return Utf8(std::wstring(WindowTextOf(window_).size(), mask));
+        }
+    }
+    return Text();
+}
+
+void Win32ControlPeer::Enable(bool enable) { ::EnableWindow(window_, enable ? TRUE : FALSE); }
+bool Win32ControlPeer::IsEnabled() const { return ::IsWindowEnabled(window_) != FALSE; }
+void Win32ControlPeer::Show(bool show) { ::ShowWindow(window_, show ? SW_SHOWNA : SW_HIDE); }
+bool Win32ControlPeer::IsVisible() const {
+    return (::GetWindowLongW(window_, GWL_STYLE) & static_cast<LONG>(res::WS_VISIBLE)) != 0;
+}
+
+void Win32ControlPeer::Focus() {
+    // Through the dialog manager, as the keyboard moves the focus: the default push button
+    // follows a focused push button, and an edit box's text is selected.
+    HWND dialog = ::GetParent(window_);
+    ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(window_), TRUE);
+    if (::GetFocus() != window_) ::SetFocus(window_);
+}
+
+bool Win32ControlPeer::HasFocus() const {
+    HWND focus = ::GetFocus();
+    return focus != nullptr && (focus == window_ || ::IsChild(window_, focus));
+}
+
+void Win32ControlPeer::SetCheck(int state) {
+    ::SendMessageW(window_, BM_SETCHECK, state == BST_CHECKED ? 1 : 0, 0);
+}
+int Win32ControlPeer::Check() const {
+    return ::SendMessageW(window_, BM_GETCHECK, 0, 0) == 1 ? BST_CHECKED : BST_UNCHECKED;
+}
+void Win32ControlPeer::Click() {
+    // A mouse cannot press a button that is disabled or hidden, or one of a disabled window.
+    if (!::IsWindowEnabled(window_) || !::IsWindowVisible(window_)) return;
+    if (!::IsWindowEnabled(::GetParent(window_))) return;
+    ::SendMessageW(window_, BM_CLICK, 0, 0);
+}
+
+int Win32ControlPeer::AddString(std::string_view text) {
+    std::wstring wide = Wide(text);
+    LRESULT index = ::SendMessageW(window_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    return index < 0 ? -1 : static_cast<int>(index);
+}
+void Win32ControlPeer::ResetContent() { ::SendMessageW(window_, CB_RESETCONTENT, 0, 0); }
+int Win32ControlPeer::Count() const {
+    if (template_.kind != res::ControlKind::ComboBox) return 0;
+    LRESULT count = ::SendMessageW(window_, CB_GETCOUNT, 0, 0);
+    return count < 0 ? 0 : static_cast<int>(count);
+}
+std::string Win32ControlPeer::ItemText(int index) const {
+    if (template_.kind != res::ControlKind::ComboBox) return {};
+    LRESULT length = ::SendMessageW(window_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    LRESULT copied = ::SendMessageW(window_, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                    reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
+    return Utf8(text);
+}
+void Win32ControlPeer::SetCurSel(int index) {
+    // An index outside the list clears the selection, as -1 does.
+    ::SendMessageW(window_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+int Win32ControlPeer::CurSel() const {
+    if (template_.kind != res::ControlKind::ComboBox) return -1;
+    LRESULT selected = ::SendMessageW(window_, CB_GETCURSEL, 0, 0);
+    return selected < 0 ? -1 : static_cast<int>(selected);
+}
+
+int Win32ControlPeer::TextLength() const {
+    if (template_.kind != res::ControlKind::Edit) return 0;
+    int length = ::GetWindowTextLengthW(window_);
+    if (!IsMultiLineEdit()) return length;
+    // Every line but the last ends in CR LF, which the layer counts as one character.
+    int lines = static_cast<int>(::SendMessageW(window_, EM_GETLINECOUNT, 0, 0));
+    return length - (lines > 0 ? lines - 1 : 0);
+}
+
+int Win32ControlPeer::NativePosition(int position) const {
+    if (!IsMultiLineEdit()) return position;
+    if (position == TextLength()) return ::GetWindowTextLengthW(window_);
+    // The last line that starts at or before `position`; each line before it adds one character.
+    int low = 0, high = LineCount() - 1;
+    while (low < high) {
+        int middle = (low + high + 1) / 2;
+        if (LineIndex(middle) <= position) low = middle;
+        else high = middle - 1;
+    }
+    return position + low;
+}
+
+void Win32ControlPeer::SetSel(int start, int end) {
+    int length = TextLength();
+    auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
+    int nativeStart = NativePosition(clamp(start));
+    int nativeEnd = NativePosition(clamp(end));
+    ::SendMessageW(window_, EM_SETSEL, static_cast<WPARAM>(nativeStart), nativeEnd);
+    ::SendMessageW(window_, EM_SCROLLCARET, 0, 0);
+}
+
+void Win32ControlPeer::ReplaceSel(std::string_view text) {
+    std::wstring wide = ControlForm(text);
+    // The control scrolls its caret into view after the replacement.
+    ::SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+int Win32ControlPeer::LineCount() const {
+    if (template_.kind != res::ControlKind::Edit) return 0;
+    return static_cast<int>(::SendMessageW(window_, EM_GETLINECOUNT, 0, 0));
+}
+
+int Win32ControlPeer::LineIndex(int line) const {
+    if (template_.kind != res::ControlKind::Edit || line < 0) return -1;
+    LRESULT index = ::SendMessageW(window_, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (index < 0) return -1;
+    // Each line before this one ends in CR LF: one character more than the layer counts.
+    return static_cast<int>(index) - (IsMultiLineEdit() ? line : 0);
+}
+
+}  // namespace dialogkit::win32

@@ -1,0 +1,128 @@
+// Input simulation and hooks for tests: keys are messages handed to the same processing as the
+// thread's queue hands them (PreTranslateMessage, IsDialogMessage, the control), clicks are
+// BM_CLICK, the close box is SC_CLOSE.
+#include <algorithm>
+
+#include "ui/dialogkit/dialog.h"
+#include "ui/dialogkit/peer.h"
+#include "ui/dialogkit/testing.h"
+#include "ui/dialogkit/win32/win32_internal.h"
+
+namespace dialogkit {
+
+namespace {
+
+std::function<void(CDialog&)>& ShownHook() {
+    static std::function<void(CDialog&)> hook;
+    return hook;
+}
+
+HWND Target(CDialog& dialog, int controlId) {
+    return controlId == 0 ? win32::WindowOf(dialog) : win32::ControlWindow(dialog, controlId);
+}
+
+// A key reaches the control that has the focus: the target gets it first, as a click would give
+// it. A window that is disabled (a modal window it owns is open) takes no keys at all.
+bool FocusForKeys(CDialog& dialog, HWND target) {
+    HWND window = win32::WindowOf(dialog);
+    if (window == nullptr || target == nullptr || !::IsWindowEnabled(window)) return false;
+    if (target != window && ::GetFocus() != target && !::IsChild(target, ::GetFocus())) {
+        if (detail::ControlPeer* control = dialog.Peer()->Control(::GetDlgCtrlID(target))) {
+            control->Focus();
+        }
+    }
+    return true;
+}
+
+MSG KeyMessage(HWND window, UINT message, int virtualKey) {
+    MSG m{};
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = static_cast<WPARAM>(virtualKey);
+    UINT scan = ::MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
+    m.lParam = static_cast<LPARAM>(1 | (scan << 16));
+    if (message == WM_KEYUP) m.lParam |= static_cast<LPARAM>(0xC0000000u);
+    m.time = static_cast<DWORD>(::GetTickCount());
+    ::GetCursorPos(&m.pt);
+    return m;
+}
+
+}  // namespace
+
+void SetDialogShownHook(std::function<void(CDialog&)> hook) { ShownHook() = std::move(hook); }
+
+void detail::NotifyDialogShown(CDialog& dialog) {
+    if (!ShownHook()) return;
+    auto hook = ShownHook();
+    hook(dialog);
+}
+
+void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey) {
+    HWND target = Target(dialog, controlId);
+    if (!FocusForKeys(dialog, target)) return;
+    // The key goes to the focused window, as the keyboard sends it (a combo box's inner edit).
+    HWND focus = ::GetFocus();
+    HWND to = focus != nullptr && (focus == target || ::IsChild(target, focus)) ? focus : target;
+    MSG down = KeyMessage(to, WM_KEYDOWN, virtualKey);
+    win32::ProcessMessage(down);
+    // What the key caused and posted (its character, a close) happens before the key-up.
+    win32::ProcessQueuedMessages();
+    if (::IsWindow(to)) {
+        MSG up = KeyMessage(to, WM_KEYUP, virtualKey);
+        win32::ProcessMessage(up);
+    }
+    win32::ProcessQueuedMessages();
+}
+
+void SimulateTyping(CDialog& dialog, int controlId, std::string_view text) {
+    HWND target = Target(dialog, controlId);
+    if (!FocusForKeys(dialog, target)) return;
+    // One character message per UTF-16 unit, as the keyboard's translation delivers them.
+    for (wchar_t unit : win32::Wide(text)) {
+        if (!::IsWindow(target)) return;
+        MSG character{};
+        character.hwnd = ::GetFocus() != nullptr ? ::GetFocus() : target;
+        character.message = WM_CHAR;
+        character.wParam = static_cast<WPARAM>(unit);
+        character.lParam = 1;
+        character.time = static_cast<DWORD>(::GetTickCount());
+        win32::ProcessMessage(character);
+    }
+    win32::ProcessQueuedMessages();
+}
+
+void SimulateClick(CDialog& dialog, int controlId) {
+    if (dialog.Peer() == nullptr) return;
+    if (detail::ControlPeer* control = dialog.Peer()->Control(controlId)) control->Click();
+    win32::ProcessQueuedMessages();
+}
+
+void SimulateCloseBox(CDialog& dialog) {
+    HWND window = win32::WindowOf(dialog);
+    // The close box of a disabled window cannot be pressed.
+    if (window == nullptr || !::IsWindowEnabled(window)) return;
+    ::SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    win32::ProcessQueuedMessages();
+}
+
+bool PumpEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        auto left = limit - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start);
+        if (left.count() <= 0) return done();
+        // Serve messages; wake at least every 20 ms to look at conditions no message announces.
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<long long>(left.count(), 20)),
+                                      QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (!win32::ProcessQueuedMessages()) return done();
+    }
+    return true;
+}
+
+std::string DisplayedText(CDialog& dialog, int controlId) {
+    if (dialog.Peer() == nullptr) return {};
+    detail::ControlPeer* control = dialog.Peer()->Control(controlId);
+    return control ? control->DisplayedText() : std::string();
+}
+
+}  // namespace dialogkit
