@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/dialogkit/edit_capacity.h"
 #include "ui/dialogkit/ui_calls.h"
 #include "ui/dialogkit/wnd.h"
 #include "ui/log_text.h"
@@ -26,8 +27,10 @@ namespace varnok::ui {
 
 class LogView {
 public:
-    static constexpr int kMaxCharacters = 4 * 1024 * 1024;
-    static constexpr int kKeptCharacters = 3 * 1024 * 1024;
+    // As much as the backend's edit control holds cheaply (4 Mi characters with Qt, 256 Ki with
+    // Win32), and three quarters of it after a trim.
+    static constexpr int kMaxCharacters = dialogkit::kMultiLineEditCapacity;
+    static constexpr int kKeptCharacters = kMaxCharacters / 4 * 3;
 
     LogView(dialogkit::CEdit& edit, dialogkit::UiCallGate& gate);
 
