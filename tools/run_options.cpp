@@ -284,11 +284,13 @@ std::string UsageText() {
         std::string head = "  " + std::string(spec.name);
         if (!spec.argument.empty()) head += " " + std::string(spec.argument);
         head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
-        std::string_view help = spec.help;
-        for (std::size_t lineEnd; !help.empty(); help.remove_prefix(lineEnd == help.size() ? lineEnd : lineEnd + 1)) {
-            lineEnd = std::min(help.find('\n'), help.size());
-            text += head + std::string(help.substr(0, lineEnd)) + "\n";
+        // The first line beside the option, the others below it in the same column.
+        std::size_t start = 0;
+        while (start < spec.help.size()) {
+            const std::size_t end = std::min(spec.help.find('\n', start), spec.help.size());
+            text += head + std::string(spec.help.substr(start, end - start)) + "\n";
             head.assign(kHelpColumn, ' ');
+            start = end + 1;
         }
     }
     return text += kUsageTail;
