@@ -23,8 +23,6 @@ public:
     // Forgets the unfinished line.
     void Reset() { length_ = 0; }
 
-    std::size_t PendingBytes() const { return length_; }
-
 private:
     std::array<char, kMaxLineBytes + 2> buffer_{};
     std::size_t length_ = 0;

@@ -60,9 +60,6 @@ void SerialInterruptWait(SerialDevice& device);
 // Raises or lowers DTR. Returns false when the device has no modem lines (pseudo-terminals).
 bool SerialSetDtr(SerialDevice& device, bool raised);
 
-// Modem-line state as the device reports it, for tests: true when DTR is raised.
-bool SerialGetDtr(SerialDevice& device, bool& raised);
-
 // True while the device has not been closed by CloseSerialDevice.
 bool SerialIsOpen(const SerialDevice& device);
 

@@ -196,11 +196,4 @@ bool SerialSetDtr(SerialDevice& device, bool raised) {
     return ::ioctl(device.fd(), raised ? TIOCMBIS : TIOCMBIC, &dtr) == 0;
 }
 
-bool SerialGetDtr(SerialDevice& device, bool& raised) {
-    int lines = 0;
-    if (!device.open() || ::ioctl(device.fd(), TIOCMGET, &lines) != 0) return false;
-    raised = (lines & TIOCM_DTR) != 0;
-    return true;
-}
-
 }  // namespace varnok::platform

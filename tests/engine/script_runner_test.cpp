@@ -356,7 +356,9 @@ TEST_P(StopTest, AStopRequestEndsTheWaitPromptly) {
     if (c.portNowhere) state.portPath = "/nonexistent/varnok-port";
     auto run = RunRowsInBackground(c.rows);
     ASSERT_TRUE(module->WaitForReceived(c.lastSent, 5000));
-    if (c.portNowhere) ASSERT_TRUE(log.WaitFor("..", 5s));
+    if (c.portNowhere) {
+        ASSERT_TRUE(log.WaitFor("..", 5s));
+    }
     std::this_thread::sleep_for(200ms);  // well inside the wait
     const auto asked = std::chrono::steady_clock::now();
     state.RequestRunStop();
