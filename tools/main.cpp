@@ -80,15 +80,14 @@ int RunItems(const RunOptions& options, ModuleSettings& settings) {
     RunContext context{state, log, settings, prompts, ui};
     int status = kAllPassed;
     for (std::int32_t index : options.items) {
-        // RunTestItem would clear a stop request made between two items; Ctrl-C ends them all.
+        // Ctrl-C between two items ends them all: no later item starts.
         if (state.runStopRequested.load()) {
             status = kItemFailed;
             break;
         }
         const TestItem& item = *FindTestItem(index);
         ReportLine(ItemLabel(index, item) + ": started");
-        if (item.clearsLog) ui.ClearLog();
-        const RunOutcome outcome = RunScript(item.script, context);
+        const RunOutcome outcome = RunTestItem(index, context);
         ReportLine(ItemLabel(index, item) + ": " + DescribeOutcome(outcome));
         if (outcome != RunOutcome::Completed) {
             status = kItemFailed;
