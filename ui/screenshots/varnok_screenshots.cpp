@@ -1,6 +1,6 @@
 // varnok-screenshots: renders the four dialogs offscreen and writes them as PNG files, the main
 // window twice (as it starts, and with the free-command panel shown and some log text).
-// Usage: varnok-screenshots <output directory>
+// Usage: varnok-screenshots <output directory> (--help says more).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,9 +32,21 @@ bool Save(dialogkit::CDialog& dialog, const fs::path& file) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: varnok-screenshots <output directory>\n"
+    "Renders the main window (as it starts, and with the free-command panel) and the three input\n"
+    "dialogs offscreen and writes them as PNG files into the directory, which is created if\n"
+    "needed. A directory whose name begins with '-' is given as ./-name.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: varnok-screenshots <output directory>\n");
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "--help" || argument == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Anything that looks like an option is one we do not know, never a directory to create.
+    if (argc != 2 || argument.empty() || argument[0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const fs::path out = argv[1];
