@@ -29,8 +29,10 @@ constexpr std::array kMainControls{
     ControlTemplate{1010, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 5, 25, 260, 315},
     ControlTemplate{1011, kButton, kPushButton, "実行", 215, 50, 50, 14},
     ControlTemplate{1025, kStatic, kLabel, "Static", 5, 377, 260, 8},
-    ControlTemplate{1005, kEdit, kLineEdit, "", 45, 375, 150, 14},
-    ControlTemplate{1014, kStatic, kLabel, "任意コマンド", 5, 377, 35, 8},
+    ControlTemplate{1005, kEdit, kLineEdit, "", 57, 375, 138, 14},
+    // Six full-width characters: 72 pixels in a 9-point Gothic, 48 dialog units at its
+    // average character width of 6 pixels.
+    ControlTemplate{1014, kStatic, kLabel, "任意コマンド", 5, 377, 50, 8},
     ControlTemplate{1006, kButton, kPushButton, "送信", 200, 375, 30, 14},
     ControlTemplate{1008, kButton, kPushButton, "クリア", 235, 375, 30, 14},
     ControlTemplate{1013, kButton, BS_AUTOCHECKBOX | WS_TABSTOP, "DTR", 5, 52, 29, 10},

@@ -2,7 +2,10 @@
 // order, trimming, byte lengths in the system code page, the APN dialog's network switching.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/dialog_templates.h"
@@ -19,8 +22,12 @@ namespace varnok::uitest {
 namespace {
 
 using dialogkit::CDialog;
+using dialogkit::VK_DOWN;
 using dialogkit::VK_ESCAPE;
+using dialogkit::VK_LEFT;
 using dialogkit::VK_RETURN;
+using dialogkit::VK_RIGHT;
+using dialogkit::VK_UP;
 namespace res = resources;
 
 const std::string kFullWidthSpace = "\xE3\x80\x80";   // U+3000
@@ -232,6 +239,46 @@ TEST(InputTcpDialog, ShowsStoredValuesAndThePortBoxTakesDigitsOnly) {
     EXPECT_EQ(answer->port, "1234");
 }
 
+// A digits-only box refuses typed letters, but pasted text goes in as it is, and OK's checks
+// judge it as they judge any text.
+TEST(InputTcpDialog, ThePortBoxTakesPastedTextAndOkChecksIt) {
+    struct PasteCase {
+        std::string pasted;
+        std::string message;  // empty: accepted
+    };
+    const std::vector<PasteCase> cases{
+        {"8080", ""},
+        {" 443 ", ""},
+        {"80ab", ""},  // the port has no range or digit check of its own
+        {"123456", "ポート番号が長すぎます。"},
+        {"\xEF\xBC\x98\xEF\xBC\x90", "全角文字は指定できません。"},  // full-width 80
+    };
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE("pasted: " + c.pasted);
+        MessageBoxes boxes;
+        DialogAnswers answers;
+        std::string inBox;
+        answers.On(res::IDD_INPUT_TCP, [&](CDialog& dialog) {
+            dialogkit::CEdit port;
+            port.Attach(dialog, 1003);
+            port.SetWindowText("");
+            dialogkit::SimulatePaste(dialog, 1003, c.pasted);
+            inBox = BoxText(dialog, 1003);
+            PressEnterAndCancelIfOpen(dialog, 1003);
+        });
+        Prompts prompts;
+        auto answer = prompts.service.PromptTcpServer("192.0.2.7", "1");
+        EXPECT_EQ(inBox, c.pasted);
+        if (c.message.empty()) {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(answer->port, ui::TakeTypedText(c.pasted).systemText);
+        } else {
+            EXPECT_FALSE(answer.has_value());
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
+        }
+    }
+}
+
 std::array<ApnSet, 3> StoredSets() {
     return {ApnSet{"docomo.apn", "docomo-user", "docomo-pw"},
             ApnSet{"kddi.apn", "kddi-user", "kddi-pw"},
@@ -283,6 +330,93 @@ TEST(InputApnDialog, SwitchingNetworksDiscardsTypingAndOkHandsBackTheChosenRow) 
     EXPECT_EQ(answer->apnSet.apnName, "kddi.apn");
     EXPECT_EQ(answer->apnSet.userName, "new-kddi-user");
     EXPECT_EQ(answer->apnSet.password, "kddi-pw");
+}
+
+// The network buttons are one radio group to the keyboard, as on the desktop: the dialog opens
+// with the focus on the checked button, the arrows move round the group and check the button
+// reached (its values show), and Tab comes back into the group at the checked button.
+TEST(InputApnDialog, TheNetworkButtonsWorkFromTheKeyboard) {
+    struct Step {
+        int focused;
+        int radios;
+        std::string apn;
+        bool operator==(const Step&) const = default;
+    };
+    DialogAnswers answers;
+    int focusedAtOpen = 0;
+    std::vector<Step> steps;
+    int focusedAfterTab = 0;
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
+        focusedAtOpen = dialog.GetFocusedControlId();
+        auto press = [&](int key) {
+            dialogkit::SimulateKeyPress(dialog, dialog.GetFocusedControlId(), key);
+            steps.push_back({dialog.GetFocusedControlId(), CheckedRadios(dialog), Shown(dialog).apn});
+        };
+        for (int key : {VK_RIGHT, VK_DOWN, VK_LEFT, VK_UP, VK_DOWN}) press(key);
+        dialogkit::CButton cancel;
+        cancel.Attach(dialog, dialogkit::IDCANCEL);
+        cancel.SetFocus();
+        dialogkit::SimulateKeyPress(dialog, dialogkit::IDCANCEL, dialogkit::VK_TAB);
+        focusedAfterTab = dialog.GetFocusedControlId();
+        press(dialogkit::VK_SPACE);  // on the checked button: it stays checked
+        dialogkit::SimulateKeyPress(dialog, dialog.GetFocusedControlId(), VK_RETURN);
+    });
+    Prompts prompts;
+    auto answer = prompts.service.PromptApnSet(StoredSets(), Kddi);
+    EXPECT_EQ(focusedAtOpen, ui::IDC_KDDI_RADIO);
+    const std::vector<Step> expected{
+        {ui::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Right
+        {ui::IDC_DOCOMO_RADIO, 4, "docomo.apn"},  // Down, round the end
+        {ui::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Left, round the start
+        {ui::IDC_KDDI_RADIO, 2, "kddi.apn"},      // Up
+        {ui::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Down
+        {ui::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Space
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(focusedAfterTab, ui::IDC_SIERRA_RADIO);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->network, SierraWireless);
+    EXPECT_EQ(answer->apnSet.apnName, "sierra.apn");
+}
+
+// The group takes the focus at its checked button, the template's first when none is checked;
+// no focus mark shows until the keyboard moves the focus.
+TEST(InputApnDialog, OpensWithTheFocusOnTheCheckedButtonWithoutAFocusMark) {
+    const std::vector<std::pair<std::int32_t, int>> cases{
+        {Docomo, ui::IDC_DOCOMO_RADIO},
+        {Kddi, ui::IDC_KDDI_RADIO},
+        {SierraWireless, ui::IDC_SIERRA_RADIO},
+        {7, ui::IDC_DOCOMO_RADIO},
+    };
+    for (const auto& [network, button] : cases) {
+        SCOPED_TRACE("network " + std::to_string(network));
+        DialogAnswers answers;
+        int focused = 0;
+        std::vector<std::uint32_t> atOpen, withoutFocus, afterKeyboard;
+        answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
+            // Focus is drawn in the active window only.
+            EXPECT_TRUE(dialogkit::WaitUntilActive(dialog, std::chrono::seconds(10)));
+            focused = dialog.GetFocusedControlId();
+            atOpen = dialogkit::ControlPixels(dialog, button);
+            dialogkit::CEdit apn;
+            apn.Attach(dialog, ui::IDC_APN_EDIT);
+            apn.SetFocus();
+            withoutFocus = dialogkit::ControlPixels(dialog, button);
+            // Shift+Tab is not at hand: Tab from the last control comes round to the group.
+            dialogkit::CButton cancel;
+            cancel.Attach(dialog, dialogkit::IDCANCEL);
+            cancel.SetFocus();
+            dialogkit::SimulateKeyPress(dialog, dialogkit::IDCANCEL, dialogkit::VK_TAB);
+            afterKeyboard = dialogkit::ControlPixels(dialog, button);
+            dialogkit::SimulateKeyPress(dialog, button, VK_ESCAPE);
+        });
+        Prompts prompts;
+        prompts.service.PromptApnSet(StoredSets(), network);
+        EXPECT_EQ(focused, button);
+        ASSERT_FALSE(atOpen.empty());
+        EXPECT_TRUE(atOpen == withoutFocus) << "a focus mark at the opening";
+        EXPECT_FALSE(afterKeyboard == withoutFocus) << "no focus mark after Tab";
+    }
 }
 
 TEST(InputApnDialog, NetworkOutsideTheRangeShowsNoRadioAndNetworkZero) {

@@ -34,6 +34,7 @@ public:
         int buttonCount;
         bool ownerInputEnabled;
         dialogkit::CDialog* owner;
+        dialogkit::TextRoom captionRoom;
     };
     MessageBoxes();
     ~MessageBoxes();

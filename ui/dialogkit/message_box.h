@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/dialogkit/types.h"
+
 namespace dialogkit {
 
 class CDialog;
@@ -21,6 +23,7 @@ struct MessageBoxView {
     bool hasIcon = false;
     int buttonCount = 0;
     bool ownerInputEnabled = true;  // the owner's input while the box is open
+    TextRoom captionRoom;           // the caption's width and the title bar's room for it
     std::function<void()> dismiss;  // presses OK
 };
 

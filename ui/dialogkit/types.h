@@ -30,6 +30,15 @@ inline constexpr int VK_F5 = 0x74;
 inline constexpr int VK_F7 = 0x76;
 inline constexpr int VK_F12 = 0x7B;
 
+// Room for a text, in pixels: what the text needs at its font, and what its place gives it.
+struct TextRoom {
+    int neededWidth = 0;
+    int availableWidth = 0;
+    int neededHeight = 0;
+    int availableHeight = 0;
+    bool Fits() const { return neededWidth <= availableWidth && neededHeight <= availableHeight; }
+};
+
 // A message as PreTranslateMessage sees it. Only key-downs are handed to it.
 struct Message {
     enum Kind { KeyDown };

@@ -2,8 +2,10 @@
 // of one of its controls meets the dialog's PreTranslateMessage before Qt dispatches it.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QThread>
+#include <QTranslator>
 
 #include "ui/dialogkit/application.h"
 #include "ui/dialogkit/peer.h"
@@ -45,8 +47,15 @@ public:
 }  // namespace
 
 struct Application::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv) {}
+    Impl(int& argc, char** argv) : app(argc, argv) {
+        // The windows are Japanese whatever the system's language: Qt's own texts too (the
+        // context menus of the edit boxes). Without the catalogue they stay English.
+        if (qtTexts.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(&qtTexts);
+        }
+    }
     DialogApplication app;
+    QTranslator qtTexts;
 };
 
 Application::Application(int& argc, char** argv, std::string appName)

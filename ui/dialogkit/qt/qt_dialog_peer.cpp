@@ -1,6 +1,7 @@
 // The Qt window of a CDialog, built from its template: controls placed by dialog units converted
 // from the template font's average character width and height, as Windows places them.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,9 +16,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -26,6 +24,7 @@
 
 #include "resources/app_icon.h"
 #include "ui/dialogkit/peer.h"
+#include "ui/dialogkit/qt/qt_controls.h"
 #include "ui/dialogkit/qt/qt_control_peer.h"
 #include "ui/dialogkit/qt/qt_widgets.h"
 #include "ui/dialogkit/types.h"
@@ -84,18 +83,23 @@ public:
         baseX_ = (alphabet / 26 + 1) / 2;
         baseY_ = metrics.height();
         window_->setFixedSize(PixelsX(t.cx), PixelsY(t.cy));
-        QWidget* previousTabStop = nullptr;
+        // The focus chain holds every control that can take the focus, in template order; Tab
+        // stops at those that are tab stops at the time (a radio group's stop moves).
+        QWidget* previousInChain = nullptr;
         const res::ControlTemplate* groupStart = nullptr;
         for (const auto& control : t.controls) {
             if (control.style & res::WS_GROUP) groupStart = &control;
             QWidget* widget = CreateControl(control, groupStart);
             widget->setGeometry(PixelsX(control.x), PixelsY(control.y), PixelsX(control.cx),
                                 ControlHeight(control, widget));
-            if (control.style & res::WS_TABSTOP) {
-                if (previousTabStop != nullptr) QWidget::setTabOrder(previousTabStop, widget);
-                previousTabStop = widget;
+            if (widget->focusPolicy() != Qt::NoFocus) {
+                if (previousInChain != nullptr) QWidget::setTabOrder(previousInChain, widget);
+                previousInChain = widget;
             }
         }
+        UpdateDefaultLook();
+        QObject::connect(qApp, &QApplication::focusChanged, window_,
+                         [this](QWidget*, QWidget*) { UpdateDefaultLook(); });
     }
 
     ~QtDialogPeer() override { delete window_.data(); }
@@ -137,11 +141,13 @@ public:
         QWidget* focus = window_->focusWidget();
         return focus != nullptr ? window_->ControlIdOf(focus) : 0;
     }
+    // The first control that is a tab stop now: a radio group's checked button, not
+    // necessarily the template's first.
     void FocusFirstTabStop() override {
         for (const auto& control : template_.controls) {
-            if (!(control.style & res::WS_TABSTOP)) continue;
             QWidget* widget = widgets_[&control];
-            if (widget->isEnabled() && !widget->isHidden()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+                !widget->isHidden()) {
                 widget->setFocus(Qt::TabFocusReason);
                 return;
             }
@@ -162,6 +168,11 @@ public:
     }
 
     DialogWidget* Window() const { return window_; }
+    QWidget* TemplateWidget(std::size_t templateIndex) const {
+        if (templateIndex >= template_.controls.size()) return nullptr;
+        auto it = widgets_.find(&template_.controls[templateIndex]);
+        return it == widgets_.end() ? nullptr : it->second;
+    }
 
 private:
     int PixelsX(int du) const { return (du * baseX_ + 2) / 4; }
@@ -211,13 +222,10 @@ private:
                     edit->setUndoRedoEnabled(false);
                     widget = edit;
                 } else {
-                    auto* edit = new QLineEdit(window_);
+                    auto* edit = (style & res::ES_NUMBER) ? new DigitsLineEdit(window_)
+                                                          : new QLineEdit(window_);
                     edit->setReadOnly(style & res::ES_READONLY);
                     if (style & res::ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
-                    if (style & res::ES_NUMBER) {
-                        edit->setValidator(new QRegularExpressionValidator(
-                            QRegularExpression("[0-9]*"), edit));
-                    }
                     widget = edit;
                 }
                 break;
@@ -241,6 +249,9 @@ private:
             widget->setFocusPolicy(Qt::NoFocus);
         } else {
             widget->setFocusPolicy(Qt::ClickFocus);
+        }
+        if (auto* radio = dynamic_cast<GroupRadioButton*>(widget)) {
+            radioGroups_[groupStart].Add(radio, style & res::WS_TABSTOP);
         }
         if (style & res::WS_DISABLED) widget->setEnabled(false);
         if (control.kind == res::ControlKind::Button &&
@@ -270,30 +281,33 @@ private:
             case res::BS_AUTORADIOBUTTON: {
                 // A click checks this button and unchecks the others of its group (the run of
                 // controls from the last WS_GROUP to the next).
-                auto* radio = new QRadioButton(text, window_);
-                radio->setAutoExclusive(false);
-                radioGroups_[groupStart].push_back(radio);
-                auto* group = &radioGroups_[groupStart];
+                RadioGroup* group = &radioGroups_[groupStart];
+                auto* radio = new GroupRadioButton(text, window_, *group);
                 QObject::connect(radio, &QAbstractButton::clicked, radio,
                                  [dialog, id, radio, group] {
-                                     radio->setChecked(true);
-                                     for (QRadioButton* other : *group) {
-                                         if (other != radio) other->setChecked(false);
-                                     }
+                                     group->CheckOnly(radio);
                                      dialog->OnCommand(id);
                                  });
                 return radio;
             }
             default: {
-                auto* button = new QPushButton(text, window_);
-                // Enter is the dialog's business (CDialog::PreTranslateMessage), never the
-                // button's own.
-                button->setAutoDefault(false);
-                button->setDefault(false);
+                auto* button = new DialogPushButton(text, window_);
                 QObject::connect(button, &QAbstractButton::clicked, button,
                                  [dialog, id] { dialog->OnCommand(id); });
                 return button;
             }
+        }
+    }
+
+    // As the Windows dialog manager draws them: a push button with the focus looks like the
+    // default button; while no push button has the focus, the template's default button does.
+    void UpdateDefaultLook() {
+        auto* focused = dynamic_cast<DialogPushButton*>(window_->focusWidget());
+        for (const auto& [control, widget] : widgets_) {
+            auto* button = dynamic_cast<DialogPushButton*>(widget);
+            if (button == nullptr) continue;
+            bool isTemplateDefault = (control->style & res::BS_TYPEMASK) == res::BS_DEFPUSHBUTTON;
+            button->setDefault(focused != nullptr ? button == focused : isTemplateDefault);
         }
     }
 
@@ -318,7 +332,7 @@ private:
     int baseX_ = 0, baseY_ = 0;
     std::map<int, std::unique_ptr<QtControlPeer>> controls_;
     std::map<const res::ControlTemplate*, QWidget*> widgets_;
-    std::map<const res::ControlTemplate*, std::vector<QRadioButton*>> radioGroups_;
+    std::map<const res::ControlTemplate*, RadioGroup> radioGroups_;
     QEventLoop* loop_ = nullptr;
     bool ended_ = false;
     int result_ = -1;
@@ -329,6 +343,11 @@ private:
 QWidget* WindowWidget(CDialog& dialog) {
     auto* peer = dynamic_cast<QtDialogPeer*>(dialog.Peer());
     return peer ? peer->Window() : nullptr;
+}
+
+QWidget* TemplateControlWidget(CDialog& dialog, std::size_t templateIndex) {
+    auto* peer = dynamic_cast<QtDialogPeer*>(dialog.Peer());
+    return peer ? peer->TemplateWidget(templateIndex) : nullptr;
 }
 
 QWidget* ControlWidget(CDialog& dialog, int controlId) {

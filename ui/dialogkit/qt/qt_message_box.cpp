@@ -1,7 +1,9 @@
 // The message box: text, one OK button, no icon, the application's name as caption; modal over
 // its owner, which takes no input while it is open.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -61,6 +64,20 @@ private:
     QEventLoop loop_;
 };
 
+// The caption in a box `width` pixels wide. The title bar is drawn by the window system, in a
+// font of its own: the wider of the application's font and the box's stands for it, and the
+// title bar keeps the room of three of its buttons (icon, close box, margins) from the text.
+TextRoom CaptionRoom(const QWidget& box, const QString& caption, int width) {
+    const int titleBarHeight = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const QFontMetrics boxFont(box.font());
+    const QFontMetrics applicationFont(QApplication::font());
+    TextRoom room;  // widths only: the title bar's height is the window system's
+    room.neededWidth = std::max(boxFont.horizontalAdvance(caption),
+                                applicationFont.horizontalAdvance(caption));
+    room.availableWidth = width - 3 * titleBarHeight;
+    return room;
+}
+
 std::vector<MessageBoxWidget*>& OpenBoxes() {
     static std::vector<MessageBoxWidget*> boxes;
     return boxes;
@@ -98,7 +115,9 @@ int RunMessageBox(CDialog* owner, std::string_view text, std::string_view captio
     buttons->addStretch();
     buttons->addWidget(ok);
     layout->addLayout(buttons);
-    box.setFixedSize(box.sizeHint());
+    const TextRoom captionRoom = CaptionRoom(box, qt::ToQString(caption), box.sizeHint().width());
+    box.setFixedSize(box.sizeHint().width() + std::max(0, captionRoom.neededWidth - captionRoom.availableWidth),
+                     box.sizeHint().height());
 
     QRect area;
     if (ownerWidget != nullptr && ownerWidget->isVisible()) {
@@ -127,6 +146,7 @@ int RunMessageBox(CDialog* owner, std::string_view text, std::string_view captio
         view.hasIcon = false;
         view.buttonCount = static_cast<int>(guard->findChildren<QPushButton*>().size());
         view.ownerInputEnabled = owner == nullptr || owner->IsInputEnabled();
+        view.captionRoom = CaptionRoom(*guard, guard->windowTitle(), guard->width());
         view.dismiss = [guard] {
             if (guard) guard->Dismiss();
         };

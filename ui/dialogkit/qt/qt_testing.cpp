@@ -1,12 +1,25 @@
 // Input simulation and hooks for tests: events go through QApplication::notify like real input.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
+#include <memory>
 
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/peer.h"
@@ -64,6 +77,18 @@ void SimulateTyping(CDialog& dialog, int controlId, std::string_view text) {
     }
 }
 
+void SimulatePaste(CDialog& dialog, int controlId, std::string_view text) {
+    QPointer<QWidget> widget = Target(dialog, controlId);
+    if (!widget) return;
+    widget->setFocus(Qt::OtherFocusReason);
+    QGuiApplication::clipboard()->setText(qt::ToQString(text));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(widget, &press);
+    if (!widget) return;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(widget, &release);
+}
+
 void SimulateClick(CDialog& dialog, int controlId) {
     if (auto* button = qobject_cast<QAbstractButton*>(Target(dialog, controlId))) button->click();
 }
@@ -90,6 +115,92 @@ std::string DisplayedText(CDialog& dialog, int controlId) {
     if (dialog.Peer() == nullptr) return {};
     detail::ControlPeer* control = dialog.Peer()->Control(controlId);
     return control ? control->DisplayedText() : std::string();
+}
+
+bool WaitUntilActive(CDialog& dialog, std::chrono::milliseconds limit) {
+    return PumpEventsUntil(
+        [&dialog] {
+            QWidget* window = qt::WindowWidget(dialog);
+            return window != nullptr && window->isActiveWindow();
+        },
+        limit);
+}
+
+std::vector<std::uint32_t> ControlPixels(CDialog& dialog, int controlId) {
+    QWidget* widget = Target(dialog, controlId);
+    if (widget == nullptr) return {};
+    QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+    }
+    return pixels;
+}
+
+namespace {
+
+// The part of a button that its style gives to the text: beside the mark of a check box or
+// radio button, inside the frame of a push button.
+QRect ButtonTextRect(QAbstractButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QRadioButton*>(&button)) element = QStyle::SE_RadioButtonContents;
+    if (qobject_cast<QCheckBox*>(&button)) element = QStyle::SE_CheckBoxContents;
+    return button.style()->subElementRect(element, &option, &button);
+}
+
+}  // namespace
+
+TextRoom ControlTextRoom(CDialog& dialog, std::size_t templateIndex) {
+    TextRoom room;
+    QWidget* widget = qt::TemplateControlWidget(dialog, templateIndex);
+    if (widget == nullptr) return room;
+    QFontMetrics metrics(widget->font());
+    QString text;
+    QRect place;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        text = label->text();
+        place = label->contentsRect();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        text = button->text();
+        place = ButtonTextRect(*button);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        text = group->title();
+        place = group->contentsRect();
+    } else {
+        return room;
+    }
+    room.neededWidth = metrics.horizontalAdvance(text);
+    room.availableWidth = place.width();
+    room.neededHeight = metrics.height();
+    room.availableHeight = place.height();
+    return room;
+}
+
+std::vector<std::string> ContextMenuTexts(CDialog& dialog, int controlId) {
+    QWidget* widget = Target(dialog, controlId);
+    std::unique_ptr<QMenu> menu;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) menu.reset(edit->createStandardContextMenu());
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        menu.reset(edit->createStandardContextMenu());
+    }
+    std::vector<std::string> texts;
+    if (!menu) return texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        // "&&" shows as "&"; a single "&" marks the mnemonic and is not shown.
+        QString shown;
+        const QString text = action->text();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == '&' && i + 1 < text.size()) ++i;
+            shown += text[i];
+        }
+        texts.push_back(qt::ToUtf8(shown));
+    }
+    return texts;
 }
 
 }  // namespace dialogkit

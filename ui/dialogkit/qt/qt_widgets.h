@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <string_view>
 
 #include "ui/dialogkit/dialog.h"
@@ -38,6 +39,8 @@ QFont TemplateFont(std::string_view faceName, int pointSize);
 // The widget of control `controlId` of a dialog's window, or nullptr.
 QWidget* ControlWidget(CDialog& dialog, int controlId);
 QWidget* WindowWidget(CDialog& dialog);
+// The widget of the control at `templateIndex` in template order (labels with id -1 included).
+QWidget* TemplateControlWidget(CDialog& dialog, std::size_t templateIndex);
 
 // Qt key <-> virtual-key code.
 int VirtualKeyFromQt(int qtKey);
