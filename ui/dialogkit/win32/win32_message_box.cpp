@@ -111,6 +111,30 @@ BoxContents ReadBox(HWND box) {
     return contents;
 }
 
+// The caption's width in the caption font, and the box's width less three title-bar buttons
+// (icon, close box, margins).
+TextRoom CaptionRoom(HWND window, const std::wstring& caption) {
+    TextRoom room;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    RECT frame;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0) ||
+        !::GetWindowRect(window, &frame)) {
+        return room;
+    }
+    HFONT font = ::CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    ::DeleteObject(font);
+    room.neededWidth = size.cx;
+    room.availableWidth = (frame.right - frame.left) - 3 * ::GetSystemMetrics(SM_CXSIZE);
+    return room;
+}
+
 // Runs inside the box's own loop: shows the box to the test hook once it is on the screen.
 void ShowToHook(unsigned serial, int triesLeft) {
     auto& boxes = OpenBoxes();
@@ -137,6 +161,7 @@ void ShowToHook(unsigned serial, int triesLeft) {
     HWND ownerWindow = box->owner != nullptr ? win32::WindowOf(*box->owner) : nullptr;
     view.ownerInputEnabled = box->owner == nullptr ||
                              (::IsWindowEnabled(ownerWindow) && box->owner->IsInputEnabled());
+    view.captionRoom = CaptionRoom(box->window, caption);
     HWND window = box->window;
     view.dismiss = [window] { Dismiss(window); };
     // A copy, so that a hook that replaces itself does not destroy the running function.
