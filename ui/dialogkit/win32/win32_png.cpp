@@ -72,48 +72,60 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
 
 }  // namespace
 
-bool SaveWindowImage(HWND window, const std::string& pngPath) {
+std::vector<std::uint32_t> CaptureWindow(HWND window, int& width, int& height) {
+    width = height = 0;
     RECT frame;
-    if (!::GetWindowRect(window, &frame)) return false;
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    if (width <= 0 || height <= 0) return false;
+    if (!::GetWindowRect(window, &frame)) return {};
+    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+    if (w <= 0 || h <= 0) return {};
     ::UpdateWindow(window);
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool copied = false;
+    std::vector<std::uint32_t> pixels;
     if (bitmap != nullptr) {
         HGDIOBJ old = ::SelectObject(memory, bitmap);
-        copied = ::BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY) != FALSE;
-        ::GdiFlush();
-        ::SelectObject(memory, old);
-    }
-    std::vector<std::uint8_t> rows;
-    if (copied) {
-        const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        rows.reserve(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
-        for (int y = 0; y < height; ++y) {
-            rows.push_back(0);  // filter: none
-            for (int x = 0; x < width; ++x) {
-                std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-                rows.push_back(static_cast<std::uint8_t>(p >> 16));
-                rows.push_back(static_cast<std::uint8_t>(p >> 8));
-                rows.push_back(static_cast<std::uint8_t>(p));
+        if (::BitBlt(memory, 0, 0, w, h, screen, frame.left, frame.top, SRCCOPY)) {
+            ::GdiFlush();
+            const auto* data = static_cast<const std::uint32_t*>(bits);
+            pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i) {
+                pixels.push_back(data[i] | 0xFF000000u);
             }
+            width = w;
+            height = h;
         }
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
     }
-    if (bitmap != nullptr) ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
-    if (!copied) return false;
+    return pixels;
+}
+
+bool SaveWindowImage(HWND window, const std::string& pngPath) {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = CaptureWindow(window, width, height);
+    if (pixels.empty()) return false;
+    std::vector<std::uint8_t> rows;
+    rows.reserve(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);  // filter: none
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            rows.push_back(static_cast<std::uint8_t>(p >> 16));
+            rows.push_back(static_cast<std::uint8_t>(p >> 8));
+            rows.push_back(static_cast<std::uint8_t>(p));
+        }
+    }
 
     std::vector<std::uint8_t> png = EncodePng(width, height, rows);
     HANDLE file = ::CreateFileW(Wide(pngPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -8,6 +8,7 @@
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/testing.h"
 #include "ui/dialogkit/win32/win32_internal.h"
+#include "ui/dialogkit/win32/win32_png.h"
 
 namespace dialogkit {
 
@@ -80,37 +81,9 @@ bool WaitUntilActive(CDialog& dialog, std::chrono::milliseconds limit) {
 
 std::vector<std::uint32_t> ControlPixels(CDialog& dialog, int controlId) {
     HWND target = Target(dialog, controlId);
-    RECT frame;
-    if (target == nullptr || !::GetWindowRect(target, &frame)) return {};
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    if (width <= 0 || height <= 0) return {};
-    ::UpdateWindow(target);
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<std::uint32_t> pixels;
-    if (bitmap != nullptr) {
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        if (::BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY)) {
-            ::GdiFlush();
-            const auto* data = static_cast<const std::uint32_t*>(bits);
-            pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-            for (int i = 0; i < width * height; ++i) pixels.push_back(data[i] | 0xFF000000u);
-        }
-        ::SelectObject(memory, old);
-        ::DeleteObject(bitmap);
-    }
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    return pixels;
+    if (target == nullptr) return {};
+    int width = 0, height = 0;
+    return win32::CaptureWindow(target, width, height);
 }
 
 TextRoom ControlTextRoom(CDialog& dialog, std::size_t templateIndex) {
