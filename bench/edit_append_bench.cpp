@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "ui/dialogkit/application.h"
 #include "ui/dialogkit/dialog.h"
@@ -43,7 +44,7 @@ std::string Lines(int characters) {
 
 void Measure(dialogkit::CDialog& window, int appends) {
     dialogkit::CEdit edit;
-    edit.Attach(window, 1002);  // the main window's log view
+    edit.Attach(window, varnok::resources::IDC_LOG_VIEW);
     std::printf("%10s %12s %14s %14s %12s %10s\n", "characters", "set text ms", "append med ms",
                 "append max ms", "16 Ki ms", "trim ms");
     for (int size : {16 * 1024, 64 * 1024, 256 * 1024, 1024 * 1024, 3 * 1024 * 1024}) {

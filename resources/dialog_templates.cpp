@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "resources/control_ids.h"
+
 namespace varnok::resources {
 namespace {
 
@@ -20,51 +22,51 @@ constexpr std::uint32_t kInputDialogStyle =
 
 // Main window. The version line and the free-command panel share the bottom row.
 constexpr std::array kMainControls{
-    ControlTemplate{1002, kEdit,
+    ControlTemplate{IDC_LOG_VIEW, kEdit,
                     ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_VSCROLL |
                         WS_TABSTOP,
                     "", 5, 70, 260, 300},
-    ControlTemplate{1003, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 5, 5, 203, 355},
-    ControlTemplate{1007, kButton, kPushButton, "接続", 215, 5, 50, 14},
-    ControlTemplate{1010, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 5, 25, 260, 315},
-    ControlTemplate{1011, kButton, kPushButton, "実行", 215, 50, 50, 14},
-    ControlTemplate{1025, kStatic, kLabel, "Static", 5, 377, 260, 8},
-    ControlTemplate{1005, kEdit, kLineEdit, "", 57, 375, 138, 14},
+    ControlTemplate{IDC_PORT_LIST, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 5, 5, 203, 355},
+    ControlTemplate{IDC_CONNECT_BUTTON, kButton, kPushButton, kConnectText, 215, 5, 50, 14},
+    ControlTemplate{IDC_TEST_LIST, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 5, 25, 260, 315},
+    ControlTemplate{IDC_EXEC_BUTTON, kButton, kPushButton, "実行", 215, 50, 50, 14},
+    ControlTemplate{IDC_VERSION_LINE, kStatic, kLabel, "Static", 5, 377, 260, 8},
+    ControlTemplate{IDC_COMMAND_BOX, kEdit, kLineEdit, "", 57, 375, 138, 14},
     // Six full-width characters: 72 pixels in a 9-point Gothic, 48 dialog units at its
     // average character width of 6 pixels.
-    ControlTemplate{1014, kStatic, kLabel, "任意コマンド", 5, 377, 50, 8},
-    ControlTemplate{1006, kButton, kPushButton, "送信", 200, 375, 30, 14},
-    ControlTemplate{1008, kButton, kPushButton, "クリア", 235, 375, 30, 14},
-    ControlTemplate{1013, kButton, BS_AUTOCHECKBOX | WS_TABSTOP, "DTR", 5, 52, 29, 10},
+    ControlTemplate{IDC_COMMAND_LABEL, kStatic, kLabel, "任意コマンド", 5, 377, 50, 8},
+    ControlTemplate{IDC_SEND_BUTTON, kButton, kPushButton, "送信", 200, 375, 30, 14},
+    ControlTemplate{IDC_CLEAR_BUTTON, kButton, kPushButton, "クリア", 235, 375, 30, 14},
+    ControlTemplate{IDC_DTR_CHECK, kButton, BS_AUTOCHECKBOX | WS_TABSTOP, "DTR", 5, 52, 29, 10},
 };
 
 constexpr std::array kInputControls{
-    ControlTemplate{1001, kStatic, kLabel, "スタティック", 5, 5, 205, 8},
-    ControlTemplate{1000, kEdit, kLineEdit, "", 5, 20, 205, 14},
+    ControlTemplate{IDC_PROMPT_LABEL, kStatic, kLabel, "スタティック", 5, 5, 205, 8},
+    ControlTemplate{IDC_VALUE_EDIT, kEdit, kLineEdit, "", 5, 20, 205, 14},
     ControlTemplate{1, kButton, kDefaultButton, "OK", 100, 40, 50, 14},
     ControlTemplate{2, kButton, kPushButton, "キャンセル", 160, 40, 50, 14},
 };
 
 constexpr std::array kInputTcpControls{
     ControlTemplate{IDC_STATIC, kStatic, kLabel, "アドレス", 5, 7, 25, 8},
-    ControlTemplate{1002, kEdit, kLineEdit, "", 55, 5, 120, 14},
+    ControlTemplate{IDC_ADDRESS_EDIT, kEdit, kLineEdit, "", 55, 5, 120, 14},
     ControlTemplate{IDC_STATIC, kStatic, kLabel, "ポート", 5, 27, 20, 8},
-    ControlTemplate{1003, kEdit, kLineEdit | ES_NUMBER, "", 55, 25, 120, 14},
+    ControlTemplate{IDC_PORT_EDIT, kEdit, kLineEdit | ES_NUMBER, "", 55, 25, 120, 14},
     ControlTemplate{1, kButton, kDefaultButton, "OK", 65, 65, 50, 14},
     ControlTemplate{2, kButton, kPushButton, "キャンセル", 125, 65, 50, 14},
 };
 
 constexpr std::array kInputApnControls{
     ControlTemplate{IDC_STATIC, kButton, BS_GROUPBOX, "ネットワーク", 5, 10, 275, 35},
-    ControlTemplate{1011, kButton, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, "ドコモ網", 15, 25, 41, 10},
-    ControlTemplate{1012, kButton, BS_AUTORADIOBUTTON, "KDDI網", 75, 25, 40, 10},
-    ControlTemplate{1013, kButton, BS_AUTORADIOBUTTON, "シエラワイヤレス", 135, 25, 65, 10},
+    ControlTemplate{IDC_DOCOMO_RADIO, kButton, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, "ドコモ網", 15, 25, 41, 10},
+    ControlTemplate{IDC_KDDI_RADIO, kButton, BS_AUTORADIOBUTTON, "KDDI網", 75, 25, 40, 10},
+    ControlTemplate{IDC_SIERRA_RADIO, kButton, BS_AUTORADIOBUTTON, "シエラワイヤレス", 135, 25, 65, 10},
     ControlTemplate{IDC_STATIC, kStatic, kLabel, "APN:", 5, 57, 17, 8},
-    ControlTemplate{1007, kEdit, kLineEdit, "", 51, 55, 230, 14},
+    ControlTemplate{IDC_APN_EDIT, kEdit, kLineEdit, "", 51, 55, 230, 14},
     ControlTemplate{IDC_STATIC, kStatic, kLabel, "ユーザ名:", 5, 77, 32, 8},
-    ControlTemplate{1008, kEdit, kLineEdit, "", 51, 75, 230, 14},
+    ControlTemplate{IDC_USER_EDIT, kEdit, kLineEdit, "", 51, 75, 230, 14},
     ControlTemplate{IDC_STATIC, kStatic, kLabel, "パスワード:", 5, 97, 35, 8},
-    ControlTemplate{1009, kEdit, kLineEdit | ES_PASSWORD, "", 51, 95, 230, 14},
+    ControlTemplate{IDC_PASSWORD_EDIT, kEdit, kLineEdit | ES_PASSWORD, "", 51, 95, 230, 14},
     ControlTemplate{1, kButton, kDefaultButton, "OK", 170, 120, 50, 14},
     ControlTemplate{2, kButton, kPushButton, "キャンセル", 230, 120, 50, 14},
 };

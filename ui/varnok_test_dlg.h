@@ -12,6 +12,7 @@
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
 #include "engine/run_controls.h"
+#include "resources/control_ids.h"
 #include "serial/port_discovery.h"
 #include "serial/serial_link.h"
 #include "settings/module_settings.h"
@@ -23,20 +24,21 @@
 
 namespace varnok::ui {
 
-inline constexpr int IDC_LOG_VIEW = 1002;
-inline constexpr int IDC_PORT_LIST = 1003;
-inline constexpr int IDC_COMMAND_BOX = 1005;
-inline constexpr int IDC_SEND_BUTTON = 1006;
-inline constexpr int IDC_CONNECT_BUTTON = 1007;
-inline constexpr int IDC_CLEAR_BUTTON = 1008;
-inline constexpr int IDC_TEST_LIST = 1010;
-inline constexpr int IDC_EXEC_BUTTON = 1011;
-inline constexpr int IDC_DTR_CHECK = 1013;
-inline constexpr int IDC_COMMAND_LABEL = 1014;
-inline constexpr int IDC_VERSION_LINE = 1025;
+// Ids of the template's controls (resources/control_ids.h).
+using resources::IDC_LOG_VIEW;
+using resources::IDC_PORT_LIST;
+using resources::IDC_COMMAND_BOX;
+using resources::IDC_SEND_BUTTON;
+using resources::IDC_CONNECT_BUTTON;
+using resources::IDC_CLEAR_BUTTON;
+using resources::IDC_TEST_LIST;
+using resources::IDC_EXEC_BUTTON;
+using resources::IDC_DTR_CHECK;
+using resources::IDC_COMMAND_LABEL;
+using resources::IDC_VERSION_LINE;
 
 inline constexpr char kNoDeviceMessage[] = "デバイスが接続されていません。";
-inline constexpr char kConnectText[] = "接続";
+using resources::kConnectText;
 inline constexpr char kDisconnectText[] = "切断";
 
 class CVarnok_testDlg : public dialogkit::CDialog,

@@ -3,13 +3,15 @@
 
 #include <string>
 
+#include "resources/control_ids.h"
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/wnd.h"
 
 namespace varnok::ui {
 
-inline constexpr int IDC_VALUE_EDIT = 1000;
-inline constexpr int IDC_PROMPT_LABEL = 1001;
+// Ids of the template's controls (resources/control_ids.h).
+using resources::IDC_VALUE_EDIT;
+using resources::IDC_PROMPT_LABEL;
 
 class CVarnok_testInput : public dialogkit::CDialog {
 public:

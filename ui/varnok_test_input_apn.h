@@ -5,18 +5,20 @@
 #include <array>
 #include <cstdint>
 
+#include "resources/control_ids.h"
 #include "settings/module_settings.h"
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/wnd.h"
 
 namespace varnok::ui {
 
-inline constexpr int IDC_APN_EDIT = 1007;
-inline constexpr int IDC_USER_EDIT = 1008;
-inline constexpr int IDC_PASSWORD_EDIT = 1009;
-inline constexpr int IDC_DOCOMO_RADIO = 1011;
-inline constexpr int IDC_KDDI_RADIO = 1012;
-inline constexpr int IDC_SIERRA_RADIO = 1013;
+// Ids of the template's controls (resources/control_ids.h).
+using resources::IDC_APN_EDIT;
+using resources::IDC_USER_EDIT;
+using resources::IDC_PASSWORD_EDIT;
+using resources::IDC_DOCOMO_RADIO;
+using resources::IDC_KDDI_RADIO;
+using resources::IDC_SIERRA_RADIO;
 
 class CVarnok_testInputAPN : public dialogkit::CDialog {
 public:

@@ -3,13 +3,15 @@
 
 #include <string>
 
+#include "resources/control_ids.h"
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/wnd.h"
 
 namespace varnok::ui {
 
-inline constexpr int IDC_ADDRESS_EDIT = 1002;
-inline constexpr int IDC_PORT_EDIT = 1003;
+// Ids of the template's controls (resources/control_ids.h).
+using resources::IDC_ADDRESS_EDIT;
+using resources::IDC_PORT_EDIT;
 
 class CVarnok_testInputTCP : public dialogkit::CDialog {
 public:

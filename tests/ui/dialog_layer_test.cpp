@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialogkit/dialog.h"
@@ -76,8 +77,9 @@ short ShownHeight(const res::ControlTemplate& control) {
 TEST(DialogTemplates, ControlsKeepOutOfEachOthersWay) {
     // The version line and the free-command panel share the main window's bottom row: one of the
     // two is shown at a time.
-    const std::vector<int> versionLine{1025};
-    const std::vector<int> commandPanel{1014, 1005, 1006, 1008};
+    const std::vector<int> versionLine{res::IDC_VERSION_LINE};
+    const std::vector<int> commandPanel{res::IDC_COMMAND_LABEL, res::IDC_COMMAND_BOX,
+                                        res::IDC_SEND_BUTTON, res::IDC_CLEAR_BUTTON};
     auto sharesTheRow = [&](int a, int b) {
         auto in = [](const std::vector<int>& ids, int id) {
             return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -131,7 +133,8 @@ TEST(DialogMenus, EditBoxMenusAreJapanese) {
         int controlId;
     };
     // The log view (read-only, several lines) and a one-line box.
-    for (Box box : {Box{res::IDD_VARNOK_TEST_DIALOG, 1002}, Box{res::IDD_INPUT, 1000}}) {
+    for (Box box : {Box{res::IDD_VARNOK_TEST_DIALOG, res::IDC_LOG_VIEW},
+                    Box{res::IDD_INPUT, res::IDC_VALUE_EDIT}}) {
         std::vector<std::string> texts;
         WithWindow(box.templateId, [&](CDialog& dialog) {
             texts = dialogkit::ContextMenuTexts(dialog, box.controlId);

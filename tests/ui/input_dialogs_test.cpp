@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialog_prompts.h"
@@ -91,8 +92,8 @@ TEST(InputDialog, ChecksTheTypedValue) {
         DialogAnswers answers;
         bool stayedOpen = false;
         answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
-            Type(dialog, 1000, c.typed);
-            stayedOpen = PressEnterAndCancelIfOpen(dialog, 1000);
+            Type(dialog, res::IDC_VALUE_EDIT, c.typed);
+            stayedOpen = PressEnterAndCancelIfOpen(dialog, res::IDC_VALUE_EDIT);
         });
         Prompts prompts;
         auto answer = prompts.service.PromptValue("何番目か入力してください。", "");
@@ -112,9 +113,9 @@ TEST(InputDialog, ShowsPromptAndInitialValueAndReturnsItUnchanged) {
     DialogAnswers answers;
     std::string shownPrompt, shownValue;
     answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
-        shownPrompt = BoxText(dialog, 1001);
-        shownValue = BoxText(dialog, 1000);
-        dialogkit::SimulateKeyPress(dialog, 1000, VK_RETURN);
+        shownPrompt = BoxText(dialog, res::IDC_PROMPT_LABEL);
+        shownValue = BoxText(dialog, res::IDC_VALUE_EDIT);
+        dialogkit::SimulateKeyPress(dialog, res::IDC_VALUE_EDIT, VK_RETURN);
     });
     Prompts prompts;
     auto answer = prompts.service.PromptValue("SMS送信先の電話番号を入力してください。", "09012345678");
@@ -131,12 +132,12 @@ TEST(InputDialog, RefusalKeepsTheUntrimmedTextAndAMessageBoxOwnedByTheDialog) {
     CDialog* dialogSeen = nullptr;
     answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
         dialogSeen = &dialog;
-        Type(dialog, 1000, "  ab" + kFullWidthSpace + "  ");
-        dialogkit::SimulateKeyPress(dialog, 1000, VK_RETURN);
-        afterRefusal = BoxText(dialog, 1000);
+        Type(dialog, res::IDC_VALUE_EDIT, "  ab" + kFullWidthSpace + "  ");
+        dialogkit::SimulateKeyPress(dialog, res::IDC_VALUE_EDIT, VK_RETURN);
+        afterRefusal = BoxText(dialog, res::IDC_VALUE_EDIT);
         // Corrected, the same dialog accepts.
-        Type(dialog, 1000, "  ab  ");
-        dialogkit::SimulateKeyPress(dialog, 1000, VK_RETURN);
+        Type(dialog, res::IDC_VALUE_EDIT, "  ab  ");
+        dialogkit::SimulateKeyPress(dialog, res::IDC_VALUE_EDIT, VK_RETURN);
     });
     Prompts prompts;
     auto answer = prompts.service.PromptValue("p", "");
@@ -157,7 +158,7 @@ TEST(InputDialog, RefusalKeepsTheUntrimmedTextAndAMessageBoxOwnedByTheDialog) {
 TEST(InputDialog, EveryWayOfCancellingHandsNothingBack) {
     const std::vector<std::function<void(CDialog&)>> ways{
         [](CDialog& d) { dialogkit::SimulateClick(d, dialogkit::IDCANCEL); },
-        [](CDialog& d) { dialogkit::SimulateKeyPress(d, 1000, VK_ESCAPE); },
+        [](CDialog& d) { dialogkit::SimulateKeyPress(d, res::IDC_VALUE_EDIT, VK_ESCAPE); },
         [](CDialog& d) { dialogkit::SimulateCloseBox(d); },
         [](CDialog& d) {
             dialogkit::CButton cancel;
@@ -171,7 +172,7 @@ TEST(InputDialog, EveryWayOfCancellingHandsNothingBack) {
         MessageBoxes boxes;
         DialogAnswers answers;
         answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
-            Type(dialog, 1000, "typed");
+            Type(dialog, res::IDC_VALUE_EDIT, "typed");
             ways[i](dialog);
         });
         Prompts prompts;
@@ -199,11 +200,11 @@ TEST(InputTcpDialog, ChecksAddressThenPortInOrder) {
         MessageBoxes boxes;
         DialogAnswers answers;
         answers.On(res::IDD_INPUT_TCP, [&](CDialog& dialog) {
-            Type(dialog, 1002, c.address);
+            Type(dialog, res::IDC_ADDRESS_EDIT, c.address);
             dialogkit::CEdit port;
-            port.Attach(dialog, 1003);
+            port.Attach(dialog, res::IDC_PORT_EDIT);
             port.SetWindowText(c.port);  // pasted, blanks and all
-            PressEnterAndCancelIfOpen(dialog, 1002);
+            PressEnterAndCancelIfOpen(dialog, res::IDC_ADDRESS_EDIT);
         });
         Prompts prompts;
         auto answer = prompts.service.PromptTcpServer("0.0.0.0", "0");
@@ -223,11 +224,11 @@ TEST(InputTcpDialog, ShowsStoredValuesAndThePortBoxTakesDigitsOnly) {
     DialogAnswers answers;
     std::string shownAddress, shownPort, typedPort;
     answers.On(res::IDD_INPUT_TCP, [&](CDialog& dialog) {
-        shownAddress = BoxText(dialog, 1002);
-        shownPort = BoxText(dialog, 1003);
-        Type(dialog, 1003, "12a3-4");
-        typedPort = BoxText(dialog, 1003);
-        dialogkit::SimulateKeyPress(dialog, 1003, VK_RETURN);
+        shownAddress = BoxText(dialog, res::IDC_ADDRESS_EDIT);
+        shownPort = BoxText(dialog, res::IDC_PORT_EDIT);
+        Type(dialog, res::IDC_PORT_EDIT, "12a3-4");
+        typedPort = BoxText(dialog, res::IDC_PORT_EDIT);
+        dialogkit::SimulateKeyPress(dialog, res::IDC_PORT_EDIT, VK_RETURN);
     });
     Prompts prompts;
     auto answer = prompts.service.PromptTcpServer("192.0.2.7", "8080");
@@ -260,11 +261,11 @@ TEST(InputTcpDialog, ThePortBoxTakesPastedTextAndOkChecksIt) {
         std::string inBox;
         answers.On(res::IDD_INPUT_TCP, [&](CDialog& dialog) {
             dialogkit::CEdit port;
-            port.Attach(dialog, 1003);
+            port.Attach(dialog, res::IDC_PORT_EDIT);
             port.SetWindowText("");
-            dialogkit::SimulatePaste(dialog, 1003, c.pasted);
-            inBox = BoxText(dialog, 1003);
-            PressEnterAndCancelIfOpen(dialog, 1003);
+            dialogkit::SimulatePaste(dialog, res::IDC_PORT_EDIT, c.pasted);
+            inBox = BoxText(dialog, res::IDC_PORT_EDIT);
+            PressEnterAndCancelIfOpen(dialog, res::IDC_PORT_EDIT);
         });
         Prompts prompts;
         auto answer = prompts.service.PromptTcpServer("192.0.2.7", "1");
@@ -291,13 +292,13 @@ struct ShownSet {
 };
 
 ShownSet Shown(CDialog& dialog) {
-    return {BoxText(dialog, ui::IDC_APN_EDIT), BoxText(dialog, ui::IDC_USER_EDIT),
-            BoxText(dialog, ui::IDC_PASSWORD_EDIT)};
+    return {BoxText(dialog, res::IDC_APN_EDIT), BoxText(dialog, res::IDC_USER_EDIT),
+            BoxText(dialog, res::IDC_PASSWORD_EDIT)};
 }
 
 int CheckedRadios(CDialog& dialog) {
     int mask = 0;
-    for (int id : {ui::IDC_DOCOMO_RADIO, ui::IDC_KDDI_RADIO, ui::IDC_SIERRA_RADIO}) {
+    for (int id : {res::IDC_DOCOMO_RADIO, res::IDC_KDDI_RADIO, res::IDC_SIERRA_RADIO}) {
         dialogkit::CButton radio;
         radio.Attach(dialog, id);
         mask = mask * 2 + (radio.GetCheck() == dialogkit::BST_CHECKED ? 1 : 0);
@@ -311,14 +312,14 @@ TEST(InputApnDialog, SwitchingNetworksDiscardsTypingAndOkHandsBackTheChosenRow) 
     int radiosAtStart = 0;
     answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
         radiosAtStart = CheckedRadios(dialog);
-        Type(dialog, ui::IDC_APN_EDIT, "edited.while.docomo");
-        dialogkit::SimulateClick(dialog, ui::IDC_KDDI_RADIO);
+        Type(dialog, res::IDC_APN_EDIT, "edited.while.docomo");
+        dialogkit::SimulateClick(dialog, res::IDC_KDDI_RADIO);
         onKddi = Shown(dialog);
-        dialogkit::SimulateClick(dialog, ui::IDC_DOCOMO_RADIO);
+        dialogkit::SimulateClick(dialog, res::IDC_DOCOMO_RADIO);
         backOnDocomo = Shown(dialog);
-        dialogkit::SimulateClick(dialog, ui::IDC_KDDI_RADIO);
-        Type(dialog, ui::IDC_USER_EDIT, "  new-kddi-user ");
-        dialogkit::SimulateKeyPress(dialog, ui::IDC_USER_EDIT, VK_RETURN);
+        dialogkit::SimulateClick(dialog, res::IDC_KDDI_RADIO);
+        Type(dialog, res::IDC_USER_EDIT, "  new-kddi-user ");
+        dialogkit::SimulateKeyPress(dialog, res::IDC_USER_EDIT, VK_RETURN);
     });
     Prompts prompts;
     auto answer = prompts.service.PromptApnSet(StoredSets(), Docomo);
@@ -363,17 +364,17 @@ TEST(InputApnDialog, TheNetworkButtonsWorkFromTheKeyboard) {
     });
     Prompts prompts;
     auto answer = prompts.service.PromptApnSet(StoredSets(), Kddi);
-    EXPECT_EQ(focusedAtOpen, ui::IDC_KDDI_RADIO);
+    EXPECT_EQ(focusedAtOpen, res::IDC_KDDI_RADIO);
     const std::vector<Step> expected{
-        {ui::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Right
-        {ui::IDC_DOCOMO_RADIO, 4, "docomo.apn"},  // Down, round the end
-        {ui::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Left, round the start
-        {ui::IDC_KDDI_RADIO, 2, "kddi.apn"},      // Up
-        {ui::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Down
-        {ui::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Space
+        {res::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Right
+        {res::IDC_DOCOMO_RADIO, 4, "docomo.apn"},  // Down, round the end
+        {res::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Left, round the start
+        {res::IDC_KDDI_RADIO, 2, "kddi.apn"},      // Up
+        {res::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Down
+        {res::IDC_SIERRA_RADIO, 1, "sierra.apn"},  // Space
     };
     EXPECT_EQ(steps, expected);
-    EXPECT_EQ(focusedAfterTab, ui::IDC_SIERRA_RADIO);
+    EXPECT_EQ(focusedAfterTab, res::IDC_SIERRA_RADIO);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->network, SierraWireless);
     EXPECT_EQ(answer->apnSet.apnName, "sierra.apn");
@@ -383,10 +384,10 @@ TEST(InputApnDialog, TheNetworkButtonsWorkFromTheKeyboard) {
 // no focus mark shows until the keyboard moves the focus.
 TEST(InputApnDialog, OpensWithTheFocusOnTheCheckedButtonWithoutAFocusMark) {
     const std::vector<std::pair<std::int32_t, int>> cases{
-        {Docomo, ui::IDC_DOCOMO_RADIO},
-        {Kddi, ui::IDC_KDDI_RADIO},
-        {SierraWireless, ui::IDC_SIERRA_RADIO},
-        {7, ui::IDC_DOCOMO_RADIO},
+        {Docomo, res::IDC_DOCOMO_RADIO},
+        {Kddi, res::IDC_KDDI_RADIO},
+        {SierraWireless, res::IDC_SIERRA_RADIO},
+        {7, res::IDC_DOCOMO_RADIO},
     };
     for (const auto& [network, button] : cases) {
         SCOPED_TRACE("network " + std::to_string(network));
@@ -399,7 +400,7 @@ TEST(InputApnDialog, OpensWithTheFocusOnTheCheckedButtonWithoutAFocusMark) {
             focused = dialog.GetFocusedControlId();
             atOpen = dialogkit::ControlPixels(dialog, button);
             dialogkit::CEdit apn;
-            apn.Attach(dialog, ui::IDC_APN_EDIT);
+            apn.Attach(dialog, res::IDC_APN_EDIT);
             apn.SetFocus();
             withoutFocus = dialogkit::ControlPixels(dialog, button);
             // Shift+Tab is not at hand: Tab from the last control comes round to the group.
@@ -442,14 +443,14 @@ TEST(InputApnDialog, RefusedOkKeepsTheTypedValuesInTheSlotOfThatNetwork) {
     DialogAnswers answers;
     ShownSet afterSwitchBack;
     answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
-        dialogkit::SimulateClick(dialog, ui::IDC_SIERRA_RADIO);
-        Type(dialog, ui::IDC_APN_EDIT, " typed.apn ");
-        Type(dialog, ui::IDC_PASSWORD_EDIT, "pw" + kFullWidthSpace);
-        dialogkit::SimulateKeyPress(dialog, ui::IDC_APN_EDIT, VK_RETURN);  // refused
-        dialogkit::SimulateClick(dialog, ui::IDC_DOCOMO_RADIO);
-        dialogkit::SimulateClick(dialog, ui::IDC_SIERRA_RADIO);
+        dialogkit::SimulateClick(dialog, res::IDC_SIERRA_RADIO);
+        Type(dialog, res::IDC_APN_EDIT, " typed.apn ");
+        Type(dialog, res::IDC_PASSWORD_EDIT, "pw" + kFullWidthSpace);
+        dialogkit::SimulateKeyPress(dialog, res::IDC_APN_EDIT, VK_RETURN);  // refused
+        dialogkit::SimulateClick(dialog, res::IDC_DOCOMO_RADIO);
+        dialogkit::SimulateClick(dialog, res::IDC_SIERRA_RADIO);
         afterSwitchBack = Shown(dialog);
-        dialogkit::SimulateKeyPress(dialog, ui::IDC_APN_EDIT, VK_ESCAPE);
+        dialogkit::SimulateKeyPress(dialog, res::IDC_APN_EDIT, VK_ESCAPE);
     });
     Prompts prompts;
     EXPECT_FALSE(prompts.service.PromptApnSet(StoredSets(), Kddi).has_value());
@@ -480,10 +481,10 @@ TEST(InputApnDialog, ChecksRunInTheirOrder) {
         MessageBoxes boxes;
         DialogAnswers answers;
         answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
-            Type(dialog, ui::IDC_APN_EDIT, c.apn);
-            Type(dialog, ui::IDC_USER_EDIT, c.user);
-            Type(dialog, ui::IDC_PASSWORD_EDIT, c.password);
-            PressEnterAndCancelIfOpen(dialog, ui::IDC_PASSWORD_EDIT);
+            Type(dialog, res::IDC_APN_EDIT, c.apn);
+            Type(dialog, res::IDC_USER_EDIT, c.user);
+            Type(dialog, res::IDC_PASSWORD_EDIT, c.password);
+            PressEnterAndCancelIfOpen(dialog, res::IDC_PASSWORD_EDIT);
         });
         Prompts prompts;
         auto answer = prompts.service.PromptApnSet(StoredSets(), Docomo);
@@ -520,25 +521,25 @@ TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
         std::string message;  // empty: accepted
     };
     const std::vector<Case> cases{
-        {res::IDD_INPUT, {{1000, "0901\rAT+CFUN=0"}}, kControl},
-        {res::IDD_INPUT, {{1000, "a\nb"}}, kControl},
-        {res::IDD_INPUT, {{1000, "a\0b"s}}, kControl},
-        {res::IDD_INPUT, {{1000, "a\x1b[0m"}}, kControl},
-        {res::IDD_INPUT, {{1000, "a\tb"}}, kControl},
-        {res::IDD_INPUT, {{1000, "a\x7f"}}, kControl},
-        {res::IDD_INPUT, {{1000, "\r\n\tabc \r\n"}}, ""},  // blanks at the ends are trimmed
-        {res::IDD_INPUT, {{1000, "電\r話"}}, "全角文字は指定できません。"},
-        {res::IDD_INPUT, {{1000, tooLong + "\r"}}, "入力が長すぎます。"},
-        {res::IDD_INPUT, {{1000, tooLong + "\ra"}}, kControl},
-        {res::IDD_INPUT_TCP, {{1002, "host\rAT"}, {1003, "80"}}, kControl},
-        {res::IDD_INPUT_TCP, {{1002, "host"}, {1003, "8\n0"}}, kControl},
-        {res::IDD_INPUT_TCP, {{1002, tooLong}, {1003, "8\x01"}}, kControl},
-        {res::IDD_INPUT_TCP, {{1002, "h\x02"}, {1003, "１"}}, "全角文字は指定できません。"},
-        {res::IDD_INPUT_APN, {{ui::IDC_APN_EDIT, "apn\r"}, {ui::IDC_USER_EDIT, "u\rs"}}, kControl},
-        {res::IDD_INPUT_APN, {{ui::IDC_APN_EDIT, "a\x1f"}, {ui::IDC_USER_EDIT, "電話"}}, kControl},
-        {res::IDD_INPUT_APN, {{ui::IDC_APN_EDIT, tooLong}, {ui::IDC_USER_EDIT, "u\rs"}}, "APNが長すぎます。"},
-        {res::IDD_INPUT_APN, {{ui::IDC_USER_EDIT, "u"}, {ui::IDC_PASSWORD_EDIT, "p\x7fw"}}, kControl},
-        {res::IDD_INPUT_APN, {{ui::IDC_PASSWORD_EDIT, "p\r" + tooLong}}, kControl},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "0901\rAT+CFUN=0"}}, kControl},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\nb"}}, kControl},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\0b"s}}, kControl},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\x1b[0m"}}, kControl},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\tb"}}, kControl},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\x7f"}}, kControl},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "\r\n\tabc \r\n"}}, ""},  // blanks at the ends are trimmed
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "電\r話"}}, "全角文字は指定できません。"},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, tooLong + "\r"}}, "入力が長すぎます。"},
+        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, tooLong + "\ra"}}, kControl},
+        {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, "host\rAT"}, {res::IDC_PORT_EDIT, "80"}}, kControl},
+        {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, "host"}, {res::IDC_PORT_EDIT, "8\n0"}}, kControl},
+        {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, tooLong}, {res::IDC_PORT_EDIT, "8\x01"}}, kControl},
+        {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, "h\x02"}, {res::IDC_PORT_EDIT, "１"}}, "全角文字は指定できません。"},
+        {res::IDD_INPUT_APN, {{res::IDC_APN_EDIT, "apn\r"}, {res::IDC_USER_EDIT, "u\rs"}}, kControl},
+        {res::IDD_INPUT_APN, {{res::IDC_APN_EDIT, "a\x1f"}, {res::IDC_USER_EDIT, "電話"}}, kControl},
+        {res::IDD_INPUT_APN, {{res::IDC_APN_EDIT, tooLong}, {res::IDC_USER_EDIT, "u\rs"}}, "APNが長すぎます。"},
+        {res::IDD_INPUT_APN, {{res::IDC_USER_EDIT, "u"}, {res::IDC_PASSWORD_EDIT, "p\x7fw"}}, kControl},
+        {res::IDD_INPUT_APN, {{res::IDC_PASSWORD_EDIT, "p\r" + tooLong}}, kControl},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes.front().second);
@@ -568,7 +569,7 @@ TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
 TEST(InputDialogs, AStoredValueWithAControlCharacterIsRefusedOnOk) {
     MessageBoxes boxes;
     DialogAnswers answers;
-    answers.On(res::IDD_INPUT, [&](CDialog& dialog) { PressEnterAndCancelIfOpen(dialog, 1000); });
+    answers.On(res::IDD_INPUT, [&](CDialog& dialog) { PressEnterAndCancelIfOpen(dialog, res::IDC_VALUE_EDIT); });
     Prompts prompts;
     EXPECT_FALSE(prompts.service.PromptValue("SMS送信先の電話番号を入力してください。", "090\rAT+CFUN=0").has_value());
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kControl});
@@ -578,9 +579,9 @@ TEST(InputApnDialog, PasswordBoxNeverShowsThePassword) {
     DialogAnswers answers;
     std::string displayed, held;
     answers.On(res::IDD_INPUT_APN, [&](CDialog& dialog) {
-        displayed = dialogkit::DisplayedText(dialog, ui::IDC_PASSWORD_EDIT);
-        held = BoxText(dialog, ui::IDC_PASSWORD_EDIT);
-        dialogkit::SimulateKeyPress(dialog, ui::IDC_PASSWORD_EDIT, VK_ESCAPE);
+        displayed = dialogkit::DisplayedText(dialog, res::IDC_PASSWORD_EDIT);
+        held = BoxText(dialog, res::IDC_PASSWORD_EDIT);
+        dialogkit::SimulateKeyPress(dialog, res::IDC_PASSWORD_EDIT, VK_ESCAPE);
     });
     Prompts prompts;
     prompts.service.PromptApnSet(StoredSets(), Docomo);

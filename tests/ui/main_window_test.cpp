@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/test_scripts.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "serial/serial_link.h"
 #include "sim/simulated_module.h"
@@ -65,7 +66,7 @@ bool PanelHidden(CVarnok_testDlg& w) {
 }
 
 void ShowPanel(CVarnok_testDlg& w) {
-    for (int key : {VK_F7, VK_F5, VK_F7}) dialogkit::SimulateKeyPress(w, ui::IDC_LOG_VIEW, key);
+    for (int key : {VK_F7, VK_F5, VK_F7}) dialogkit::SimulateKeyPress(w, res::IDC_LOG_VIEW, key);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -102,7 +103,7 @@ protected:
 
     void Connect(CVarnok_testDlg& w) {
         ASSERT_FALSE(w.state.connected.load());
-        dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
         ASSERT_TRUE(w.state.connected.load());
     }
 
@@ -137,7 +138,7 @@ TEST_F(MainWindowTest, StartsDisconnectedWithListsFilledAndPanelHidden) {
         }
         EXPECT_EQ(w.testList.GetCurSel(), 0);
         EXPECT_EQ(RunControlStates(w), kAllDisabled);
-        EXPECT_EQ(w.connectButton.GetWindowText(), ui::kConnectText);
+        EXPECT_EQ(w.connectButton.GetWindowText(), res::kConnectText);
         EXPECT_TRUE(w.connectButton.IsWindowEnabled());
         EXPECT_EQ(w.commandBox.GetWindowText(), "AT");
         EXPECT_EQ(w.versionLine.GetWindowText(), "Version 1.0.0");
@@ -145,7 +146,7 @@ TEST_F(MainWindowTest, StartsDisconnectedWithListsFilledAndPanelHidden) {
         EXPECT_TRUE(PanelHidden(w));
         EXPECT_EQ(w.keySequenceState, 0);
         EXPECT_FALSE(w.state.connected.load());
-        EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_LOG_VIEW);
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_LOG_VIEW);
         EXPECT_TRUE(w.StartupCompleted());
     });
     EXPECT_TRUE(shown);
@@ -176,13 +177,13 @@ TEST_F(MainWindowTest, ConnectAndDisconnectSetLabelsStatesAndDtrBox) {
         EXPECT_FALSE(w.portList.IsWindowEnabled());
         EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_UNCHECKED);
 
-        dialogkit::SimulateClick(w, ui::IDC_DTR_CHECK);
+        dialogkit::SimulateClick(w, res::IDC_DTR_CHECK);
         EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_CHECKED);
         w.Append("kept\r\n");
 
-        dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
         EXPECT_FALSE(w.state.connected.load());
-        EXPECT_EQ(w.connectButton.GetWindowText(), ui::kConnectText);
+        EXPECT_EQ(w.connectButton.GetWindowText(), res::kConnectText);
         EXPECT_EQ(RunControlStates(w), kAllDisabled);
         EXPECT_TRUE(w.portList.IsWindowEnabled());
         EXPECT_NE(w.logView.GetWindowText().find("kept"), std::string::npos);
@@ -212,7 +213,7 @@ TEST_F(MainWindowTest, KeySequenceShowsThePanelWithOtherKeysBetweenOnly) {
             // The keys go to whichever control has the focus; here the log and the port list.
             bool toLog = true;
             for (int key : c.keys) {
-                dialogkit::SimulateKeyPress(w, toLog ? ui::IDC_LOG_VIEW : ui::IDC_PORT_LIST, key);
+                dialogkit::SimulateKeyPress(w, toLog ? res::IDC_LOG_VIEW : res::IDC_PORT_LIST, key);
                 toLog = !toLog;
             }
             EXPECT_EQ(PanelShown(w), c.panelShown);
@@ -228,9 +229,9 @@ TEST_F(MainWindowTest, EnterInAnyControlNeitherSendsNorExecutesNorCloses) {
         Connect(w);
         ShowPanel(w);
         module->ClearReceived();
-        for (int id : {ui::IDC_LOG_VIEW, ui::IDC_PORT_LIST, ui::IDC_CONNECT_BUTTON, ui::IDC_TEST_LIST,
-                       ui::IDC_EXEC_BUTTON, ui::IDC_COMMAND_BOX, ui::IDC_SEND_BUTTON,
-                       ui::IDC_CLEAR_BUTTON, ui::IDC_DTR_CHECK}) {
+        for (int id : {res::IDC_LOG_VIEW, res::IDC_PORT_LIST, res::IDC_CONNECT_BUTTON, res::IDC_TEST_LIST,
+                       res::IDC_EXEC_BUTTON, res::IDC_COMMAND_BOX, res::IDC_SEND_BUTTON,
+                       res::IDC_CLEAR_BUTTON, res::IDC_DTR_CHECK}) {
             SCOPED_TRACE(id);
             dialogkit::CWnd control;
             control.Attach(w, id);
@@ -241,7 +242,7 @@ TEST_F(MainWindowTest, EnterInAnyControlNeitherSendsNorExecutesNorCloses) {
             EXPECT_TRUE(w.state.connected.load());
         }
         // A Send after the keys: had any Enter sent, its bytes would come first.
-        dialogkit::SimulateClick(w, ui::IDC_SEND_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_SEND_BUTTON);
         ASSERT_TRUE(Received("AT\r"));
         EXPECT_EQ(module->ReceivedBytes(), "AT\r");
     });
@@ -252,7 +253,7 @@ TEST_F(MainWindowTest, SendWritesTheBoxTextWithCarriageReturnAndKeepsIt) {
         Connect(w);
         ShowPanel(w);
         module->ClearReceived();
-        dialogkit::SimulateClick(w, ui::IDC_SEND_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_SEND_BUTTON);
         ASSERT_TRUE(Received("AT\r"));
         EXPECT_EQ(module->ReceivedBytes(), "AT\r");
         EXPECT_EQ(w.commandBox.GetWindowText(), "AT");
@@ -267,7 +268,7 @@ TEST_F(MainWindowTest, ClearEmptiesTheLog) {
         ShowPanel(w);
         w.Append("some text\r\nmore\r\n");
         ASSERT_NE(w.logView.GetWindowText(), "");
-        dialogkit::SimulateClick(w, ui::IDC_CLEAR_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_CLEAR_BUTTON);
         EXPECT_EQ(w.logView.GetWindowText(), "");
     });
 }
@@ -278,21 +279,21 @@ TEST_F(MainWindowTest, ExecuteStartsNoSecondRunWhileTheScriptThreadLives) {
         Connect(w);
         w.testList.SetCurSel(2);  // signal strength: AT+CSQ, 5000 ms
         module->ClearReceived();
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);  // the double click's second half
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);  // the double click's second half
         ASSERT_TRUE(Received("AT+CSQ\r"));
         ASSERT_TRUE(w.IsRunAlive());
         // Disconnect and connect again while the thread still waits: Execute is enabled again
         // but starts nothing until that thread has ended.
-        dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
         Connect(w);
         ASSERT_TRUE(w.execButton.IsWindowEnabled());
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
         EXPECT_EQ(Count(module->ReceivedBytes(), "AT+CSQ\r"), 1u);
         // Once it has ended, Execute starts the next run.
         ASSERT_TRUE(WaitUntil([&] { return w.execButton.IsWindowEnabled(); }));
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         EXPECT_TRUE(WaitUntil([&] { return Count(module->ReceivedBytes(), "AT+CSQ\r") == 2; }));
         EXPECT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
     });
@@ -301,7 +302,7 @@ TEST_F(MainWindowTest, ExecuteStartsNoSecondRunWhileTheScriptThreadLives) {
 TEST_F(MainWindowTest, EscWhileConnectedEndsTheWindowSavesSettingsAndReleasesThePort) {
     int result = RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
-        dialogkit::SimulateKeyPress(w, ui::IDC_LOG_VIEW, VK_ESCAPE);
+        dialogkit::SimulateKeyPress(w, res::IDC_LOG_VIEW, VK_ESCAPE);
         EXPECT_FALSE(w.IsRunning());
     });
     EXPECT_EQ(result, dialogkit::IDCANCEL);
@@ -348,7 +349,7 @@ TEST_F(MainWindowTest, CloseBoxDuringARunWaitingWithoutLimitEndsTheRunAndTheWind
     int result = RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
         w.testList.SetCurSel(3);  // module clock: waits for its verdict without limit
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(Received("AT+CCLK="));
         ASSERT_TRUE(w.IsRunAlive());
         dialogkit::SimulateCloseBox(w);
@@ -362,7 +363,7 @@ TEST_F(MainWindowTest, CloseBoxDuringAPauseEndsTheRunWithoutWaitingItOut) {
     RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
         w.testList.SetCurSel(9);  // GPS start: a 5000 ms pause follows "+GNSSEV: 1,1"
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("+GNSSEV: 1,1") != std::string::npos; }));
         const auto start = std::chrono::steady_clock::now();
         dialogkit::SimulateCloseBox(w);
@@ -377,12 +378,12 @@ TEST_F(MainWindowTest, CloseBoxDuringAPauseEndsTheRunWithoutWaitingItOut) {
 TEST_F(MainWindowTest, CloseBoxDuringTheReopenLoopEndsTheRunAndTheWindow) {
     module->SetRestartDownTime(120000);  // the module stays away: the reopen loop would go on
     answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
-        dialogkit::SimulateKeyPress(prompt, ui::IDC_APN_EDIT, VK_RETURN);
+        dialogkit::SimulateKeyPress(prompt, res::IDC_APN_EDIT, VK_RETURN);
     });
     int result = RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
         w.testList.SetCurSel(0);
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(Received("AT+CFUN=1,1"));
         ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("..") != std::string::npos; },
                               std::chrono::seconds(30)));
@@ -396,15 +397,15 @@ TEST_F(MainWindowTest, CloseBoxDuringTheReopenLoopEndsTheRunAndTheWindow) {
 TEST_F(MainWindowTest, WindowTakesNoInputWhileAPromptIsOpen) {
     answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
         EXPECT_FALSE(window->IsInputEnabled());
-        dialogkit::SimulateKeyPress(*window, ui::IDC_LOG_VIEW, VK_ESCAPE);
+        dialogkit::SimulateKeyPress(*window, res::IDC_LOG_VIEW, VK_ESCAPE);
         dialogkit::SimulateCloseBox(*window);
         EXPECT_TRUE(window->IsRunning());
-        dialogkit::SimulateKeyPress(prompt, ui::IDC_APN_EDIT, VK_ESCAPE);
+        dialogkit::SimulateKeyPress(prompt, res::IDC_APN_EDIT, VK_ESCAPE);
     });
     RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
         module->ClearReceived();
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);  // item 0 asks for the APN first
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);  // item 0 asks for the APN first
         ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
         EXPECT_EQ(answers.ShownCount(res::IDD_INPUT_APN), 1);
         EXPECT_TRUE(w.IsRunning());
@@ -418,21 +419,21 @@ TEST_F(MainWindowTest, WindowTakesNoInputWhileAPromptIsOpen) {
 
 TEST_F(MainWindowTest, ItemZeroRunsAcrossTheModuleRestartWithTheApnDialogAnswered) {
     answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
-        dialogkit::SimulateClick(prompt, ui::IDC_KDDI_RADIO);
+        dialogkit::SimulateClick(prompt, res::IDC_KDDI_RADIO);
         dialogkit::CEdit apn, user, password;
-        apn.Attach(prompt, ui::IDC_APN_EDIT);
-        user.Attach(prompt, ui::IDC_USER_EDIT);
-        password.Attach(prompt, ui::IDC_PASSWORD_EDIT);
+        apn.Attach(prompt, res::IDC_APN_EDIT);
+        user.Attach(prompt, res::IDC_USER_EDIT);
+        password.Attach(prompt, res::IDC_PASSWORD_EDIT);
         apn.SetWindowText(" apn.kddi ");
         user.SetWindowText("kuser");
         password.SetWindowText("kpw12");
-        dialogkit::SimulateKeyPress(prompt, ui::IDC_PASSWORD_EDIT, VK_RETURN);
+        dialogkit::SimulateKeyPress(prompt, res::IDC_PASSWORD_EDIT, VK_RETURN);
     });
     RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
         w.testList.SetCurSel(0);
         module->ClearReceived();
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }, std::chrono::seconds(90)));
         const std::string received = module->ReceivedBytes();
         EXPECT_NE(received.find("AT+KCARRIERCFG=4\r"), std::string::npos);
@@ -476,12 +477,12 @@ TEST_F(MainWindowTest, LogKeepsCallOrderAcrossThreadsAndClearTakesItsPlace) {
 TEST_F(MainWindowTest, OnlyAppendsOnTheUiThreadTakeTheFocus) {
     RunWindow([&](CVarnok_testDlg& w) {
         w.portList.SetFocus();
-        ASSERT_EQ(w.GetFocusedControlId(), ui::IDC_PORT_LIST);
+        ASSERT_EQ(w.GetFocusedControlId(), res::IDC_PORT_LIST);
         std::thread([&] { w.Append("from another thread\r\n"); }).join();
         ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("another") != std::string::npos; }));
-        EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_PORT_LIST);
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_PORT_LIST);
         w.Append("from the UI thread\r\n");
-        EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_LOG_VIEW);
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_LOG_VIEW);
     });
 }
 
