@@ -1,5 +1,6 @@
 // varnok-run with inputs that must not hurt: settings files that are no settings files, values
 // with control characters, ports that cannot be opened, secrets that others can read.
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,9 @@
 #include <thread>
 
 #include "tests/e2e/e2e_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok::test {
 namespace {
@@ -45,8 +49,8 @@ TEST_F(E2eTest, ASettingsPathThatCannotBeUsedIsReportedWithExitTwo) {
         Finished run = RunToEnd({kRunProgram, "--com", "250", "--item", "2", "--settings", c.path}, 30s);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find("settings file \"" + c.path + "\" " + c.message), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("COM error."), std::string::npos) << "no port is opened";
+        EXPECT_THAT(run.err, HasSubstr("settings file \"" + c.path + "\" " + c.message));
+        EXPECT_THAT(run.err, Not(HasSubstr("COM error."))) << "no port is opened";
     }
     ::unlink(fifo.c_str());
     ::unlink(large.c_str());
@@ -58,7 +62,7 @@ TEST_F(E2eTest, AnUnreadableSettingsFileIsReportedWithExitTwo) {
     WriteFile(path, "APN0=a\r\n", 0200);
     Finished run = RunToEnd({kRunProgram, "--com", "250", "--item", "2", "--settings", path}, 30s);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("\" cannot be read"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("\" cannot be read"));
 }
 
 // Values go into commands: a CR or LF inside one would end the command and send the rest as
@@ -88,7 +92,7 @@ TEST_F(E2eTest, ControlCharactersInOptionsAreRefused) {
         Finished run = RunToEnd(argv, 30s);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.message));
     }
 }
 
@@ -123,8 +127,8 @@ TEST_F(E2eTest, AStoredValueWithAControlCharacterIsNeverSent) {
         Finished run = RunToEnd(argv, 60s);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find("value refused: 制御文字は指定できません。"), std::string::npos) << run.err;
-        EXPECT_EQ(module->ReceivedBytes().find("AT+CFUN=0"), std::string::npos);
+        EXPECT_THAT(run.err, HasSubstr("value refused: 制御文字は指定できません。"));
+        EXPECT_THAT(module->ReceivedBytes(), Not(HasSubstr("AT+CFUN=0")));
         EXPECT_EQ(module->ReceivedBytes().find_first_of("\x00\x01\x7f"s), std::string::npos);
     }
 }
@@ -147,7 +151,7 @@ TEST_F(E2eTest, APortThatCannotBeOpenedSaysWhy) {
         Finished run = RunToEnd(argv, 30s);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.message));
     }
 }
 
@@ -157,8 +161,8 @@ TEST_F(E2eTest, APortThePermissionsDenyPointsToTheDialoutGroup) {
     ASSERT_EQ(::chmod(module->DevicePath().c_str(), 0), 0);
     Finished run = RunToEnd({kRunProgram, "--device", module->DevicePath(), "--item", "2", "--settings", settingsPath}, 30s);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("permission denied"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("dialout"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("permission denied"));
+    EXPECT_THAT(run.err, HasSubstr("dialout"));
 }
 
 // The password file and the key that protects stored passwords must be the user's alone.
@@ -181,14 +185,14 @@ TEST_F(E2eTest, SecretsOthersCanReadAreWarnedAbout) {
         WriteFile(password, "pw\n", c.passwordMode);
         Finished run = RunToEnd(RunArgs({"--item", "2", "--password-file", password}), 30s);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err.find("warning: the password key file \"" + key + "\" can be read by other users") !=
-                      std::string::npos,
-                  c.keyWarned)
-            << run.err;
-        EXPECT_EQ(run.err.find("warning: the password file \"" + password + "\" can be read by other users") !=
-                      std::string::npos,
-                  c.passwordWarned)
-            << run.err;
+        auto holds = [](bool expected, const std::string& text) -> ::testing::Matcher<std::string> {
+            if (expected) return HasSubstr(text);
+            return Not(HasSubstr(text));
+        };
+        EXPECT_THAT(run.err, holds(c.keyWarned, "warning: the password key file \"" + key +
+                                                    "\" can be read by other users"));
+        EXPECT_THAT(run.err, holds(c.passwordWarned, "warning: the password file \"" + password +
+                                                         "\" can be read by other users"));
     }
     if (savedConfig) ::setenv("VARNOK_CONFIG_DIR", saved.c_str(), 1);
     else ::unsetenv("VARNOK_CONFIG_DIR");

@@ -1,9 +1,13 @@
 // varnok-run runs items to their end rows and tells every failure by its exit status.
+#include <gmock/gmock.h>
 #include <csignal>
 #include <regex>
 #include <thread>
 
 #include "tests/e2e/e2e_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok::test {
 namespace {
@@ -32,27 +36,27 @@ TEST_F(E2eTest, AllEighteenItemsReachTheirEndRows) {
 
     const std::string sent = module->ReceivedBytes();
     // Network 1 gives the KDDI carrier configuration and band mask; the APN answer is trimmed.
-    EXPECT_NE(sent.find("AT+KCARRIERCFG=4\rAT+KBNDCFG=0,2020000\rAT+CFUN=1,1\r"), std::string::npos);
-    EXPECT_NE(sent.find("AT+CGDCONT=1,\"IP\",\"kddi.apn\"\r"), std::string::npos);
+    EXPECT_THAT(sent, HasSubstr("AT+KCARRIERCFG=4\rAT+KBNDCFG=0,2020000\rAT+CFUN=1,1\r"));
+    EXPECT_THAT(sent, HasSubstr("AT+CGDCONT=1,\"IP\",\"kddi.apn\"\r"));
     // The password reaches the module and nothing that is printed.
-    EXPECT_NE(sent.find("AT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"ku\",\"Pw%s9\"\r"), std::string::npos);
-    EXPECT_EQ(run.out.find("Pw%s9"), std::string::npos);
-    EXPECT_EQ(run.err.find("Pw%s9"), std::string::npos);
-    EXPECT_NE(run.out.find("AT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"ku\",\"*****\"\r"), std::string::npos);
+    EXPECT_THAT(sent, HasSubstr("AT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"ku\",\"Pw%s9\"\r"));
+    EXPECT_THAT(run.out, Not(HasSubstr("Pw%s9")));
+    EXPECT_THAT(run.err, Not(HasSubstr("Pw%s9")));
+    EXPECT_THAT(run.out, HasSubstr("AT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"ku\",\"*****\"\r"));
     // Item 3: the module clock text with the fixed zone.
     EXPECT_TRUE(std::regex_search(sent, std::regex("AT\\+CCLK=\"\\d\\d/\\d\\d/\\d\\d,\\d\\d:\\d\\d:\\d\\d\\+09\"\r")))
         << sent;
     // Item 5: the number, then the text, then Ctrl-Z, each with its CR.
-    EXPECT_NE(sent.find("AT+CMGS=\"09012345678\"\rHi there\r\x1a\r"), std::string::npos);
-    EXPECT_NE(sent.find("AT+CMGR=1\r"), std::string::npos);
-    EXPECT_NE(sent.find("AT+CMGD=1\r"), std::string::npos);
+    EXPECT_THAT(sent, HasSubstr("AT+CMGS=\"09012345678\"\rHi there\r\x1a\r"));
+    EXPECT_THAT(sent, HasSubstr("AT+CMGR=1\r"));
+    EXPECT_THAT(sent, HasSubstr("AT+CMGD=1\r"));
     // Item 10: "+++" without a CR; the next command follows directly.
-    EXPECT_NE(sent.find("+++AT+GNSSSTOP\r"), std::string::npos);
-    EXPECT_NE(sent.find("AT+KTCPCFG=1,0,\"192.0.2.1\",08080\r"), std::string::npos);
-    EXPECT_NE(sent.find("AT+KTCPSND=1,9\rTEST DATA--EOF--Pattern--\r"), std::string::npos);
+    EXPECT_THAT(sent, HasSubstr("+++AT+GNSSSTOP\r"));
+    EXPECT_THAT(sent, HasSubstr("AT+KTCPCFG=1,0,\"192.0.2.1\",08080\r"));
+    EXPECT_THAT(sent, HasSubstr("AT+KTCPSND=1,9\rTEST DATA--EOF--Pattern--\r"));
     // Item 16: "101" and 10 as five binary digits.
-    EXPECT_NE(sent.find("AT+CPSMS=1,,,\"10101010\",\"00001010\"\r"), std::string::npos);
-    EXPECT_NE(sent.find("AT+CEDRXS=1,4,5\rAT+KSLEEP=1,2,10\r"), std::string::npos);
+    EXPECT_THAT(sent, HasSubstr("AT+CPSMS=1,,,\"10101010\",\"00001010\"\r"));
+    EXPECT_THAT(sent, HasSubstr("AT+CEDRXS=1,4,5\rAT+KSLEEP=1,2,10\r"));
     EXPECT_EQ(module->RestartCount(), 1);
 }
 
@@ -73,9 +77,9 @@ TEST_F(E2eTest, AnErrorReplyFailsTheItemAndStopsTheRun) {
     Finished run = RunToEnd(RunArgs({"--item", "2", "--item", "1"}), 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("+CME ERROR: 30\r\n"), std::string::npos);
+    EXPECT_THAT(run.out, HasSubstr("+CME ERROR: 30\r\n"));
     EXPECT_EQ(module->ReceivedBytes(), "AT+CSQ\r");  // item 1 never starts
-    EXPECT_EQ(run.err.find("item 1 "), std::string::npos);
+    EXPECT_THAT(run.err, Not(HasSubstr("item 1 ")));
 }
 
 TEST_F(E2eTest, ATimeOutFailsTheItem) {
@@ -93,7 +97,7 @@ TEST_F(E2eTest, APromptWithoutAnswerCountsAsCancelled) {
     Finished run = RunToEnd(RunArgs({"--item", "7"}), 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("--index"), std::string::npos);
+    EXPECT_THAT(run.err, HasSubstr("--index"));
     EXPECT_EQ(run.out, "");
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(module->ReceivedBytes(), "");
@@ -104,7 +108,7 @@ TEST_F(E2eTest, ATimerOutOfRangeShowsTheRangeAndSendsNothing) {
     Finished run = RunToEnd(RunArgs({"--item", "16", "--t3412", "32"}), 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("設定可能範囲：1-31"), std::string::npos);
+    EXPECT_THAT(run.err, HasSubstr("設定可能範囲：1-31"));
     EXPECT_EQ(module->ReceivedBytes(), "");
 }
 
@@ -117,7 +121,7 @@ TEST_F(E2eTest, AConnectionClosedMidRunFailsTheItem) {
     module->Stop();
     ASSERT_TRUE(run.WaitForExit(30s));
     EXPECT_EQ(run.ExitCode(), 1);
-    EXPECT_NE(run.Stdout().find("AT+GNSSNMEA=4\rCOM send error.\r\n"), std::string::npos) << run.Stdout();
+    EXPECT_THAT(run.Stdout(), HasSubstr("AT+GNSSNMEA=4\rCOM send error.\r\n"));
 }
 
 // Item 0 through varnok-sim as a program: it comes back from its restart late, so the runner's
@@ -137,11 +141,11 @@ TEST_F(E2eTest, ItemZeroAcrossALateRestartOfTheSimulatorProgram) {
     EXPECT_GE(match[1].length(), 2);
     const std::string afterDots = match[2];
     // The restarted module echoes again until ATE0 is taken.
-    EXPECT_NE(afterDots.find("ATE0\rATE0\r\r\n"), std::string::npos) << afterDots;
-    EXPECT_NE(run.out.find("AT+KCARRIERCFG=7\r"), std::string::npos);
-    EXPECT_NE(run.out.find("AT+KBNDCFG=0,40001\r"), std::string::npos);
-    EXPECT_NE(afterDots.find("AT+KCNXCFG=1,\"GPRS\",\"docomo.apn\",\"du\",\"**\"\r"), std::string::npos);
-    EXPECT_NE(afterDots.find("AT+CGATT=1\r"), std::string::npos);
+    EXPECT_THAT(afterDots, HasSubstr("ATE0\rATE0\r\r\n"));
+    EXPECT_THAT(run.out, HasSubstr("AT+KCARRIERCFG=7\r"));
+    EXPECT_THAT(run.out, HasSubstr("AT+KBNDCFG=0,40001\r"));
+    EXPECT_THAT(afterDots, HasSubstr("AT+KCNXCFG=1,\"GPRS\",\"docomo.apn\",\"du\",\"**\"\r"));
+    EXPECT_THAT(afterDots, HasSubstr("AT+CGATT=1\r"));
     sim.Signal(SIGTERM);
     EXPECT_TRUE(sim.WaitForExit(10s));
 }

@@ -1,8 +1,12 @@
 // Ctrl-C during each kind of wait, refused values and usage errors, and the port list.
+#include <gmock/gmock.h>
 #include <csignal>
 #include <thread>
 
 #include "tests/e2e/e2e_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok::test {
 namespace {
@@ -37,8 +41,8 @@ TEST_P(InterruptTest, CtrlCEndsTheRunPromptly) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     RecordProperty("exit_after_ctrl_c_ms", static_cast<int>(took.count()));
     EXPECT_EQ(run.ExitCode(), 1);
-    EXPECT_NE(run.Stderr().find("stopped"), std::string::npos) << run.Stderr();
-    EXPECT_EQ(module->ReceivedBytes().find(c.neverSent), std::string::npos);
+    EXPECT_THAT(run.Stderr(), HasSubstr("stopped"));
+    EXPECT_THAT(module->ReceivedBytes(), Not(HasSubstr(c.neverSent)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +71,7 @@ TEST_P(UsageTest, RefusedWithExitTwo) {
     Finished run = RunToEnd(argv, 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
     EXPECT_EQ(run.out, "");
 }
 
@@ -111,7 +115,7 @@ TEST_F(E2eTest, ARefusedPasswordIsNeverPrinted) {
     const std::string password = "Secret" + std::string(60, 'z');
     Finished run = RunToEnd({kRunProgram, "--com", "1", "--item", "0", "--password", password}, 30s);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err.find("Secret"), std::string::npos);
+    EXPECT_THAT(run.err, Not(HasSubstr("Secret")));
 }
 
 TEST_F(E2eTest, APasswordFromAFileReachesTheModuleAndIsNeverPrinted) {
@@ -126,9 +130,9 @@ TEST_F(E2eTest, APasswordFromAFileReachesTheModuleAndIsNeverPrinted) {
     Finished run = RunToEnd(RunArgs({"--item", "0", "--apn", "file.apn", "--password-file", path}), 60s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(module->ReceivedBytes().find("\"file.apn\",\"\",\"Fi1ePw\"\r"), std::string::npos);
-    EXPECT_EQ((run.out + run.err).find("Fi1ePw"), std::string::npos);
-    EXPECT_NE(run.out.find("\"file.apn\",\"\",\"******\""), std::string::npos);
+    EXPECT_THAT(module->ReceivedBytes(), HasSubstr("\"file.apn\",\"\",\"Fi1ePw\"\r"));
+    EXPECT_THAT((run.out + run.err), Not(HasSubstr("Fi1ePw")));
+    EXPECT_THAT(run.out, HasSubstr("\"file.apn\",\"\",\"******\""));
 
     Finished missing = RunToEnd(RunArgs({"--item", "0", "--password-file", path + ".absent"}), 30s);
     EXPECT_EQ(missing.exitCode, 2);
@@ -140,7 +144,7 @@ TEST_F(E2eTest, APortThatIsNotThereIsAPortError) {
     Finished run = RunToEnd({kRunProgram, "--com", "250", "--item", "1", "--settings", settingsPath}, 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("COM error."), std::string::npos);
+    EXPECT_THAT(run.err, HasSubstr("COM error."));
     Finished byPath = RunToEnd({kRunProgram, "--device", "/nonexistent/tty", "--item", "1"}, 30s);
     EXPECT_EQ(byPath.exitCode, 2);
 }
@@ -157,7 +161,7 @@ TEST_F(E2eTest, TheListShowsTheSimulatedModule) {
     Finished run = RunToEnd({kRunProgram, "--list"}, 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("COM" + std::to_string(kCom) + "\t" + module->DevicePath() + "\t"), std::string::npos)
+    EXPECT_THAT(run.out, HasSubstr("COM" + std::to_string(kCom) + "\t" + module->DevicePath() + "\t"))
         << run.out;
 }
 
@@ -167,7 +171,7 @@ TEST_F(E2eTest, HelpDocumentsTheOptions) {
     for (const char* option : {"--com", "--device", "--item", "--all", "--network", "--apn", "--user", "--password",
                                "--phone", "--message", "--index", "--t3412", "--tcp-address", "--tcp-port", "--list",
                                "--settings"})
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+        EXPECT_THAT(run.out, HasSubstr(option)) << option;
 }
 
 // The settings file's values are the prompts' start values; options still win.
@@ -187,14 +191,14 @@ TEST_F(E2eTest, TheSettingsFileGivesTheStartValues) {
                              "--item", "5", "--message", "m"},
                             30s);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(module->ReceivedBytes().find("AT+KTCPCFG=1,0,\"198.51.100.7\",7\r"), std::string::npos);
-    EXPECT_NE(module->ReceivedBytes().find("AT+CMGS=\"0311112222\"\r"), std::string::npos);
+    EXPECT_THAT(module->ReceivedBytes(), HasSubstr("AT+KTCPCFG=1,0,\"198.51.100.7\",7\r"));
+    EXPECT_THAT(module->ReceivedBytes(), HasSubstr("AT+CMGS=\"0311112222\"\r"));
     module->ClearReceived();
     Finished apn = RunToEnd({kRunProgram, "--com", std::to_string(kCom), "--settings", path, "--item", "0"}, 60s);
     EXPECT_EQ(apn.exitCode, 0) << apn.err;
-    EXPECT_NE(module->ReceivedBytes().find("AT+KCARRIERCFG=15\r"), std::string::npos);
-    EXPECT_NE(module->ReceivedBytes().find("\"sierra.apn\",\"su\",\"plainpw\""), std::string::npos);
-    EXPECT_EQ(apn.out.find("plainpw"), std::string::npos);
+    EXPECT_THAT(module->ReceivedBytes(), HasSubstr("AT+KCARRIERCFG=15\r"));
+    EXPECT_THAT(module->ReceivedBytes(), HasSubstr("\"sierra.apn\",\"su\",\"plainpw\""));
+    EXPECT_THAT(apn.out, Not(HasSubstr("plainpw")));
 }
 
 }  // namespace

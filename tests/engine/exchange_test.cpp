@@ -1,5 +1,6 @@
 // The command exchange and the reader over a real pseudo-terminal: the bytes that go out, the
 // lines that come back, and the verdicts they give.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 #include "tests/support/pty_peer.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok {
 namespace {
@@ -81,7 +85,7 @@ TEST_F(ExchangeTest, EchoTextReplacesTheCommandInTheLogOnly) {
     EXPECT_EQ(module.get(), "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pw\"\r");
     ASSERT_FALSE(log.Entries().empty());
     EXPECT_EQ(log.Entries().front(), "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"**\"\r");
-    EXPECT_EQ(log.Text().find("pw"), std::string::npos);
+    EXPECT_THAT(log.Text(), Not(HasSubstr("pw")));
 }
 
 struct ReplyCase {
@@ -137,7 +141,7 @@ TEST_F(ExchangeTest, UnfinishedStaleLineIsDrainedBeforeTheCommand) {
     EXPECT_EQ(SendCommand(state, log, 3000, "AT", ""), kSuccess);
     module.get();
     ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
-    EXPECT_EQ(log.Text().find("CEREG"), std::string::npos);
+    EXPECT_THAT(log.Text(), Not(HasSubstr("CEREG")));
     EXPECT_EQ(log.Entries(), (std::vector<std::string>{"AT\r", "\r\nOK\r\n"}));
 }
 

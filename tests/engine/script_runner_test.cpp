@@ -1,5 +1,6 @@
 // The script runner against the simulated module: the bytes each directive puts on the line, what
 // the log shows, the prompts' answers in the settings, and every way a run ends.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -16,6 +17,9 @@
 #include "tests/engine/runner_fakes.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok {
 namespace {
@@ -100,14 +104,14 @@ TEST_F(RunnerTest, AnItemThatClearsTheLogRunsBetweenDisableAndEnable) {
     EXPECT_EQ(RunTestItem(2, context), RunOutcome::Completed);
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
     EXPECT_EQ(module->ReceivedBytes(), "AT+CSQ\r");
-    EXPECT_NE(log.Text().find("+CSQ: 17,99\r\n"), std::string::npos);
+    EXPECT_THAT(log.Text(), HasSubstr("+CSQ: 17,99\r\n"));
     EXPECT_EQ(log.Entries().front(), "AT+CSQ\r");
 }
 
 TEST_F(RunnerTest, AnItemThatContinuesAnEarlierOneKeepsTheLog) {
     EXPECT_EQ(RunTestItem(15, context), RunOutcome::ExchangeFailed);  // no session: +CME ERROR: 910
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
-    EXPECT_NE(log.Text().find("+CME ERROR: 910"), std::string::npos);
+    EXPECT_THAT(log.Text(), HasSubstr("+CME ERROR: 910"));
 }
 
 TEST_F(RunnerTest, AStopRequestedBeforeTheRunBeginsIsNotLost) {
@@ -159,10 +163,10 @@ TEST_F(RunnerTest, InitialisationWithKddiAcrossTheModuleRestart) {
               "ATE0\rAT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"kuser\",\"pa%ss\"\rAT+CGDCONT=1,\"IP\",\"kddi.apn\"\r"
               "AT+CGATT=1\r");
     const std::string shown = log.Text();
-    EXPECT_NE(shown.find("AT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"kuser\",\"*****\"\r"), std::string::npos);
-    EXPECT_EQ(shown.find("pa%ss"), std::string::npos);
+    EXPECT_THAT(shown, HasSubstr("AT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"kuser\",\"*****\"\r"));
+    EXPECT_THAT(shown, Not(HasSubstr("pa%ss")));
     // The restarted module's echo of the second ATE0 reaches the log through the new handle.
-    EXPECT_NE(shown.find("AT+CFUN=1,1\r"), std::string::npos);
+    EXPECT_THAT(shown, HasSubstr("AT+CFUN=1,1\r"));
     EXPECT_NE(shown.find("ATE0\r\r\n", shown.find("AT+CFUN=1,1\r")), std::string::npos);
 
     EXPECT_EQ(settings.network, Kddi);
@@ -185,7 +189,7 @@ TEST_F(RunnerTest, AModuleThatComesBackLateGetsOneDotPerFailedReopenOnOneRow) {
     // The dots are one block; the next command follows them, and the module answers it.
     ASSERT_LT(firstDot + dots, entries.size());
     EXPECT_EQ(entries[firstDot + dots], "AT+CSQ\r");
-    EXPECT_NE(log.Text().find("+CSQ: 17,99"), std::string::npos);
+    EXPECT_THAT(log.Text(), HasSubstr("+CSQ: 17,99"));
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
 }
 
@@ -196,8 +200,8 @@ TEST_F(RunnerTest, PasswordGoesToTheModuleAndOnlyStarsToTheLog) {
     EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}),
               RunOutcome::Completed);
     EXPECT_EQ(module->ReceivedBytes(), "ATE0\rAT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"secret\"\r");
-    EXPECT_NE(log.Text().find("AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"******\"\r"), std::string::npos);
-    EXPECT_EQ(log.Text().find("secret"), std::string::npos);
+    EXPECT_THAT(log.Text(), HasSubstr("AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"******\"\r"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("secret")));
 }
 
 TEST_F(RunnerTest, AnEmptyPasswordLeavesTheEchoEqualToTheCommand) {
@@ -235,7 +239,7 @@ TEST_F(RunnerTest, TheSmsNumberIsRememberedAndTheMessageEndsWithCtrlZ) {
               "AT+CSCS=\"IRA\"\rAT+CMGF=1\rAT+CMGS=\"09012345678\"\rHello %s\r\x1a\r");
     ASSERT_EQ(module->SentMessages().size(), 1u);
     EXPECT_EQ(module->SentMessages()[0].text.substr(0, 8), "Hello %s");
-    EXPECT_NE(log.Text().find("+CMGS:"), std::string::npos);
+    EXPECT_THAT(log.Text(), HasSubstr("+CMGS:"));
 }
 
 TEST_F(RunnerTest, TheMessageIndexIsAskedWithAnEmptyStartAndNotKept) {
@@ -368,7 +372,7 @@ TEST_P(StopTest, AStopRequestEndsTheWaitPromptly) {
     EXPECT_EQ(run.get(), RunOutcome::Stopped);
     EXPECT_EQ(controls.Events(), (Events{"disable"}));
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(module->ReceivedBytes().find("AT+CSQ"), std::string::npos);
+    EXPECT_THAT(module->ReceivedBytes(), Not(HasSubstr("AT+CSQ")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
 // Opening, exclusive use, reconnecting and the connect sequence over a real pseudo-terminal.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/command_exchange.h"
@@ -8,6 +9,8 @@
 #include "tests/support/pty_peer.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
+
+using ::testing::HasSubstr;
 
 namespace varnok {
 namespace {
@@ -56,7 +59,7 @@ TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
         ASSERT_TRUE(link.ConnectPath(peer.slavePath())) << round;
         link.SetDtr(true);  // a pseudo-terminal has no modem lines: refused and ignored
         EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
-        EXPECT_NE(peer.ReceiveUntil("AT\r").find("AT\r"), std::string::npos);
+        EXPECT_THAT(peer.ReceiveUntil("AT\r"), HasSubstr("AT\r"));
         link.DisconnectPort();
         EXPECT_FALSE(state.connected.load());
         EXPECT_EQ(ui.dtrUnchecks.load(), round);
@@ -110,7 +113,7 @@ TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernels
     ASSERT_TRUE(peer.Send(revision));
     EXPECT_TRUE(log.WaitFor(revision)) << log.Text();
     EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
-    EXPECT_NE(peer.ReceiveUntil("AT\r").find("AT\r"), std::string::npos);
+    EXPECT_THAT(peer.ReceiveUntil("AT\r"), HasSubstr("AT\r"));
 
     // Every other byte value, in two lines short enough to be lines.
     std::string low = "<", high = "<";

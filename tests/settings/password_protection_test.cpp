@@ -1,9 +1,13 @@
 // The protected form of passwords.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "settings/password_protection.h"
 #include "tests/settings/settings_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok {
 namespace {
@@ -16,11 +20,11 @@ TEST_F(PasswordProtection, FormHoldsNeitherThePasswordNorAnEqualsSignAndOpensAga
         std::string form;
         ASSERT_TRUE(ProtectPassword(password, form));
         EXPECT_EQ(form.rfind("vk1:", 0), 0u);
-        EXPECT_EQ(form.find('='), std::string::npos) << form;
+        EXPECT_THAT(form, Not(HasSubstr("=")));
         EXPECT_EQ(form.find_first_of("\r\n"), std::string::npos);
         // Short texts turn up in random base64 by chance; a real leak shows with longer ones.
         if (password.size() >= 6) {
-            EXPECT_EQ(form.find(password), std::string::npos);
+            EXPECT_THAT(form, Not(HasSubstr(password)));
         }
         std::string opened;
         ASSERT_TRUE(UnprotectPassword(form, opened));

@@ -1,4 +1,5 @@
 // Loading and saving the settings file.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,6 +16,9 @@
 #include "settings/password_protection.h"
 #include "settings/settings_file.h"
 #include "tests/settings/settings_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok {
 namespace {
@@ -61,7 +65,7 @@ TEST_F(SettingsFile, SavedValuesComeBackExactly) {
     EXPECT_EQ(loaded.tcpAddress, "a=b");
     EXPECT_EQ(loaded.tcpPort, "00080");
     EXPECT_EQ(loaded.smsPhone, saved.smsPhone);
-    EXPECT_NE(Read(iniPath()).find("\r\nNETWORK=7\r\n"), std::string::npos);
+    EXPECT_THAT(Read(iniPath()), HasSubstr("\r\nNETWORK=7\r\n"));
 }
 
 struct LoadCase {
@@ -170,12 +174,12 @@ TEST_F(SettingsFile, PlainPasswordLoadsAndIsSavedProtected) {
     SaveSettings(iniPath(), settings, 1);
 
     std::string file = Read(iniPath());
-    EXPECT_EQ(file.find("secret"), std::string::npos);
+    EXPECT_THAT(file, Not(HasSubstr("secret")));
     std::size_t line = file.find("\r\nPASSWORD1=");
     ASSERT_NE(line, std::string::npos);
     std::string value = file.substr(line + 12, file.find("\r\n", line + 2) - line - 12);
     EXPECT_EQ(value.rfind("vk1:", 0), 0u);
-    EXPECT_EQ(value.find('='), std::string::npos);
+    EXPECT_THAT(value, Not(HasSubstr("=")));
 
     ModuleSettings reloaded;
     LoadText(file, reloaded);
@@ -191,8 +195,8 @@ TEST_F(SettingsFile, WithoutAKeyThePasswordIsNotWritten) {
     settings.apnSets[0].apnName = "apn";
     SaveSettings(iniPath(), settings, 1);
     std::string file = Read(iniPath());
-    EXPECT_EQ(file.find("secret"), std::string::npos);
-    EXPECT_NE(file.find("\r\nAPN0=apn\r\nUSER0=\r\nPASSWORD0=\r\n"), std::string::npos);
+    EXPECT_THAT(file, Not(HasSubstr("secret")));
+    EXPECT_THAT(file, HasSubstr("\r\nAPN0=apn\r\nUSER0=\r\nPASSWORD0=\r\n"));
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -235,7 +239,7 @@ TEST_P(KeyLosses, AProtectedPasswordThatDoesNotOpenIsSavedAsItWasRead) {
     SaveSettings(iniPath(), loaded, 1);
     const std::string saved = Read(iniPath());
     EXPECT_EQ(LineValue(saved, "PASSWORD1="), protectedForm);
-    EXPECT_EQ(saved.find("Secret-pw"), std::string::npos);
+    EXPECT_THAT(saved, Not(HasSubstr("Secret-pw")));
 
     std::filesystem::remove_all(keyPath);
     Write(keyPath, rightKey);

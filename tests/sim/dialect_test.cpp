@@ -1,8 +1,12 @@
 // The module's dialect as the tool sees it through the pseudo-terminal.
+#include <gmock/gmock.h>
 #include <string>
 #include <vector>
 
 #include "tests/sim/sim_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok::sim::testing {
 namespace {
@@ -125,7 +129,7 @@ TEST_F(DialectTest, ReadingMarksAMessageReadAndDeletingEmptiesItsSlot) {
     EXPECT_EQ(Exchange("AT+CMGR=1\r"),
               "\r\n+CMGR: \"REC UNREAD\",\"+819012345678\",,\"24/03/05,14:07:09+36\"\r\nHello from the network\r\n"
               "\r\nOK\r\n");
-    EXPECT_NE(Exchange("AT+CMGR=1\r").find("+CMGR: \"REC READ\""), std::string::npos);
+    EXPECT_THAT(Exchange("AT+CMGR=1\r"), HasSubstr("+CMGR: \"REC READ\""));
     EXPECT_EQ(Exchange("AT+CMGD=1\r"), "\r\nOK\r\n");
     EXPECT_EQ(Exchange("AT+CMGR=1\r", "321\r\n"), "\r\n+CMS ERROR: 321\r\n");
     EXPECT_EQ(Exchange("AT+CMGD=1\r", "321\r\n"), "\r\n+CMS ERROR: 321\r\n");
@@ -152,8 +156,8 @@ TEST_F(DialectTest, ClockQueryReturnsTheSetTimeAdvanced) {
         client_.ReadFor(100);
         later = Exchange("AT+CCLK?\r");
     }
-    EXPECT_NE(later.find("\"24/02/29,00:00:"), std::string::npos) << later;   // leap year
-    EXPECT_NE(later.find("-04\""), std::string::npos) << later;
+    EXPECT_THAT(later, HasSubstr("\"24/02/29,00:00:"));   // leap year
+    EXPECT_THAT(later, HasSubstr("-04\""));
 }
 
 TEST_F(DialectTest, GnssStartsOnlyWithTheRadioOffAndStops) {
@@ -198,13 +202,13 @@ TEST_F(DialectTest, NmeaStreamsInDataModeUntilPlusPlusPlusWithGuardTime) {
     // A clean "+++" after silence ends the data mode with exactly one OK.
     client_.Send("+++");
     std::string tail = client_.ReadUntil("\r\nOK\r\n");
-    ASSERT_NE(tail.find("\r\nOK\r\n"), std::string::npos);
+    ASSERT_THAT(tail, HasSubstr("\r\nOK\r\n"));
     EXPECT_EQ(tail.find("OK"), tail.rfind("OK"));
     // Command mode again, and the stream has stopped.
     std::string after = Exchange("AT\r");
-    EXPECT_EQ(after.find('$'), std::string::npos) << after;
+    EXPECT_THAT(after, Not(HasSubstr("$")));
     EXPECT_EQ(after, "\r\nOK\r\n");
-    EXPECT_EQ(client_.ReadFor(400).find('$'), std::string::npos);
+    EXPECT_THAT(client_.ReadFor(400), Not(HasSubstr("$")));
 }
 
 TEST_F(DialectTest, TcpSessionSendsDataUpToTheEndPattern) {

@@ -1,7 +1,10 @@
 // Fault injection: what each option does to the module's output, seen through the pseudo-terminal.
+#include <gmock/gmock.h>
 #include <string>
 
 #include "tests/sim/sim_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace varnok::sim::testing {
 namespace {
@@ -51,11 +54,11 @@ TEST_F(FaultTest, UnsolicitedLinesComeAtTheirInterval) {
     options.unsolicitedIntervalMs = 100;
     StartModule(options);
     std::string got = client_.ReadUntil("+CEREG: 1\r\n\r\n+CEREG: 1\r\n");
-    EXPECT_NE(got.find("\r\n+CEREG: 1\r\n\r\n+CEREG: 1\r\n"), std::string::npos);
+    EXPECT_THAT(got, HasSubstr("\r\n+CEREG: 1\r\n\r\n+CEREG: 1\r\n"));
     // Changed at run time: the new line replaces the old one; switched off, none comes.
     module_->SetUnsolicited("+CMTI: \"SM\",1", 100);
     got = client_.ReadUntil("+CMTI: \"SM\",1\r\n");
-    EXPECT_NE(got.find("+CMTI: \"SM\",1\r\n"), std::string::npos);
+    EXPECT_THAT(got, HasSubstr("+CMTI: \"SM\",1\r\n"));
     module_->SetUnsolicited("", 0);
     client_.ReadFor(300);   // a line that was already on its way
     EchoOff();
@@ -131,7 +134,7 @@ TEST_F(FaultTest, BackToBackNmeaStreamsWithoutGaps) {
     }
     client_.ReadFor(400);   // guard time of silence, also draining what is in flight
     client_.Send("+++");
-    EXPECT_NE(client_.ReadUntil("\r\nOK\r\n", 20000).find("\r\nOK\r\n"), std::string::npos);
+    EXPECT_THAT(client_.ReadUntil("\r\nOK\r\n", 20000), HasSubstr("\r\nOK\r\n"));
 }
 
 }  // namespace

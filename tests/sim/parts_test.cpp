@@ -1,5 +1,6 @@
 // The simulator's parts on their own: output shaping on a synthetic clock, timers, command-line
 // splitting, NMEA checksums and program options.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,9 @@
 #include "sim/nmea.h"
 #include "sim/output_shaper.h"
 #include "sim/timer_queue.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok::sim {
 namespace {
@@ -149,7 +153,7 @@ TEST(NmeaTest, SentencesCarryTheirChecksum) {
     // 2024-03-05 05:37:40 UTC
     std::string burst = NmeaBurst(24 * 365 * 86400LL + 6 * 86400LL + 64 * 86400LL + 5 * 3600 + 37 * 60 + 40, 0, true);
     EXPECT_EQ(burst.substr(0, 18), "$GPGGA,053740.000,");
-    EXPECT_NE(burst.find(",050324,"), std::string::npos) << burst;
+    EXPECT_THAT(burst, HasSubstr(",050324,"));
 }
 
 TEST(CommandLineTest, OptionsAndEscapedBytes) {
@@ -189,12 +193,12 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
           "--chunk-bytes", "--chunk-gap-ms", "--pace", "--boot-noise", "--noise-before-reply", "--unsolicited",
           "--unsolicited-interval-ms", "--long-line", "--lf-line-ends", "--silent", "--error", "--error-text",
           "--late-ms", "--late", "--help"}) {
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+        EXPECT_THAT(help, HasSubstr(option)) << option;
         // Every documented option is also understood.
         if (std::string(option) == "--help") continue;
         std::vector<const char*> argv = {"varnok-sim", option, "1"};
         std::string error = ParseCommandLine(3, argv.data()).error;
-        EXPECT_EQ(error.find("unknown option " + std::string(option)), std::string::npos) << option;
+        EXPECT_THAT(error, Not(HasSubstr("unknown option " + std::string(option)))) << option;
     }
 }
 

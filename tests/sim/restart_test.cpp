@@ -1,8 +1,11 @@
 // AT+CFUN=1,1: the port vanishes and comes back as a new pseudo-terminal under the same COM number.
+#include <gmock/gmock.h>
 #include <string>
 
 #include "platform/virtual_ports.h"
 #include "tests/sim/sim_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace varnok::sim::testing {
 namespace {
@@ -36,7 +39,7 @@ TEST_F(RestartTest, PortVanishesAndComesBackUnderTheSameComNumberWithEchoOn) {
     client_.Close();
     ASSERT_TRUE(client_.Open(registered->devicePath));
     std::string boot = client_.ReadUntil("+KSUP: 0\r\n");
-    EXPECT_NE(boot.find("\r\n+KSUP: 0\r\n"), std::string::npos);
+    EXPECT_THAT(boot, HasSubstr("\r\n+KSUP: 0\r\n"));
     EXPECT_EQ(Exchange("AT\r"), "AT\r\r\nOK\r\n");   // echo is on again
 }
 

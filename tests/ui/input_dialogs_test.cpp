@@ -1,5 +1,6 @@
 // The three input dialogs through the PromptService the runner uses: checks, messages in their
 // order, trimming, byte lengths in the system code page, the APN dialog's network switching.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,9 @@
 #include "settings/input_rules.h"
 #include "ui/input_text.h"
 #include "ui/varnok_test_input_apn.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok::uitest {
 namespace {
@@ -587,8 +591,8 @@ TEST(InputApnDialog, PasswordBoxNeverShowsThePassword) {
     prompts.service.PromptApnSet(StoredSets(), Docomo);
     EXPECT_EQ(held, "docomo-pw");
     EXPECT_FALSE(displayed.empty());
-    EXPECT_EQ(displayed.find("docomo-pw"), std::string::npos);
-    for (char c : std::string("docomopw")) EXPECT_EQ(displayed.find(c), std::string::npos);
+    EXPECT_THAT(displayed, Not(HasSubstr("docomo-pw")));
+    for (char c : std::string("docomopw")) EXPECT_THAT(displayed, Not(HasSubstr(std::string(1, c))));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window against the simulated module, registered as COM5 in the test's private port
 // directory so that discovery lists it like any port.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +21,9 @@
 #include "ui/input_text.h"
 #include "ui/varnok_test_dlg.h"
 #include "ui/varnok_test_input_apn.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok::uitest {
 namespace {
@@ -129,7 +133,7 @@ TEST_F(MainWindowTest, StartsDisconnectedWithListsFilledAndPanelHidden) {
     RunWindow([&](CVarnok_testDlg& w) {
         EXPECT_EQ(w.GetWindowText(), "Varn_test2");
         ASSERT_EQ(w.portList.GetCount(), 1);
-        EXPECT_NE(w.portList.GetLBText(0).find("(COM5)"), std::string::npos);
+        EXPECT_THAT(w.portList.GetLBText(0), HasSubstr("(COM5)"));
         EXPECT_EQ(w.portList.GetCurSel(), 0);
         EXPECT_TRUE(w.portList.IsWindowEnabled());
         ASSERT_EQ(w.testList.GetCount(), kTestItemCount);
@@ -186,7 +190,7 @@ TEST_F(MainWindowTest, ConnectAndDisconnectSetLabelsStatesAndDtrBox) {
         EXPECT_EQ(w.connectButton.GetWindowText(), res::kConnectText);
         EXPECT_EQ(RunControlStates(w), kAllDisabled);
         EXPECT_TRUE(w.portList.IsWindowEnabled());
-        EXPECT_NE(w.logView.GetWindowText().find("kept"), std::string::npos);
+        EXPECT_THAT(w.logView.GetWindowText(), HasSubstr("kept"));
 
         Connect(w);
         EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_UNCHECKED);
@@ -306,7 +310,7 @@ TEST_F(MainWindowTest, EscWhileConnectedEndsTheWindowSavesSettingsAndReleasesThe
         EXPECT_FALSE(w.IsRunning());
     });
     EXPECT_EQ(result, dialogkit::IDCANCEL);
-    EXPECT_NE(ReadFile(settingsPath).find("COM=5"), std::string::npos);
+    EXPECT_THAT(ReadFile(settingsPath), HasSubstr("COM=5"));
     window.reset();  // the object's end shuts the port down
     PortHandleSlot slot;
     EXPECT_EQ(OpenPort(MakePortPath(kComNumber), slot), 1);
@@ -340,7 +344,7 @@ TEST_F(MainWindowTest, TheStoredPortNumberIsKeptWhileThatPortIsAbsent) {
         window.reset();
         const std::string file = ReadFile(settingsPath);
         EXPECT_EQ(file.rfind(c.saved, 0), 0u) << file;
-        EXPECT_NE(file.find("APN0=kept\r\n"), std::string::npos);
+        EXPECT_THAT(file, HasSubstr("APN0=kept\r\n"));
     }
 }
 
@@ -371,7 +375,7 @@ TEST_F(MainWindowTest, CloseBoxDuringAPauseEndsTheRunWithoutWaitingItOut) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     });
     EXPECT_FALSE(window->IsRunAlive());
-    EXPECT_EQ(module->ReceivedBytes().find("AT+GNSSNMEA=4"), std::string::npos);
+    EXPECT_THAT(module->ReceivedBytes(), Not(HasSubstr("AT+GNSSNMEA=4")));
     window.reset();
 }
 
@@ -436,17 +440,16 @@ TEST_F(MainWindowTest, ItemZeroRunsAcrossTheModuleRestartWithTheApnDialogAnswere
         dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }, std::chrono::seconds(90)));
         const std::string received = module->ReceivedBytes();
-        EXPECT_NE(received.find("AT+KCARRIERCFG=4\r"), std::string::npos);
-        EXPECT_NE(received.find("AT+KBNDCFG=0,2020000\r"), std::string::npos);
-        EXPECT_NE(received.find("AT+KCNXCFG=1,\"GPRS\",\"apn.kddi\",\"kuser\",\"kpw12\"\r"),
-                  std::string::npos);
-        EXPECT_NE(received.find("AT+CGDCONT=1,\"IP\",\"apn.kddi\"\r"), std::string::npos);
-        EXPECT_NE(received.find("AT+CGATT=1\r"), std::string::npos);
+        EXPECT_THAT(received, HasSubstr("AT+KCARRIERCFG=4\r"));
+        EXPECT_THAT(received, HasSubstr("AT+KBNDCFG=0,2020000\r"));
+        EXPECT_THAT(received, HasSubstr("AT+KCNXCFG=1,\"GPRS\",\"apn.kddi\",\"kuser\",\"kpw12\"\r"));
+        EXPECT_THAT(received, HasSubstr("AT+CGDCONT=1,\"IP\",\"apn.kddi\"\r"));
+        EXPECT_THAT(received, HasSubstr("AT+CGATT=1\r"));
         EXPECT_EQ(module->RestartCount(), 1);
         const std::string log = w.logView.GetWindowText();
-        EXPECT_NE(log.find("\"apn.kddi\",\"kuser\",\"*****\""), std::string::npos);
-        EXPECT_EQ(log.find("kpw12"), std::string::npos);
-        EXPECT_NE(log.find("AT+CGATT=1"), std::string::npos);
+        EXPECT_THAT(log, HasSubstr("\"apn.kddi\",\"kuser\",\"*****\""));
+        EXPECT_THAT(log, Not(HasSubstr("kpw12")));
+        EXPECT_THAT(log, HasSubstr("AT+CGATT=1"));
         EXPECT_EQ(RunControlStates(w), kAllEnabled);
         EXPECT_EQ(w.settings.network, Kddi);
         EXPECT_EQ(w.settings.apnSets[1].apnName, "apn.kddi");
