@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/prompt_service.h"
-#include "sim/simulated_module.h"
 #include "ui/dialog_prompts.h"
 #include "ui/dialogkit/application.h"
 #include "ui/dialogkit/peer.h"
@@ -18,6 +17,7 @@
 #include "ui/varnok_test_input.h"
 #include "ui/varnok_test_input_apn.h"
 #include "ui/varnok_test_input_tcp.h"
+#include "ui/screenshots/screenshot_ports.h"
 
 namespace fs = std::filesystem;
 using namespace varnok;
@@ -26,7 +26,7 @@ namespace {
 
 bool Save(dialogkit::CDialog& dialog, const fs::path& file) {
     bool saved = dialog.Peer() != nullptr && dialog.Peer()->SaveImage(file.string());
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", file.c_str());
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", file.string().c_str());
     return saved;
 }
 
@@ -51,29 +51,19 @@ int main(int argc, char** argv) {
     }
     const fs::path out = argv[1];
     fs::create_directories(out);
-    const fs::path portDir = fs::temp_directory_path() / ("varnok-shots-" + std::to_string(::getpid()));
-    // A private port directory with one simulated module and an empty device tree, so that the
-    // port list shows the simulated port only, whatever the machine has.
-    fs::create_directories(portDir / "sysfs" / "class" / "tty");
-    fs::create_directories(portDir / "config");
-    fs::permissions(portDir, fs::perms::owner_all, fs::perm_options::replace);
-    fs::permissions(portDir / "config", fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("VARNOK_PORT_DIR", portDir.c_str(), 1);
-    ::setenv("VARNOK_SYSFS_ROOT", (portDir / "sysfs").c_str(), 1);
-    ::setenv("VARNOK_CONFIG_DIR", (portDir / "config").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-
-    sim::SimOptions options;
-    options.comNumber = 3;
-    sim::SimulatedModule module(options);
-    module.Start();
+    // A port for the main window's list, so that it starts instead of ending at "no device".
+    ScreenshotPorts ports;
+    if (!ports.Ready()) {
+        std::fprintf(stderr, "varnok-screenshots: no port for the main window\n");
+        return 1;
+    }
 
     dialogkit::Application application(argc, argv, "Varnok_test");
     bool ok = true;
 
     // Main window as it starts.
     {
-        ui::CVarnok_testDlg window((portDir / "shots.ini").string());
+        ui::CVarnok_testDlg window(ports.SettingsPath());
         int step = 0;
         dialogkit::SetDialogShownHook([&](dialogkit::CDialog& shown) {
             if (&shown != &window) return;
@@ -120,7 +110,5 @@ int main(int argc, char** argv) {
         shoot(dialog, "input_apn_dialog.png");
     }
     dialogkit::SetDialogShownHook({});
-    module.Stop();
-    fs::remove_all(portDir);
     return ok ? 0 : 1;
 }
