@@ -4,25 +4,27 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <mutex>
 
 namespace varnok::platform {
 
 namespace {
 
-// Converts with one iconv descriptor per call: iconv state is not shared between threads.
-class Converter {
+// One iconv descriptor. iconv state is not shared between threads: each user owns its own.
+class IconvConverter {
 public:
-    Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
-    ~Converter() {
+    IconvConverter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+    ~IconvConverter() {
         if (ok()) ::iconv_close(cd_);
     }
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    // Converts as much as possible; returns the number of input bytes consumed.
+    // Converts as much as possible; returns the number of input bytes consumed. The descriptor
+    // is back in its initial state afterwards, also after an invalid byte.
     std::size_t Convert(std::string_view in, std::string& out) {
         char* src = const_cast<char*>(in.data());
         std::size_t srcLeft = in.size();
-        char buffer[1024];
+        char buffer[4096];
         while (srcLeft > 0) {
             char* dst = buffer;
             std::size_t dstLeft = sizeof buffer;
@@ -30,12 +32,25 @@ public:
             out.append(buffer, sizeof buffer - dstLeft);
             if (r == static_cast<std::size_t>(-1) && errno != E2BIG) break;
         }
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         return in.size() - srcLeft;
     }
 
 private:
     iconv_t cd_;
 };
+
+// Decodes with `cd`: a byte that does not decode becomes U+FFFD and decoding goes on after it.
+void DecodeWith(IconvConverter& cd, std::string_view bytes, std::string& out) {
+    while (!bytes.empty()) {
+        std::size_t used = cd.Convert(bytes, out);
+        bytes.remove_prefix(used);
+        if (!bytes.empty()) {
+            out += "\xEF\xBF\xBD";
+            bytes.remove_prefix(1);
+        }
+    }
+}
 
 }  // namespace
 
@@ -45,24 +60,31 @@ bool IsDbcsLeadByte(unsigned char byte) {
 
 bool Utf8ToSystemCodePage(std::string_view utf8, std::string& out) {
     out.clear();
-    Converter cd("CP932", "UTF-8");
+    IconvConverter cd("CP932", "UTF-8");
     if (!cd.ok()) return false;
     return cd.Convert(utf8, out) == utf8.size();
 }
 
 std::string SystemCodePageToUtf8(std::string_view bytes) {
     std::string out;
-    Converter cd("UTF-8", "CP932");
-    if (!cd.ok()) return std::string(bytes);
-    while (!bytes.empty()) {
-        std::size_t used = cd.Convert(bytes, out);
-        bytes.remove_prefix(used);
-        if (!bytes.empty()) {
-            out += "\xEF\xBF\xBD";  // U+FFFD for the byte that does not decode; go on after it
-            bytes.remove_prefix(1);
-        }
-    }
+    SystemCodePageDecoder().Decode(bytes, out);
     return out;
+}
+
+struct SystemCodePageDecoder::Converter : IconvConverter {
+    Converter() : IconvConverter("UTF-8", "CP932") {}
+};
+
+SystemCodePageDecoder::SystemCodePageDecoder() = default;
+SystemCodePageDecoder::~SystemCodePageDecoder() = default;
+
+void SystemCodePageDecoder::DecodeRun(std::string_view run, std::string& out) {
+    if (!converter_) converter_ = std::make_unique<Converter>();
+    if (converter_->ok()) {
+        DecodeWith(*converter_, run, out);
+    } else {
+        out.append(run);
+    }
 }
 
 }  // namespace varnok::platform
