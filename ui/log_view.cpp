@@ -1,10 +1,37 @@
 #include "ui/log_view.h"
 
+#include <algorithm>
+
+#include "platform/codepage.h"
+
 namespace varnok::ui {
 
-LogView::LogView(dialogkit::CEdit& edit, dialogkit::UiCallGate& gate) : edit_(edit), gate_(gate) {}
-
 namespace {
+
+bool IsLeadByte(char c) { return platform::IsDbcsLeadByte(static_cast<unsigned char>(c)); }
+
+// True when `text` ends with the first byte of a double-byte character, whose second byte has
+// not come (yet): decoded on its own, such a text ends in U+FFFD.
+bool EndsInsideCharacter(std::string_view text) {
+    if (text.empty() || !IsLeadByte(text.back())) return false;
+    std::size_t at = 0;
+    while (at + 1 < text.size()) at += IsLeadByte(text[at]) ? 2 : 1;
+    return at + 1 == text.size();
+}
+
+// A place to cut `text` between `from` (a character boundary) and `limit`: after the last line
+// break before `limit`, else at the last character boundary before it. Always after `from`.
+std::size_t CutBefore(const std::string& text, std::size_t from, std::size_t limit) {
+    std::size_t lf = text.rfind('\n', limit - 1);
+    if (lf != std::string::npos && lf >= from) return lf + 1;
+    std::size_t at = from;
+    while (at < limit) {
+        std::size_t next = at + (IsLeadByte(text[at]) ? 2 : 1);
+        if (next > limit) break;
+        at = next;
+    }
+    return at > from ? at : limit;
+}
 
 // Where the last `keep` characters of UTF-8 text begin, moved on to the start of a line.
 std::size_t StartOfLastLines(const std::string& text, std::size_t keep) {
@@ -20,132 +47,230 @@ std::size_t StartOfLastLines(const std::string& text, std::size_t keep) {
 
 }  // namespace
 
-void LogView::QueueEntry(Entry entry) {
-    bool post;
-    {
-        std::lock_guard lock(mutex_);
-        pendingBytes_ += entry.text.size();
-        pending_.push_back(std::move(entry));
-        // A flood that outruns the UI thread: what the view would drop anyway is dropped here,
-        // and a clear in front stands for it.
-        const std::size_t enough = 2 * static_cast<std::size_t>(kMaxCharacters);
-        if (pendingBytes_ > 2 * enough) {
-            while (!pending_.empty() && pendingBytes_ - pending_.front().text.size() >= enough) {
-                pendingBytes_ -= pending_.front().text.size();
-                pending_.pop_front();
-            }
-            pending_.push_front(Entry{true, {}});
-        }
-        post = !flushQueued_;
-        flushQueued_ = true;
+// Characters that `text` shows at the least, whatever came before it: every ASCII byte but a
+// CR, and but an LF that may belong to a CR before it, is at least one character of its own (a
+// double-byte character has at most one ASCII byte; a byte that does not decode still shows).
+std::size_t CharactersAtLeast(std::string_view text) {
+    std::size_t characters = 0;
+    char before = '\r';
+    for (char c : text) {
+        characters += static_cast<unsigned char>(c) < 0x80 && c != '\r' && !(c == '\n' && before == '\r');
+        before = c;
     }
-    // The queued call captures `this`: the gate drops it once the window closes, before the
-    // view goes away.
-    if (post) gate_.Post([this] { Flush(); });
+    return characters;
+}
+
+LogView::LogView(dialogkit::CEdit& edit, dialogkit::UiCallGate& gate) : edit_(edit), gate_(gate) {}
+
+void LogView::QueueText(std::string_view text) {
+    Queue& q = queue_;
+    // Chunks are decoded apart: a text that ended inside a character ends its chunk, so that it
+    // decodes exactly as it would on its own.
+    if (q.chunks.empty() || q.backEndsInsideCharacter || q.chunks.back().text.size() + text.size() > kSliceBytes) {
+        q.chunks.emplace_back();
+    }
+    Chunk& back = q.chunks.back();
+    back.text.append(text);
+    const std::size_t characters = CharactersAtLeast(text);
+    back.characters += characters;
+    q.characters += characters;
+    q.backEndsInsideCharacter = EndsInsideCharacter(text);
+    q.bytes += text.size();
+    // A flood that outruns the UI thread: what could no longer be shown is dropped here already,
+    // so the queue's memory stays bounded while the caller never waits.
+    if (q.characters > static_cast<std::size_t>(kKeptCharacters) + 16 * kSliceBytes || q.bytes > 2 * kShowableBytes) {
+        DropUnshowable();
+    }
+}
+
+void LogView::ClearQueue() {
+    const bool scheduled = queue_.flushScheduled;
+    queue_ = Queue{};
+    queue_.flushScheduled = scheduled;
+}
+
+// Texts older than what still fills the kept size would only pass through the view: they are
+// dropped, and the view is emptied before the rest is shown.
+void LogView::DropUnshowable() {
+    Queue& q = queue_;
+    const auto kept = static_cast<std::size_t>(kKeptCharacters);
+    while (q.chunks.size() > 1 && q.characters - q.chunks.front().characters >= kept) {
+        q.bytes -= q.chunks.front().text.size() - q.frontTaken;
+        q.characters -= q.chunks.front().characters;
+        q.chunks.pop_front();
+        q.frontTaken = 0;
+        q.clearFirst = true;
+    }
+    if (q.chunks.empty()) return;
+    // One text far longer than the view keeps: its older part is cut at the start of a line (or,
+    // in a line that long, at a character).
+    std::string& front = q.chunks.front().text;
+    if (front.size() - q.frontTaken <= kShowableBytes) return;
+    std::size_t skip = front.size() - kShowableBytes;
+    std::size_t lf = front.find('\n', skip);
+    std::size_t cut = lf != std::string::npos ? lf + 1 : CutBefore(front, q.frontTaken, skip);
+    q.bytes -= cut - q.frontTaken;
+    q.frontTaken = cut;
+    q.clearFirst = true;
+}
+
+bool LogView::TakeSlice(std::string& slice) {
+    Queue& q = queue_;
+    DropUnshowable();
+    // One chunk at a time: chunks are decoded apart (see QueueText).
+    if (!q.chunks.empty()) {
+        Chunk& front = q.chunks.front();
+        const std::size_t left = front.text.size() - q.frontTaken;
+        if (left <= kSliceBytes) {
+            if (q.frontTaken == 0) slice.swap(front.text);
+            else slice.assign(front.text, q.frontTaken, left);
+            q.characters -= front.characters;
+            q.chunks.pop_front();
+            q.frontTaken = 0;
+            q.bytes -= left;
+        } else {
+            // One text longer than a slice: its next part.
+            std::size_t cut = CutBefore(front.text, q.frontTaken, q.frontTaken + kSliceBytes);
+            slice.assign(front.text, q.frontTaken, cut - q.frontTaken);
+            q.bytes -= cut - q.frontTaken;
+            q.frontTaken = cut;
+        }
+    }
+    if (q.chunks.empty()) q.backEndsInsideCharacter = false;
+    bool clear = q.clearFirst;
+    q.clearFirst = false;
+    return clear;
 }
 
 void LogView::Append(std::string_view systemText) {
     if (!dialogkit::IsUiThread()) {
-        QueueEntry(Entry{false, std::string(systemText)});
+        bool schedule;
+        {
+            std::lock_guard lock(mutex_);
+            QueueText(systemText);
+            schedule = !queue_.flushScheduled;
+            queue_.flushScheduled = true;
+        }
+        // The queued call captures `this`: the gate drops it once the window closes, before
+        // the view goes away.
+        if (schedule) gate_.PostAfter(kGatherMs, [this] { FlushSlice(); });
         return;
     }
     if (detached_) return;
-    Flush();  // texts of other threads that were handed over earlier go first
     edit_.SetFocus();
-    Insert(text_.Convert(systemText));
+    bool clear = false;
+    std::deque<Chunk> earlier;
+    std::size_t earlierTaken = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.bytes > kSliceBytes) {
+            // A flood is on its way in slices: this text goes behind it (its flush is scheduled).
+            QueueText(systemText);
+            return;
+        }
+        // Texts of other threads that were handed over earlier go first.
+        earlier.swap(queue_.chunks);
+        earlierTaken = queue_.frontTaken;
+        clear = queue_.clearFirst;
+        ClearQueue();
+    }
+    if (clear) ClearView();
+    shown_.clear();
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        text_.Convert(std::string_view(earlier[i].text).substr(i == 0 ? earlierTaken : 0), shown_);
+    }
+    text_.Convert(systemText, shown_);
+    ShowDecoded();
 }
 
 void LogView::Clear() {
     if (!dialogkit::IsUiThread()) {
-        QueueEntry(Entry{true, {}});
-        gate_.RunAndWait([this] { Flush(); });
+        {
+            std::lock_guard lock(mutex_);
+            ClearQueue();
+            queue_.clearFirst = true;
+        }
+        // Unless a flush has emptied the view meanwhile, this does.
+        gate_.RunAndWait([this] {
+            bool clear;
+            {
+                std::lock_guard lock(mutex_);
+                clear = queue_.clearFirst;
+                queue_.clearFirst = false;
+            }
+            if (clear && !detached_) ClearView();
+        });
         return;
     }
     if (detached_) return;
-    Flush();
-    edit_.SetWindowText("");
-    text_.Reset();
-}
-
-void LogView::Flush() {
-    std::deque<Entry> entries;
     {
         std::lock_guard lock(mutex_);
-        entries.swap(pending_);
-        pendingBytes_ = 0;
-        flushQueued_ = false;
+        ClearQueue();
     }
-    if (detached_ || entries.empty()) return;
-    // Entries so far back that newer ones fill the view on their own are not even decoded:
-    // 3 bytes make at least one character (CR CR LF), so 3 x kKeptCharacters bytes suffice.
-    std::size_t first = 0, bytes = 0;
-    const std::size_t enough = 3 * static_cast<std::size_t>(kKeptCharacters);
-    for (std::size_t i = entries.size(); i-- > 0;) {
-        if (entries[i].clear) {
-            first = i;
-            break;
-        }
-        bytes += entries[i].text.size();
-        if (bytes >= enough) {
-            first = i;
-            break;
-        }
+    ClearView();
+}
+
+void LogView::FlushSlice() {
+    slice_.clear();
+    bool clear, more;
+    {
+        std::lock_guard lock(mutex_);
+        clear = TakeSlice(slice_);
+        more = !queue_.chunks.empty();
+        queue_.flushScheduled = more;
     }
-    std::string batch;
-    bool clearView = first > 0;
-    if (first > 0) text_.Reset();
-    for (std::size_t i = first; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
-        if (entry.clear) {
-            batch.clear();
-            text_.Reset();
-            clearView = true;
-        } else {
-            batch += text_.Convert(entry.text);
-        }
-    }
-    // A batch longer than what the view keeps: its last lines replace the whole view.
-    std::size_t start = StartOfLastLines(batch, static_cast<std::size_t>(kKeptCharacters));
-    if (start > 0) {
-        batch.erase(0, start);
-        clearView = true;
-    }
-    if (clearView) edit_.SetWindowText("");
-    if (!batch.empty()) Insert(batch);
+    if (detached_) return;
+    if (clear) ClearView();
+    Show(slice_);
+    // The rest waits behind whatever else the event loop has to do.
+    if (more) gate_.Post([this] { FlushSlice(); });
 }
 
 void LogView::Detach() {
     detached_ = true;
     std::lock_guard lock(mutex_);
-    pending_.clear();
-    pendingBytes_ = 0;
+    ClearQueue();
+    queue_.flushScheduled = true;  // nothing schedules a flush any more
 }
 
-// The caret goes to the end as an empty selection, scrolled into view, and the text replaces it.
-void LogView::Insert(const std::string& shown) {
-    int end = edit_.GetWindowTextLength();
-    edit_.SetSel(end, end);
-    edit_.ReplaceSel(shown);
-    if (edit_.GetWindowTextLength() > kMaxCharacters) TrimTop();
+void LogView::Show(std::string_view systemText) {
+    shown_.clear();
+    text_.Convert(systemText, shown_);
+    ShowDecoded();
 }
 
-void LogView::TrimTop() {
+// The text goes to the end, the caret after it, scrolled into view (one move, one scroll). Lines
+// that would take the view past its size are dropped at the top first.
+void LogView::ShowDecoded() {
+    if (shown_.empty()) return;
     const int length = edit_.GetWindowTextLength();
-    const int cutAtLeast = length - kKeptCharacters;
-    // The first line that starts at or after the cut; lines are found by halving.
-    int low = 0, high = edit_.GetLineCount() - 1;
-    while (low < high) {
-        int middle = (low + high) / 2;
-        if (edit_.LineIndex(middle) < cutAtLeast) low = middle + 1;
-        else high = middle;
+    std::size_t adding = CountCharacters(shown_);
+    if (static_cast<std::size_t>(length) + adding > static_cast<std::size_t>(kMaxCharacters)) {
+        if (adding >= static_cast<std::size_t>(kKeptCharacters)) {
+            // The new text alone fills what the view keeps: its last lines replace the view.
+            shown_.erase(0, StartOfLastLines(shown_, static_cast<std::size_t>(kKeptCharacters)));
+            edit_.SetWindowText("");
+        } else {
+            const int cutAtLeast = length + static_cast<int>(adding) - kKeptCharacters;
+            // The first line that starts at or after the cut; lines are found by halving.
+            int low = 0, high = edit_.GetLineCount() - 1;
+            while (low < high) {
+                int middle = (low + high) / 2;
+                if (edit_.LineIndex(middle) < cutAtLeast) low = middle + 1;
+                else high = middle;
+            }
+            int cut = edit_.LineIndex(low);
+            // One line longer than the whole budget: it has to be cut inside.
+            if (cut < cutAtLeast) cut = cutAtLeast;
+            edit_.RemoveText(0, cut);
+        }
     }
-    int cut = edit_.LineIndex(low);
-    // One line longer than the whole budget: it has to be cut inside.
-    if (cut < cutAtLeast) cut = cutAtLeast;
-    edit_.SetSel(0, cut);
-    edit_.ReplaceSel("");
-    int end = edit_.GetWindowTextLength();
-    edit_.SetSel(end, end);
+    edit_.AppendText(shown_);
+}
+
+void LogView::ClearView() {
+    edit_.SetWindowText("");
+    text_.Reset();
 }
 
 }  // namespace varnok::ui

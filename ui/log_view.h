@@ -1,22 +1,26 @@
 // The log view's side of LogSink: texts from any thread reach the view in call order without the
-// caller ever waiting for the UI thread. Texts from other threads are queued as copies; one queued
-// call onto the UI thread appends everything queued by then in one batch. A clear takes its place
-// in the same queue, so texts handed over before it are gone after it.
+// caller ever waiting for the UI thread, and without the UI thread ever being busy with the log
+// for long at a time.
 //
-// Size: the view keeps at most kMaxCharacters characters. When an append goes past that, whole
-// lines are dropped at the top until at most kKeptCharacters remain, so a long session (an NMEA
-// stream for hours) neither exhausts memory nor slows every append. Text that would be dropped so
-// anyway never reaches the view: a batch longer than kKeptCharacters replaces the view with its own
-// last lines, and the queue itself, should a flood outrun the UI thread, keeps only its newest part
-// (at least 2 x kMaxCharacters bytes, which is at least kMaxCharacters characters), with a clear in
-// front of it.
+// Texts from other threads are queued as copies. A short timer gathers what arrives at line rate
+// into one flush; a flush shows at most one slice of the queued text, and when more waits it posts
+// itself again, so other events (painting, input) are served between the slices of a flood. The
+// caret moves and the view scrolls once per flush. A clear takes its place in the same order:
+// texts handed over before it are gone after it.
+//
+// Size: the view keeps at most kMaxCharacters characters. When an append would go past that,
+// whole lines are dropped at the top until at most kKeptCharacters remain, so a long session (an
+// NMEA stream for hours) neither exhausts memory nor slows every append. Text that would be
+// dropped so anyway is never decoded: queued text older than what can still fill the kept size
+// is dropped with a clear in front of the rest, and a single append longer than the kept size
+// replaces the view with its own last lines.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ui/dialogkit/edit_capacity.h"
 #include "ui/dialogkit/ui_calls.h"
@@ -31,35 +35,60 @@ public:
     // Win32), and three quarters of it after a trim.
     static constexpr int kMaxCharacters = dialogkit::kMultiLineEditCapacity;
     static constexpr int kKeptCharacters = kMaxCharacters / 4 * 3;
+    // Queued bytes decoded and shown by one flush.
+    static constexpr std::size_t kSliceBytes = 64 * 1024;
+    // How long the first queued text waits for more before a flush shows them together.
+    static constexpr int kGatherMs = 20;
+    // Bytes of a single text that certainly fill the kept size (at most 3 bytes, CR CR LF, make
+    // one character): an older part of that text is never shown.
+    static constexpr std::size_t kShowableBytes = 3 * static_cast<std::size_t>(kKeptCharacters);
 
     LogView(dialogkit::CEdit& edit, dialogkit::UiCallGate& gate);
 
-    // Any thread. On the UI thread the view also takes the keyboard focus.
+    // Any thread. On the UI thread the view also takes the keyboard focus, and the text is shown
+    // at once unless a flood is still queued (then it goes behind it, in order).
     void Append(std::string_view systemText);
     // Any thread. Off the UI thread it waits until the view is empty, unless the gate is closed.
     void Clear();
-    // UI thread: appends what is queued.
-    void Flush();
     // UI thread: the view is going; later appends have no effect.
     void Detach();
 
 private:
-    struct Entry {
-        bool clear = false;
+    // Texts handed over by other threads, in call order, joined up to about kSliceBytes.
+    struct Chunk {
         std::string text;
+        std::size_t characters = 0;  // characters the text shows at the least
     };
-    void QueueEntry(Entry entry);
-    void Insert(const std::string& shown);
-    void TrimTop();
+    // What is queued and not yet taken by a flush; guarded by mutex_.
+    struct Queue {
+        std::deque<Chunk> chunks;
+        std::size_t frontTaken = 0;      // bytes at the front of chunks.front() already taken
+        std::size_t bytes = 0;           // bytes not yet taken
+        std::size_t characters = 0;      // sum of the chunks' characters
+        bool clearFirst = false;         // the view is emptied before the queued text is shown
+        bool backEndsInsideCharacter = false;  // the last text ended in a lone lead byte
+        bool flushScheduled = false;     // a flush is on its way to the UI thread
+    };
+
+    void QueueText(std::string_view text);  // mutex_ held
+    void ClearQueue();                      // mutex_ held
+    // Puts the next slice (at most kSliceBytes, one chunk or a part of one) into `slice`;
+    // returns whether the view is to be cleared first.
+    bool TakeSlice(std::string& slice);  // mutex_ held
+    void DropUnshowable();               // mutex_ held
+    void FlushSlice();
+    void Show(std::string_view systemText);
+    void ShowDecoded();
+    void ClearView();
 
     dialogkit::CEdit& edit_;
     dialogkit::UiCallGate& gate_;
     std::mutex mutex_;
-    std::deque<Entry> pending_;    // under mutex_
-    std::size_t pendingBytes_ = 0;  // under mutex_: text bytes in pending_
-    bool flushQueued_ = false;    // under mutex_: a Flush is on its way to the UI thread
-    LogText text_;                // UI thread only
-    bool detached_ = false;       // UI thread only
+    Queue queue_;               // under mutex_
+    LogText text_;              // UI thread only
+    std::string slice_;         // UI thread only: system text of the current flush
+    std::string shown_;         // UI thread only: its decoded form
+    bool detached_ = false;     // UI thread only
 };
 
 }  // namespace varnok::ui

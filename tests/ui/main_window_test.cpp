@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "sim/simulated_module.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialogkit/types.h"
+#include "ui/dialogkit/ui_calls.h"
 #include "ui/input_text.h"
 #include "ui/varnok_test_dlg.h"
 #include "ui/varnok_test_input_apn.h"
@@ -547,6 +549,60 @@ TEST_F(MainWindowTest, LogFloodWhileTheUiThreadIsBusyKeepsTheNewestLinesInOrder)
         for (std::size_t at = 0, expected = static_cast<std::size_t>(first); at < log.size(); at += 99, ++expected) {
             if (log.compare(at, 1 + std::to_string(expected).size() + 1, "F" + std::to_string(expected) + ".") != 0) {
                 ADD_FAILURE() << "line " << expected << " out of place at " << at;
+                break;
+            }
+        }
+    });
+}
+
+// A flood of several MiB queued while the UI thread is busy is shown in slices, not in one go:
+// a chain of calls posted onto the UI thread meanwhile runs between them and sees the view hold
+// only a part of what it shows at the end, which is the newest lines, whole and in order.
+TEST_F(MainWindowTest, LogFloodIsShownInSlicesWithOtherEventsHandledInBetween) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        const int lines = 60000;  // 100 bytes each (99 characters shown): 6 MB
+        auto line = [](int i) {
+            std::string number = std::to_string(i);
+            return "S" + number + std::string(97 - number.size(), '.');
+        };
+        std::thread writer([&] {
+            for (int i = 0; i < lines; ++i) w.Append(line(i) + "\r\n");
+        });
+        writer.join();  // the UI thread serves no event meanwhile: the whole flood is queued
+
+        // Each call notes the view's length and posts itself again, behind what is queued.
+        struct Observer {
+            dialogkit::UiCallGate gate;
+            std::vector<int> lengths;
+            bool stop = false;
+        };
+        auto observer = std::make_shared<Observer>();
+        std::function<void()> observe = [&w, observer, &observe] {
+            observer->lengths.push_back(w.logView.GetWindowTextLength());
+            if (!observer->stop) observer->gate.Post(observe);
+        };
+        observer->gate.Post(observe);
+        ASSERT_TRUE(WaitUntil([&] {
+            const int count = w.logView.GetLineCount();
+            return count >= 2 && w.logView.GetLine(count - 2) == line(lines - 1);
+        }));
+        observer->stop = true;
+        observer->gate.Close();
+
+        const int shown = w.logView.GetWindowTextLength();
+        int partial = 0;
+        for (int length : observer->lengths) partial += length > 0 && length < shown;
+        EXPECT_GT(partial, 0) << "the flood went into the view in one flush";
+
+        const std::string log = w.logView.GetWindowText();
+        EXPECT_LE(log.size(), static_cast<std::size_t>(ui::LogView::kMaxCharacters));
+        EXPECT_GE(log.size(), static_cast<std::size_t>(ui::LogView::kKeptCharacters) / 2);
+        ASSERT_EQ(log[0], 'S');
+        const int first = std::stoi(log.substr(1, log.find('.') - 1));
+        EXPECT_EQ(static_cast<int>(log.size()), (lines - first) * 99);
+        for (int i = first, at = 0; i < lines; ++i, at += 99) {
+            if (log.compare(static_cast<std::size_t>(at), 99, line(i) + "\n") != 0) {
+                ADD_FAILURE() << "line " << i << " out of place at " << at;
                 break;
             }
         }

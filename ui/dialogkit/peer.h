@@ -51,6 +51,9 @@ public:
     virtual void ReplaceSel(std::string_view text) = 0;
     virtual int LineCount() const = 0;
     virtual int LineIndex(int line) const = 0;
+    virtual std::string LineText(int line) const = 0;
+    virtual void AppendText(std::string_view text) = 0;  // caret moved and scrolled once
+    virtual void RemoveText(int start, int end) = 0;     // caret and view left alone
 };
 
 class DialogPeer {

@@ -18,6 +18,8 @@ public:
 
     // Queues `call` for the UI thread and returns at once. False when the gate is closed.
     bool Post(std::function<void()> call);
+    // Like Post, but the call runs no sooner than `delayMs` after it reached the UI thread.
+    bool PostAfter(int delayMs, std::function<void()> call);
     // Runs `call` on the UI thread and returns when it has run: at once when called on the UI
     // thread, otherwise by posting it and waiting. Refuses (false, `call` not run) when the gate
     // is closed, and stops waiting (false) when it closes during the wait; `call` must therefore

@@ -82,6 +82,16 @@ int CEdit::LineIndex(int line) const {
     auto* peer = Peer();
     return peer ? peer->LineIndex(line) : -1;
 }
+std::string CEdit::GetLine(int line) const {
+    auto* peer = Peer();
+    return peer ? peer->LineText(line) : std::string();
+}
+void CEdit::AppendText(std::string_view text) {
+    if (auto* peer = Peer()) peer->AppendText(text);
+}
+void CEdit::RemoveText(int start, int end) {
+    if (auto* peer = Peer()) peer->RemoveText(start, end);
+}
 
 int CComboBox::AddString(std::string_view text) {
     auto* peer = Peer();

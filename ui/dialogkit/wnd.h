@@ -66,6 +66,14 @@ public:
     int GetLineCount() const;
     // Character index of the first character of `line`, or -1 when there is no such line.
     int LineIndex(int line) const;
+    // The text of `line` without its line break (empty when there is no such line).
+    std::string GetLine(int line) const;
+    // SetSel(-1, -1) and ReplaceSel(text) in one step: the text goes to the end, and the caret
+    // moves after it and is scrolled into view once.
+    void AppendText(std::string_view text);
+    // Removes characters start to end (end -1: to the end of the text) without moving the caret
+    // or scrolling to them; the caret keeps its place in the text that remains.
+    void RemoveText(int start, int end);
 };
 
 class CComboBox : public CWnd {

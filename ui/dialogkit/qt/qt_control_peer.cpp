@@ -130,5 +130,41 @@ int QtControlPeer::LineIndex(int line) const {
     }
     return line == 0 && lineEdit() ? 0 : -1;
 }
+std::string QtControlPeer::LineText(int line) const {
+    if (auto* e = textEdit()) return ToUtf8(e->document()->findBlockByNumber(line).text());
+    return line == 0 ? Text() : std::string();
+}
+void QtControlPeer::AppendText(std::string_view text) {
+    if (auto* e = lineEdit()) {
+        e->end(false);
+        e->insert(ToQString(text));
+    } else if (auto* e = textEdit()) {
+        // A cursor of its own, so the widget's caret moves (and the view scrolls) only once.
+        QTextCursor cursor(e->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(ToQString(text));
+        e->setTextCursor(cursor);
+        e->ensureCursorVisible();
+    }
+}
+void QtControlPeer::RemoveText(int start, int end) {
+    int length = TextLength();
+    auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
+    start = clamp(start);
+    end = clamp(end);
+    if (start >= end) return;
+    if (auto* e = lineEdit()) {
+        QString t = e->text();
+        int caret = e->cursorPosition();
+        t.remove(start, end - start);
+        e->setText(t);
+        e->setCursorPosition(caret <= start ? caret : caret >= end ? caret - (end - start) : start);
+    } else if (auto* e = textEdit()) {
+        QTextCursor cursor(e->document());
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
 
 }  // namespace dialogkit::qt

@@ -45,6 +45,9 @@ public:
     void ReplaceSel(std::string_view text) override;
     int LineCount() const override;
     int LineIndex(int line) const override;
+    std::string LineText(int line) const override;
+    void AppendText(std::string_view text) override;
+    void RemoveText(int start, int end) override;
 
     QWidget* Widget() const { return widget_; }
 

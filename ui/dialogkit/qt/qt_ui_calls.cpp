@@ -1,6 +1,7 @@
 // Calls onto the UI thread: queued to the application object, run in posting order.
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 
@@ -77,6 +78,21 @@ bool UiCallGate::RunAndWait(std::function<void()> call) {
     std::unique_lock lock(state_->mutex);
     state_->changed.wait(lock, [&] { return status->done || state_->closed; });
     return status->done;
+}
+
+bool UiCallGate::PostAfter(int delayMs, std::function<void()> call) {
+    if (delayMs <= 0) return Post(std::move(call));
+    // The timer starts on the UI thread, and the call checks the gate again when it fires.
+    auto state = state_;
+    return Post([state, delayMs, call = std::move(call)]() mutable {
+        QTimer::singleShot(delayMs, QCoreApplication::instance(), [state, call = std::move(call)] {
+            {
+                std::lock_guard lock(state->mutex);
+                if (state->closed) return;
+            }
+            call();
+        });
+    });
 }
 
 void UiCallGate::Close() {

@@ -1,6 +1,7 @@
 // The Win32 side of one control.
 #include "ui/dialogkit/win32/win32_control_peer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/dialogkit/types.h"
@@ -192,6 +193,49 @@ int Win32ControlPeer::LineIndex(int line) const {
     if (index < 0) return -1;
     // Each line before this one ends in CR LF: one character more than the layer counts.
     return static_cast<int>(index) - (IsMultiLineEdit() ? line : 0);
+}
+
+std::string Win32ControlPeer::LineText(int line) const {
+    if (template_.kind != res::ControlKind::Edit || line < 0) return {};
+    if (!IsMultiLineEdit()) return line == 0 ? Text() : std::string();
+    if (line >= LineCount()) return {};
+    LRESULT start = ::SendMessageW(window_, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (start < 0) return {};
+    LRESULT length = ::SendMessageW(window_, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+    if (length <= 0) return {};
+    // EM_GETLINE takes the buffer's size in its first word and copies without a terminator.
+    std::wstring text(static_cast<std::size_t>(std::min<LRESULT>(length, 0xFFFF)) + 1, L'\0');
+    *reinterpret_cast<WORD*>(text.data()) = static_cast<WORD>(text.size());
+    LRESULT copied = ::SendMessageW(window_, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
+    return Utf8(text);
+}
+
+void Win32ControlPeer::AppendText(std::string_view text) {
+    const LRESULT end = ::GetWindowTextLengthW(window_);
+    ::SendMessageW(window_, EM_SETSEL, static_cast<WPARAM>(end), end);
+    std::wstring wide = ControlForm(text);
+    // The control scrolls its caret into view after the replacement: once.
+    ::SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void Win32ControlPeer::RemoveText(int start, int end) {
+    int length = TextLength();
+    auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
+    start = clamp(start);
+    end = clamp(end);
+    if (start >= end) return;
+    DWORD caretStart = 0, caretEnd = 0;
+    ::SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&caretStart), reinterpret_cast<LPARAM>(&caretEnd));
+    const auto nativeStart = static_cast<DWORD>(NativePosition(start));
+    const auto nativeEnd = static_cast<DWORD>(NativePosition(end));
+    ::SendMessageW(window_, EM_SETSEL, nativeStart, static_cast<LPARAM>(nativeEnd));
+    ::SendMessageW(window_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    // The selection as it was, in the text that remains.
+    auto kept = [&](DWORD p) {
+        return p <= nativeStart ? p : p >= nativeEnd ? p - (nativeEnd - nativeStart) : nativeStart;
+    };
+    ::SendMessageW(window_, EM_SETSEL, kept(caretStart), static_cast<LPARAM>(kept(caretEnd)));
 }
 
 }  // namespace dialogkit::win32

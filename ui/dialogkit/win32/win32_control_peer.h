@@ -40,6 +40,9 @@ public:
     void ReplaceSel(std::string_view text) override;
     int LineCount() const override;
     int LineIndex(int line) const override;
+    std::string LineText(int line) const override;
+    void AppendText(std::string_view text) override;
+    void RemoveText(int start, int end) override;
 
     HWND Window() const { return window_; }
 

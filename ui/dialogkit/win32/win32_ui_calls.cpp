@@ -1,6 +1,7 @@
 // Calls onto the UI thread: queued behind one window message (win32_application.cpp), run in
 // posting order by whatever message loop the UI thread is in.
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "ui/dialogkit/ui_calls.h"
@@ -18,6 +19,21 @@ namespace {
 struct CallStatus {
     bool done = false;
 };
+
+// Calls waiting for their thread timer, by timer id (UI thread only).
+std::map<UINT_PTR, std::function<void()>>& TimedCalls() {
+    static std::map<UINT_PTR, std::function<void()>> calls;
+    return calls;
+}
+
+void CALLBACK RunTimedCall(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    auto it = TimedCalls().find(id);
+    if (it == TimedCalls().end()) return;
+    std::function<void()> call = std::move(it->second);
+    TimedCalls().erase(it);
+    call();
+}
 }  // namespace
 
 UiCallGate::UiCallGate() : state_(std::make_shared<State>()) {}
@@ -44,6 +60,27 @@ bool UiCallGate::Post(std::function<void()> call) {
         call();
     });
     return true;
+}
+
+bool UiCallGate::PostAfter(int delayMs, std::function<void()> call) {
+    if (delayMs <= 0) return Post(std::move(call));
+    // A thread timer of the UI thread, set there; the call checks the gate again when it fires.
+    auto state = state_;
+    return Post([state, delayMs, call = std::move(call)]() mutable {
+        std::function<void()> guarded = [state, call = std::move(call)] {
+            {
+                std::lock_guard lock(state->mutex);
+                if (state->closed) return;
+            }
+            call();
+        };
+        UINT_PTR id = ::SetTimer(nullptr, 0, static_cast<UINT>(delayMs), RunTimedCall);
+        if (id == 0) {
+            guarded();  // no timer to be had: now rather than never
+            return;
+        }
+        TimedCalls()[id] = std::move(guarded);
+    });
 }
 
 bool UiCallGate::RunAndWait(std::function<void()> call) {
