@@ -1,86 +1,52 @@
 // gui_log_bench: how the main window's log keeps up with a module that streams NMEA at the full
-// line rate, and with a thread that feeds LogSink as fast as it can.
+// line rate, and with a thread that feeds LogSink as fast as it can; each figure beside what a
+// plain QPlainTextEdit does with the same stream in the same run (plain_log_reference.h).
 //
 // Phase 1: the simulated module, paced at 115200 baud, streams GGA/RMC sentences back to back
 // (AT+GNSSNMEA=4) for --seconds (60). The real window is connected to it; the reader thread hands
-// every line to LogSink. At the end "+++" ends the stream, and the log is checked: every line a
-// sentence with a correct checksum, GGA and RMC alternating, times never going back, and the
-// sentence bytes adding up to exactly the bytes the module sent (so no line lost).
+// every line to LogSink. The UI thread's CPU time over the stream is taken. At the end "+++" ends
+// the stream, and the log is checked: every line a sentence with a correct checksum, GGA and RMC
+// alternating, times never going back, and the sentence bytes adding up to exactly the bytes the
+// module sent (so no line lost).
 // Phase 2: a thread calls LogSink with numbered lines, unpaced, for --feed-seconds (10); the lines
 // still in the view (it keeps the newest few MB) must be consecutive and end with the last one.
+// The process's memory is taken once the view has caught up.
+// References: the same two streams into a plain QPlainTextEdit, one line per appendPlainText at the
+// line rate, and at most 64 KiB per turn of the event loop for the flood.
 //
 // Throughout, a probe thread posts a call onto the UI thread every 2 ms; the delay until it runs
-// is the event loop's stall. Prints the figures; exits 1 when a check fails.
+// is the event loop's stall. The probe stops before each phase's own checks, which read the whole
+// log. Prints the figures; exits 1 when a check fails.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/gui_figures.h"
+#include "bench/plain_log_reference.h"
 #include "engine/command_exchange.h"
 #include "platform/serial_device.h"
 #include "resources/dialog_templates.h"
 #include "sim/nmea.h"
 #include "sim/simulated_module.h"
 #include "ui/dialogkit/application.h"
+#include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/testing.h"
-#include "ui/dialogkit/ui_calls.h"
 #include "ui/varnok_test_dlg.h"
 
 namespace fs = std::filesystem;
 using namespace varnok;
-using Clock = std::chrono::steady_clock;
+using namespace varnok::bench;
 
 namespace {
-
-// Posts a call onto the UI thread every 2 ms and records how late each one runs.
-class StallProbe {
-public:
-    void Start() {
-        stop_.store(false);
-        thread_ = std::thread([this] {
-            while (!stop_.load()) {
-                auto posted = Clock::now();
-                gate_.Post([this, posted] {
-                    auto late = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - posted);
-                    std::lock_guard lock(mutex_);
-                    delays_.push_back(late.count());
-                });
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-    }
-    void Stop() {
-        stop_.store(true);
-        if (thread_.joinable()) thread_.join();
-    }
-    void Close() { gate_.Close(); }
-    void Print(const char* phase) {
-        std::lock_guard lock(mutex_);
-        std::vector<long> d = delays_;
-        delays_.clear();
-        if (d.empty()) return;
-        std::sort(d.begin(), d.end());
-        auto at = [&](double q) { return d[static_cast<std::size_t>(q * (d.size() - 1))] / 1000.0; };
-        std::printf("%s: UI event-loop delay over %zu probes: median %.2f ms, p99 %.2f ms, "
-                    "p99.9 %.2f ms, longest stall %.2f ms\n",
-                    phase, d.size(), at(0.5), at(0.99), at(0.999), d.back() / 1000.0);
-    }
-
-private:
-    dialogkit::UiCallGate gate_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::vector<long> delays_;
-};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -103,6 +69,14 @@ void Check(bool ok, const char* what) {
     std::printf("  %-60s %s\n", what, ok ? "ok" : "FAILED");
     if (!ok) ++Failures;
 }
+
+// The last whole line of the log view, read without copying the whole log.
+std::string LastLine(ui::CVarnok_testDlg& window) {
+    const int count = window.logView.GetLineCount();
+    return count >= 2 ? window.logView.GetLine(count - 2) : std::string();
+}
+
+double Ratio(double ours, double reference) { return reference > 0 ? ours / reference : 0; }
 
 }  // namespace
 
@@ -136,6 +110,7 @@ int main(int argc, char** argv) {
     dialogkit::Application application(argc, argv, "gui_log_bench");
     ui::CVarnok_testDlg window((root / "bench.ini").string());
     StallProbe probe;
+    std::printf("load average at the start: %.2f (%u processors)\n", LoadAverage(), std::thread::hardware_concurrency());
 
     dialogkit::SetDialogShownHook([&](dialogkit::CDialog& shown) {
         if (&shown != &window) return;
@@ -144,6 +119,10 @@ int main(int argc, char** argv) {
             return dialogkit::PumpEventsUntil([&] { return logText().find(needle) != std::string::npos; },
                                               std::chrono::seconds(limitSeconds));
         };
+        ViewSize viewSize;
+        int x = 0, y = 0;
+        window.Peer()->ControlGeometry(ui::IDC_LOG_VIEW, x, y, viewSize.width, viewSize.height);
+
         dialogkit::SimulateClick(window, ui::IDC_CONNECT_BUTTON);
         if (!window.state.connected.load()) {
             std::fprintf(stderr, "gui_log_bench: connect failed\n");
@@ -160,21 +139,20 @@ int main(int argc, char** argv) {
         std::printf("phase 1: NMEA from the simulated module at 115200 baud for %d s "
                     "(a %zu-byte burst every %d ms)\n", seconds, burstBytes, options.nmeaIntervalMs);
         probe.Start();
+        const double cpu0 = ThreadCpuSeconds();
         const auto streamStart = Clock::now();
         SendCommand(window.state, window, -1, "AT+GNSSNMEA=4", "");
         dialogkit::PumpEventsUntil([] { return false; }, std::chrono::seconds(seconds));
+        const double uiCpu = ThreadCpuSeconds() - cpu0;
+        const double cpuSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         // "+++" goes straight to the port: through SendCommand the drain before a command would
         // discard the line being received, and the byte count below could not add up.
         if (auto handle = window.state.portHandle.Load()) platform::SerialWrite(*handle, "+++", 3, 1000);
-        bool ended = dialogkit::PumpEventsUntil(
-            [&] {
-                std::string text = logText();
-                return text.size() >= 4 && text.compare(text.size() - 4, 4, "\nOK\n") == 0;
-            },
-            std::chrono::seconds(30));
+        bool ended = dialogkit::PumpEventsUntil([&] { return LastLine(window) == "OK"; }, std::chrono::seconds(30));
         const double streamSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         probe.Stop();
-        probe.Print("phase 1");
+        const StallProbe::Figures lineRateStalls = probe.Take();
+        PrintStalls("log view:", lineRateStalls);
         const std::size_t sentDuring = module.BytesSent() - sentBefore;
 
         std::vector<std::string> lines = Lines(logText());
@@ -204,6 +182,7 @@ int main(int argc, char** argv) {
         const std::size_t framing = std::string("\r\nCONNECT\r\n").size() + std::string("\r\nOK\r\n").size();
         std::printf("  %zu sentences (%zu lines in the view), %zu bytes from the module, %.0f bytes/s\n",
                     sentences, lines.size(), sentDuring, sentDuring / streamSeconds);
+        std::printf("  log view: UI thread CPU %.1f %% of a core over %.1f s\n", uiCpu / cpuSeconds * 100, cpuSeconds);
         Check(ended, "the stream ended with OK after +++");
         Check(sentences > 0, "sentences reached the log");
         Check(valid, "every sentence whole, with a correct checksum");
@@ -222,7 +201,7 @@ int main(int argc, char** argv) {
             char line[64];
             long n = 0;
             while (Clock::now() < end) {
-                std::snprintf(line, sizeof line, "$GPTXT,%09ld,feed line for the log view*00\r\n", n++);
+                FeedLine(line, sizeof line, n++);
                 window.Append(line);
             }
             fed.store(n);
@@ -231,21 +210,60 @@ int main(int argc, char** argv) {
         dialogkit::PumpEventsUntil([&] { return !feeding.load(); }, std::chrono::seconds(feedSeconds + 60));
         feeder.join();
         char lastLine[64];
-        std::snprintf(lastLine, sizeof lastLine, "$GPTXT,%09ld,", fed.load() - 1);
-        dialogkit::PumpEventsUntil([&] { return logText().find(lastLine) != std::string::npos; },
-                                   std::chrono::seconds(60));
+        FeedLine(lastLine, sizeof lastLine, fed.load() - 1);
+        const std::string last = std::string(lastLine, std::strlen(lastLine) - 2);
+        const auto fedEnd = Clock::now();
+        bool caughtUp = dialogkit::PumpEventsUntil([&] { return LastLine(window) == last; }, std::chrono::seconds(60));
+        const double catchUp = std::chrono::duration<double>(Clock::now() - fedEnd).count();
         probe.Stop();
-        probe.Print("phase 2");
+        const StallProbe::Figures floodStalls = probe.Take();
+        PrintStalls("log view:", floodStalls);
+        const double rss = ProcessMemoryMiB("VmRSS"), peak = ProcessMemoryMiB("VmHWM");
         lines = Lines(logText());
         bool consecutive = !lines.empty();
-        long first = lines.empty() ? 0 : std::atol(lines.front().c_str() + 7);
+        long first = lines.empty() ? 0 : FeedLineNumber(lines.front());
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            consecutive &= std::atol(lines[i].c_str() + 7) == first + static_cast<long>(i);
+            consecutive &= FeedLineNumber(lines[i]) == first + static_cast<long>(i);
         }
-        std::printf("  %ld lines fed (%.0f lines/s), %zu kept in the view (from line %ld)\n", fed.load(),
-                    fed.load() / static_cast<double>(feedSeconds), lines.size(), first);
+        std::printf("  %ld lines fed (%.0f lines/s), %zu kept in the view (from line %ld), "
+                    "newest shown %.2f s after the feed ended\n", fed.load(),
+                    fed.load() / static_cast<double>(feedSeconds), lines.size(), first, catchUp);
+        std::printf("  memory after the flood: %.1f MiB resident (peak %.1f MiB)\n", rss, peak);
+        Check(caughtUp, "the view shows the last line fed");
         Check(consecutive && first + static_cast<long>(lines.size()) == fed.load(),
               "kept lines consecutive and ending with the last one fed");
+
+        // The references, on the same event loop with the window disconnected.
+        dialogkit::SimulateClick(window, ui::IDC_CONNECT_BUTTON);
+        window.ClearLog();
+        std::printf("reference 1: plain QPlainTextEdit, one appendPlainText per line, same stream for %d s\n", seconds);
+        const PlainLineRate plainRate = RunPlainLineRate(module.DevicePath(), seconds, viewSize, probe);
+        const StallProbe::Figures plainRateStalls = probe.Take();
+        PrintStalls("plain QPlainTextEdit:", plainRateStalls);
+        std::printf("  %zu lines, %zu bytes; UI thread CPU %.1f %% of a core over %.1f s\n", plainRate.lines,
+                    plainRate.bytes, plainRate.uiCpuSeconds / plainRate.seconds * 100, plainRate.seconds);
+        Check(plainRate.lines > 0, "the reference received the stream");
+
+        std::printf("reference 2: plain QPlainTextEdit, at most 64 KiB per flush, same feed for %d s\n", feedSeconds);
+        const PlainFlood plainFlood = RunPlainFlood(feedSeconds, viewSize, probe);
+        const StallProbe::Figures plainFloodStalls = probe.Take();
+        PrintStalls("plain QPlainTextEdit:", plainFloodStalls);
+        std::printf("  %ld lines fed (%.0f lines/s), %zu kept in the view (from line %ld)\n", plainFlood.fed,
+                    plainFlood.fed / static_cast<double>(feedSeconds), plainFlood.kept, plainFlood.first);
+        Check(plainFlood.consecutive, "reference: kept lines consecutive and ending with the last one fed");
+
+        const double ourCpu = uiCpu / cpuSeconds * 100, plainCpu = plainRate.uiCpuSeconds / plainRate.seconds * 100;
+        std::printf("\nsummary (load average now %.2f)\n", LoadAverage());
+        std::printf("  %-52s %12s %12s %8s\n", "figure", "log view", "plain", "ratio");
+        std::printf("  %-52s %9.1f ms %9.1f ms %8.2f   goal <= 50 ms\n", "longest event-loop stall, unpaced flood",
+                    floodStalls.longestMs, plainFloodStalls.longestMs, Ratio(floodStalls.longestMs, plainFloodStalls.longestMs));
+        std::printf("  %-52s %9.2f ms %9.2f ms %8.2f\n", "median probe delay, unpaced flood", floodStalls.medianMs,
+                    plainFloodStalls.medianMs, Ratio(floodStalls.medianMs, plainFloodStalls.medianMs));
+        std::printf("  %-52s %10.1f %% %10.1f %% %8.2f   goal <= 1.00\n", "UI thread CPU at 115200 baud NMEA", ourCpu,
+                    plainCpu, Ratio(ourCpu, plainCpu));
+        std::printf("  %-52s %9.1f ms %9.1f ms %8.2f\n", "longest event-loop stall at 115200 baud",
+                    lineRateStalls.longestMs, plainRateStalls.longestMs, Ratio(lineRateStalls.longestMs, plainRateStalls.longestMs));
+        std::printf("  %-52s %8.1f MiB %12s %8s   goal <= 80 MiB\n", "memory after the flood (resident)", rss, "-", "-");
         probe.Close();
         window.EndDialog(dialogkit::IDCANCEL);
     });
