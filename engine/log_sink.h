@@ -1,7 +1,9 @@
 // The one way every thread writes text into the log view.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnok {
 
@@ -12,6 +14,11 @@ class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void Append(std::string_view text) = 0;
+    // The texts in order, as Append would take them one by one (the lines of one read): a sink
+    // may show them in one piece.
+    virtual void AppendLines(const std::vector<std::string>& texts) {
+        for (const std::string& text : texts) Append(text);
+    }
 };
 
 }  // namespace varnok

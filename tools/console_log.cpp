@@ -1,16 +1,24 @@
 #include "tools/console_log.h"
 
-#include <string>
-
-#include "platform/codepage.h"
-
 namespace varnok::tools {
 
 void ConsoleLog::Append(std::string_view text) {
-    const std::string shown = platform::SystemCodePageToUtf8(text);
     std::lock_guard lock(mutex_);
-    std::fwrite(shown.data(), 1, shown.size(), out_);
+    decoder_.Decode(text, shown_);
+    WriteShown();
+}
+
+void ConsoleLog::AppendLines(const std::vector<std::string>& texts) {
+    std::lock_guard lock(mutex_);
+    // Each text decodes on its own, exactly as when it comes through Append.
+    for (const std::string& text : texts) decoder_.Decode(text, shown_);
+    WriteShown();
+}
+
+void ConsoleLog::WriteShown() {
+    std::fwrite(shown_.data(), 1, shown_.size(), out_);
     std::fflush(out_);
+    shown_.clear();
 }
 
 }  // namespace varnok::tools

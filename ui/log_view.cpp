@@ -78,7 +78,7 @@ void LogView::QueueText(std::string_view text) {
     q.bytes += text.size();
     // A flood that outruns the UI thread: what could no longer be shown is dropped here already,
     // so the queue's memory stays bounded while the caller never waits.
-    if (q.characters > static_cast<std::size_t>(kKeptCharacters) + 16 * kSliceBytes || q.bytes > 2 * kShowableBytes) {
+    if (q.characters > static_cast<std::size_t>(kMaxCharacters) || q.bytes > 2 * kShowableBytes) {
         DropUnshowable();
     }
 }
@@ -142,6 +142,27 @@ bool LogView::TakeSlice(std::string& slice) {
     return clear;
 }
 
+void LogView::AppendLines(const std::vector<std::string>& systemTexts) {
+    if (dialogkit::IsUiThread()) {
+        for (const std::string& text : systemTexts) Append(text);
+        return;
+    }
+    bool schedule;
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& text : systemTexts) QueueText(text);
+        schedule = !queue_.flushScheduled;
+        queue_.flushScheduled = true;
+    }
+    if (schedule) ScheduleFlush();
+}
+
+void LogView::ScheduleFlush() {
+    // The queued call captures `this`: the gate drops it once the window closes, before the view
+    // goes away.
+    gate_.PostAfter(kGatherMs, [this] { FlushSlice(); });
+}
+
 void LogView::Append(std::string_view systemText) {
     if (!dialogkit::IsUiThread()) {
         bool schedule;
@@ -151,9 +172,7 @@ void LogView::Append(std::string_view systemText) {
             schedule = !queue_.flushScheduled;
             queue_.flushScheduled = true;
         }
-        // The queued call captures `this`: the gate drops it once the window closes, before
-        // the view goes away.
-        if (schedule) gate_.PostAfter(kGatherMs, [this] { FlushSlice(); });
+        if (schedule) ScheduleFlush();
         return;
     }
     if (detached_) return;

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/dialogkit/edit_capacity.h"
 #include "ui/dialogkit/ui_calls.h"
@@ -48,6 +49,8 @@ public:
     // Any thread. On the UI thread the view also takes the keyboard focus, and the text is shown
     // at once unless a flood is still queued (then it goes behind it, in order).
     void Append(std::string_view systemText);
+    // Any thread: Append of each text in order, queued under one lock off the UI thread.
+    void AppendLines(const std::vector<std::string>& systemTexts);
     // Any thread. Off the UI thread it waits until the view is empty, unless the gate is closed.
     void Clear();
     // UI thread: the view is going; later appends have no effect.
@@ -76,6 +79,7 @@ private:
     // returns whether the view is to be cleared first.
     bool TakeSlice(std::string& slice);  // mutex_ held
     void DropUnshowable();               // mutex_ held
+    void ScheduleFlush();
     void FlushSlice();
     void Show(std::string_view systemText);
     void ShowDecoded();

@@ -210,6 +210,7 @@ void CVarnok_testDlg::EndRun() {
 }
 
 void CVarnok_testDlg::Append(std::string_view text) { log_.Append(text); }
+void CVarnok_testDlg::AppendLines(const std::vector<std::string>& texts) { log_.AppendLines(texts); }
 
 void CVarnok_testDlg::ClearLog() { log_.Clear(); }
 

@@ -55,6 +55,7 @@ public:
 
     // LogSink: any thread; never waits for the UI thread.
     void Append(std::string_view text) override;
+    void AppendLines(const std::vector<std::string>& texts) override;
     // RunControls: carried out on the UI thread; other threads wait, except while closing.
     void EnableRunControls(bool enable) override;
     void ClearLog() override;
