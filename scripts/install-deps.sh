@@ -8,6 +8,7 @@ packages=(
   libsodium-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic
+  python3-serial  # the pyserial reference of bench/runner_throughput_bench
 )
 
 missing=()
