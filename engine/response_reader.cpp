@@ -1,5 +1,7 @@
 #include "engine/response_reader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -10,14 +12,15 @@ namespace varnok {
 
 namespace {
 
-// The reader waits for input at most this long before it looks at readerState again. A stop
-// request also interrupts the wait (SerialInterruptWait), so the slice only bounds the case of a
-// handle replaced under the reader.
-constexpr int kWaitSliceMs = 250;
-// Pause after a failed wait (port closed by the reopen step, or vanished): a vanished device makes
-// every wait fail at once, and the reader must not spin on it. Also the longest a stop request
-// waits while the port is away.
-constexpr auto kFailedWaitPause = std::chrono::milliseconds(40);
+// The reader waits for input without a time limit: a stop request interrupts the wait
+// (SerialInterruptWait), and closing the port (disconnect, the runner's reopen step) fails it.
+constexpr int kWaitWithoutLimit = -1;
+// Pauses after a failed wait (port closed by the reopen step, or vanished): a vanished device makes
+// every wait fail at once, and the reader must not spin on it. They grow from the first to the
+// longest while the device stays away (at most 5 wake-ups a second), and start again once a wait
+// succeeds. The longest is also the longest a stop request waits while the port is away.
+constexpr auto kFirstFailedWaitPause = std::chrono::milliseconds(40);
+constexpr auto kLongestFailedWaitPause = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -46,17 +49,22 @@ void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::ui
 int ReaderLoop(ConnectionState& state, LogSink& log) {
     std::vector<char> chunk(4096);
     std::vector<std::string> lines;
+    auto failedWaitPause = kFirstFailedWaitPause;
+    auto pauseAfterFailure = [&failedWaitPause] {
+        std::this_thread::sleep_for(failedWaitPause);
+        failedWaitPause = std::min(failedWaitPause * 2, kLongestFailedWaitPause);
+    };
     while (state.readerState.load() == ReaderState::Running) {
         platform::SerialHandle port = state.portHandle.Load();
         if (!port) {
-            std::this_thread::sleep_for(kFailedWaitPause);
+            pauseAfterFailure();
             continue;
         }
-        platform::WaitResult waited = platform::SerialWaitReadable(*port, kWaitSliceMs);
-        if (waited == platform::WaitResult::TimedOut) continue;
+        platform::WaitResult waited = platform::SerialWaitReadable(*port, kWaitWithoutLimit);
+        if (waited == platform::WaitResult::TimedOut) continue;  // interrupted: look at readerState
         if (waited == platform::WaitResult::Failed) {
             port.reset();
-            std::this_thread::sleep_for(kFailedWaitPause);
+            pauseAfterFailure();
             continue;
         }
         std::uint64_t generation = 0;
@@ -77,13 +85,13 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         }
         if (readFailed) {
             port.reset();
-            std::this_thread::sleep_for(kFailedWaitPause);
+            pauseAfterFailure();
             continue;
         }
-        for (const std::string& line : lines) {
-            log.Append(line);  // shown before its verdict
-            ClassifyReceivedLine(state, line, generation);
-        }
+        failedWaitPause = kFirstFailedWaitPause;
+        if (lines.empty()) continue;
+        log.AppendLines(lines);  // shown before their verdicts, in one piece
+        for (const std::string& line : lines) ClassifyReceivedLine(state, line, generation);
         lines.clear();
     }
     state.readerState.store(ReaderState::Stopped);
