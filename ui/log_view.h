@@ -36,8 +36,10 @@ public:
     // Win32), and three quarters of it after a trim.
     static constexpr int kMaxCharacters = dialogkit::kMultiLineEditCapacity;
     static constexpr int kKeptCharacters = kMaxCharacters / 4 * 3;
-    // Queued bytes decoded and shown by one flush.
-    static constexpr std::size_t kSliceBytes = 64 * 1024;
+    // Queued bytes decoded and shown by one flush: a sixty-fourth of what the view holds, so that
+    // a slice costs the UI thread little on either backend (64 KiB with Qt; 4 KiB with Win32,
+    // whose EDIT control lays text out at about 2 µs a character under Wine).
+    static constexpr std::size_t kSliceBytes = static_cast<std::size_t>(kMaxCharacters) / 64;
     // How long the first queued text waits for more before a flush shows them together.
     static constexpr int kGatherMs = 20;
     // Bytes of a single text that certainly fill the kept size (at most 3 bytes, CR CR LF, make
