@@ -1,6 +1,6 @@
 // Figures of the connection core:
-//  1. verdict latency of "AT" exchanges: from the moment the last reply byte has been written by
-//     the module's side to the return of SendCommand (median, p99);
+//  1. verdict latency of "AT" exchanges: from the moment the module's side starts writing the
+//     reply to the return of SendCommand (median, p99);
 //  2. exchange time with the simulated module pacing its output at 115200 baud, as a ratio to the
 //     wire time of the bytes exchanged;
 //  3. CPU time of a connected, idle process over 5 s as a share of one core, with the module
@@ -60,8 +60,10 @@ void VerdictLatency(int exchanges) {
     std::thread responder([&] {
         for (int i = 0; i < exchanges; ++i) {
             if (!module.WaitFor("AT\r")) return;
-            module.Send("\r\nOK\r\n");
+            // Taken before the write: once the reply is out, SendCommand may return before a
+            // time taken after the write is stored, and the sample would use the last one's.
             lastByteWritten.store(Clock::now().time_since_epoch().count());
+            module.Send("\r\nOK\r\n");
         }
     });
     std::vector<double> latencyUs;
