@@ -90,6 +90,7 @@ Faults (BYTES take C escapes: \0 \r \n \t \\ \xHH):
   --unsolicited-interval-ms N  ... sent every N ms
   --long-line N              a line of N bytes before every reply
   --lf-line-ends             end reply lines with LF only
+  --echo-stays-on            ATE0 answers OK but commands are still echoed
   --silent PATTERN           commands containing PATTERN get no reply
   --error PATTERN            commands containing PATTERN answer the error text
   --error-text TEXT          that text (default ERROR), e.g. '+CME ERROR: 30'
@@ -145,6 +146,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             o.bootUrc = false;
         } else if (name == "--lf-line-ends") {
             o.lfLineEnds = true;
+        } else if (name == "--echo-stays-on") {
+            o.echoStaysOn = true;
         } else if (ints.count(name) || texts.count(name) || byteTexts.count(name)) {
             if (i + 1 >= argc) {
                 result.error = name + " needs a value";

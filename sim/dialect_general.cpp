@@ -20,7 +20,7 @@ bool IsBinary(const std::string& text, std::size_t digits) {
 void ModuleCore::Attention(const AtCommand&) { Final("OK"); }
 
 void ModuleCore::EchoOff(const AtCommand&) {
-    echo_ = false;
+    if (!options_.echoStaysOn) echo_ = false;
     Final("OK");
 }
 

@@ -37,6 +37,7 @@ struct SimOptions {
     int unsolicitedIntervalMs = 0;     // 0: never
     int longLineBytes = 0;             // >0: a line of this many bytes goes before every reply
     bool lfLineEnds = false;           // frame replies with LF only, as some firmware does
+    bool echoStaysOn = false;          // ATE0 answers OK but the echo stays on, as some firmware does
     std::string silentPattern;         // commands that contain this text get no reply at all
     std::string errorPattern;          // commands that contain this text answer errorText instead
     std::string errorText = "ERROR";   // e.g. "+CME ERROR: 30"

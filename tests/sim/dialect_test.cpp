@@ -22,6 +22,14 @@ TEST_F(DialectTest, EchoIsOnAtPowerUpAndAte0SwitchesItOff) {
     EXPECT_EQ(Exchange("AT+CSQ\r"), "AT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
 }
 
+TEST_F(DialectTest, EchoThatStaysOnAnswersAte0AndEchoesOn) {
+    SimOptions options = FastOptions();
+    options.echoStaysOn = true;
+    StartModule(options);
+    EXPECT_EQ(Exchange("ATE0\r"), "ATE0\r\r\nOK\r\n");
+    EXPECT_EQ(Exchange("AT+CSQ\r"), "AT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
+}
+
 struct Case {
     const char* command;
     const char* reply;

@@ -191,7 +191,7 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
           "--attach-delay-ms", "--sms-delay-ms", "--gnss-start-delay-ms", "--gnss-fix-delay-ms",
           "--tcp-connect-delay-ms", "--tcp-connect-error", "--nmea-interval-ms", "--guard-ms", "--sleep-idle-ms",
           "--chunk-bytes", "--chunk-gap-ms", "--pace", "--boot-noise", "--noise-before-reply", "--unsolicited",
-          "--unsolicited-interval-ms", "--long-line", "--lf-line-ends", "--silent", "--error", "--error-text",
+          "--unsolicited-interval-ms", "--long-line", "--lf-line-ends", "--echo-stays-on", "--silent", "--error", "--error-text",
           "--late-ms", "--late", "--help"}) {
         EXPECT_THAT(help, HasSubstr(option)) << option;
         // Every documented option is also understood.
