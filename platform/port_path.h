@@ -1,6 +1,8 @@
-// Resolution of the Windows-style port path "\\.\COM<n>" to a device node on this system.
+// Resolution of the Windows-style port path "\\.\COM<n>" to a device node on this system, and the
+// identity by which a device is found again after it went away and came back.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace varnok::platform {
@@ -12,5 +14,27 @@ std::string ResolvePortPath(const std::string& portPath);
 
 // Reads n from "\\.\COM<n>"; false for any other form.
 bool ParsePortPathComNumber(const std::string& portPath, int& comNumber);
+
+// What a port's device is, beyond the node it has now: the registration of a virtual port (COM
+// number and owner), a present device's identity (USB vendor, product, serial number and
+// interface, or its place in the device tree; see docs/com-ports.md), or, for a node that nothing
+// else knows, that node itself as long as its device lives.
+struct PortIdentity {
+    class PinnedNode;
+    std::string key;                         // empty: no device
+    std::shared_ptr<const PinnedNode> node;  // only for a node that nothing else knows
+};
+
+struct ResolvedPort {
+    std::string devicePath;  // empty when the path names no present port
+    PortIdentity identity;
+};
+
+// Resolves a port path as ResolvePortPath does and tells the identity of the device found there.
+ResolvedPort ResolvePort(const std::string& portPath);
+
+// The device node at which the device of `identity` is present now; empty while it is not.
+// Whatever else may have its old node meanwhile is never returned.
+std::string FindPort(const PortIdentity& identity);
 
 }  // namespace varnok::platform

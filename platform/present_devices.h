@@ -12,6 +12,7 @@ struct PresentDevice {
     std::string friendlyName;  // "<description> - <devicePath> (COM<n>)", CP932
     std::string devicePath;    // the device node, e.g. /dev/ttyACM0 or a simulated module's /dev/pts/4
     int comNumber = 0;         // by the rule of docs/com-ports.md; the same for the same device across runs
+    std::string identity;      // what the number is kept for (docs/com-ports.md), or a virtual port's registration
 };
 
 // "<description> - <devicePath> (COM<n>)" with exactly one COM tag, the one for `comNumber`: a

@@ -28,4 +28,8 @@ void UnregisterVirtualPort(int comNumber);
 std::vector<VirtualPort> ListVirtualPorts();
 std::optional<VirtualPort> FindVirtualPort(int comNumber);
 
+// The identity of a registration: its COM number and its owner. A module that restarts registers
+// its new device under the same pair; another program registering the number is another device.
+std::string VirtualPortIdentity(const VirtualPort& port);
+
 }  // namespace varnok::platform

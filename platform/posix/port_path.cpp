@@ -1,5 +1,11 @@
-// "\\.\COM<n>" to a device node: virtual ports first, then the present serial devices.
+// "\\.\COM<n>" to a device node: virtual ports first, then the present serial devices; and the
+// identities by which a device is found again.
 #include "platform/port_path.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
@@ -8,6 +14,31 @@
 #include "platform/virtual_ports.h"
 
 namespace varnok::platform {
+
+// A device node held in view (O_PATH: the device itself is not opened). When the device behind
+// it goes away, the node is unlinked and its link count drops to 0, even when a new device later
+// gets the same name (a pseudo-terminal number handed out again).
+class PortIdentity::PinnedNode {
+public:
+    PinnedNode(std::string path, int fd, const struct stat& st) : path_(std::move(path)), fd_(fd), st_(st) {}
+    ~PinnedNode() { ::close(fd_); }
+    PinnedNode(const PinnedNode&) = delete;
+    PinnedNode& operator=(const PinnedNode&) = delete;
+
+    // The node's path while it still names the device that was pinned; empty otherwise.
+    std::string PathWhileAlive() const {
+        struct stat pinned {}, now {};
+        if (::fstat(fd_, &pinned) != 0 || pinned.st_nlink == 0) return {};
+        if (::stat(path_.c_str(), &now) != 0) return {};
+        if (now.st_dev != st_.st_dev || now.st_ino != st_.st_ino || now.st_rdev != st_.st_rdev) return {};
+        return path_;
+    }
+
+private:
+    const std::string path_;
+    const int fd_;
+    const struct stat st_;
+};
 
 namespace {
 
@@ -18,6 +49,34 @@ std::string ResolvePresentDevice(int comNumber) {
     for (const PresentDevice& device : devices)
         if (device.comNumber == comNumber) return device.devicePath;
     return {};
+}
+
+std::string RealPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool SameNode(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::string realA = RealPath(a);
+    return !realA.empty() && realA == RealPath(b);
+}
+
+PortIdentity PinNode(const std::string& path) {
+    PortIdentity identity;
+    identity.key = "node:" + path;
+    int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return identity;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return identity;
+    }
+    identity.node = std::make_shared<const PortIdentity::PinnedNode>(path, fd, st);
+    return identity;
 }
 
 }  // namespace
@@ -38,6 +97,40 @@ std::string ResolvePortPath(const std::string& portPath) {
     if (!ParsePortPathComNumber(portPath, comNumber)) return portPath;
     if (auto port = FindVirtualPort(comNumber)) return port->devicePath;
     return ResolvePresentDevice(comNumber);
+}
+
+ResolvedPort ResolvePort(const std::string& portPath) {
+    int comNumber = 0;
+    const bool byComNumber = ParsePortPathComNumber(portPath, comNumber);
+    if (byComNumber) {
+        if (auto port = FindVirtualPort(comNumber)) return {port->devicePath, {VirtualPortIdentity(*port), nullptr}};
+    } else if (portPath.empty()) {
+        return {};
+    } else {
+        for (const VirtualPort& port : ListVirtualPorts())
+            if (SameNode(port.devicePath, portPath)) return {portPath, {VirtualPortIdentity(port), nullptr}};
+    }
+    std::vector<PresentDevice> devices;
+    if (ListPresentDevices(devices)) {
+        for (const PresentDevice& device : devices) {
+            if (byComNumber ? device.comNumber == comNumber : SameNode(device.devicePath, portPath))
+                return {device.devicePath, {device.identity, nullptr}};
+        }
+    }
+    if (byComNumber) return {};
+    return {portPath, PinNode(portPath)};
+}
+
+std::string FindPort(const PortIdentity& identity) {
+    if (identity.key.empty()) return {};
+    if (identity.node) return identity.node->PathWhileAlive();
+    for (const VirtualPort& port : ListVirtualPorts())
+        if (VirtualPortIdentity(port) == identity.key) return port.devicePath;
+    std::vector<PresentDevice> devices;
+    if (!ListPresentDevices(devices)) return {};
+    for (const PresentDevice& device : devices)
+        if (device.identity == identity.key) return device.devicePath;
+    return {};
 }
 
 }  // namespace varnok::platform

@@ -87,6 +87,7 @@ struct Found {
     std::string description;  // before conversion to CP932
     std::string identity;     // stable key for the COM table; empty for on-board UARTs
     std::string pathIdentity; // the device's place in the device tree, the fallback key
+    std::string key;          // the identity the device is known by: the one numbered, else its place
     int comNumber = 0;
 };
 
@@ -158,6 +159,7 @@ bool ListKernelDevices(std::vector<Found>& found) {
         Describe(root, ttyDir, device);
         int uart = OnBoardUartIndex(name);
         if (uart >= 0) device.comNumber = uart + 1;
+        device.key = device.pathIdentity;
         found.push_back(device);
     }
     return true;
@@ -178,6 +180,7 @@ void NumberHotPluggedDevices(std::vector<Found>& found, const std::vector<Virtua
         std::string identity = device.identity.empty() || seen.count(device.identity) ? device.pathIdentity
                                                                                         : device.identity;
         seen.insert(identity);
+        device.key = identity;
         identities.push_back(identity);
         unnumbered.push_back(&device);
     }
@@ -186,8 +189,10 @@ void NumberHotPluggedDevices(std::vector<Found>& found, const std::vector<Virtua
     for (std::size_t i = 0; i < unnumbered.size(); ++i) unnumbered[i]->comNumber = numbers[i];
 }
 
-PresentDevice MakeDevice(const std::string& description, const std::string& devicePath, int comNumber) {
+PresentDevice MakeDevice(const std::string& description, const std::string& devicePath, int comNumber,
+                         const std::string& identity) {
     PresentDevice device;
+    device.identity = identity;
     device.description = CleanDescription(ToSystemCodePage(description));
     device.devicePath = devicePath;
     device.comNumber = comNumber;
@@ -205,10 +210,11 @@ bool ListPresentDevices(std::vector<PresentDevice>& devices) {
     std::sort(virtualPorts.begin(), virtualPorts.end(),
               [](const VirtualPort& a, const VirtualPort& b) { return a.comNumber < b.comNumber; });
     NumberHotPluggedDevices(found, virtualPorts);
-    for (const Found& device : found) devices.push_back(MakeDevice(device.description, "/dev/" + device.name, device.comNumber));
+    for (const Found& device : found)
+        devices.push_back(MakeDevice(device.description, "/dev/" + device.name, device.comNumber, device.key));
     for (const VirtualPort& port : virtualPorts)
         devices.push_back(MakeDevice(port.description.empty() ? std::string("Virtual port") : port.description,
-                                     port.devicePath, port.comNumber));
+                                     port.devicePath, port.comNumber, VirtualPortIdentity(port)));
     return true;
 }
 

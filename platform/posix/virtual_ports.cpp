@@ -117,6 +117,10 @@ std::vector<VirtualPort> ListVirtualPorts() {
     return ports;
 }
 
+std::string VirtualPortIdentity(const VirtualPort& port) {
+    return "virtual:COM" + std::to_string(port.comNumber) + ":" + std::to_string(port.ownerPid);
+}
+
 std::optional<VirtualPort> FindVirtualPort(int comNumber) {
     std::string dir = VirtualPortDirectory();
     if (dir.empty() || comNumber <= 0) return std::nullopt;

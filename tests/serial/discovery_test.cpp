@@ -256,5 +256,34 @@ TEST(Discovery, BeyondTheTableTheLowestNumbersAreKept) {
     for (int i = 0; i < kMaxPorts; ++i) ASSERT_EQ(table.ports[i].comNumber, i + 1);
 }
 
+// A USB module that comes back from a reset under another device node is found again by its
+// identity, however it was opened; a different device at its old node is not it, and neither is
+// another interface of the same module.
+class UsbReopenCases : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UsbReopenCases, TheSameModuleIsFoundUnderItsNewNode) {
+    const bool byComPath = GetParam();
+    FakeSystem system;
+    system.AddUsbTty("ttyACM0", "1", 3, "1199", "c001", "Sierra Wireless", "HL7800", "SN1", false);
+    std::vector<platform::PresentDevice> devices;
+    ASSERT_TRUE(platform::ListPresentDevices(devices));
+    ASSERT_EQ(devices.size(), 1u);
+    const platform::ResolvedPort port =
+        platform::ResolvePort(byComPath ? "\\\\.\\COM" + std::to_string(devices[0].comNumber) : "/dev/ttyACM0");
+    EXPECT_EQ(port.devicePath, "/dev/ttyACM0");
+    EXPECT_EQ(platform::FindPort(port.identity), "/dev/ttyACM0");
+
+    system.RemoveTty("ttyACM0");  // the module resets
+    EXPECT_EQ(platform::FindPort(port.identity), "");
+    system.AddUsbTty("ttyACM0", "2", 3, "1199", "c001", "Sierra Wireless", "HL7800", "SN2", false);
+    system.AddUsbTty("ttyACM2", "1", 0, "1199", "c001", "Sierra Wireless", "HL7800", "SN1", false);
+    EXPECT_EQ(platform::FindPort(port.identity), "");  // another module, another interface
+    system.AddUsbTty("ttyACM1", "1", 3, "1199", "c001", "Sierra Wireless", "HL7800", "SN1", false);
+    EXPECT_EQ(platform::FindPort(port.identity), "/dev/ttyACM1");
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenedBy, UsbReopenCases, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "com_path" : "device_node"); });
+
 }  // namespace
 }  // namespace varnok
