@@ -11,20 +11,42 @@ namespace varnok {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::size_t kCommandBufferSize = 256;
 // Write time-out: 500 ms plus 1 ms per byte, as the port's time-outs bound a write.
 constexpr int kWriteTimeoutConstantMs = 500;
 
 bool StartsWithPlus(std::string_view text) { return !text.empty() && text.front() == '+'; }
 
+// The open device of `connection`, or nothing when that connection is over or its port is closed
+// (the runner's reopen step). Taken under connectionLock: a disconnect and a new connect cannot
+// slip in between the test and the load.
+platform::SerialHandle PortOf(ConnectionState& state, std::uint64_t connection, bool& connectionOver) {
+    std::lock_guard lock(state.connectionLock);
+    connectionOver = state.connectionId.load() != connection;
+    return connectionOver ? nullptr : state.portHandle.Load();
+}
+
+// Keeps the module's guard time of silence before "+++". Ends early, returning false, when the
+// run is stopped or the connection is over.
+bool KeepEscapeGuard(ConnectionState& state, std::uint64_t connection) {
+    const Clock::time_point last = state.lastSendEnd.load();
+    if (last == Clock::time_point{}) return true;
+    const auto quietUntil = last + std::chrono::milliseconds(kEscapeGuardTimeMs + kEscapeGuardMarginMs);
+    std::unique_lock lock(state.exchangeLock);
+    return !state.exchangeChanged.wait_until(lock, quietUntil, [&] { return !state.RunMayGoOn(connection); });
+}
+
 // Empties the receive queue and the reader's unfinished line: both are stale once a new command
 // is about to go out. Advancing the generation keeps lines read before this point from deciding
-// the command armed next.
-void DrainBeforeCommand(ConnectionState& state) {
+// the command armed next; the new mask applies to everything read from here on.
+void DrainBeforeCommand(ConnectionState& state, const platform::SerialHandle& port, SecretMask mask) {
     std::lock_guard lock(state.receiveLock);
     state.drainGeneration.store(state.drainGeneration.load() + 1);
     state.lineAssembler.Reset();
-    DrainInput(state.portHandle.Load());
+    state.receivedMask = std::move(mask);
+    DrainInput(port);
 }
 
 void Arm(ConnectionState& state, std::string_view expectedText) {
@@ -51,37 +73,49 @@ std::string FrameCommand(std::string_view commandText) {
 std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs,
                          std::string_view commandText, std::string_view expectedText,
                          std::optional<std::string_view> echoText) {
+    return SendCommandOn(state, state.connectionId.load(), log, timeoutMs, commandText, expectedText, echoText);
+}
+
+std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, LogSink& log,
+                           std::int32_t timeoutMs, std::string_view commandText, std::string_view expectedText,
+                           std::optional<std::string_view> echoText) {
     const std::string framed = FrameCommand(commandText);
+    if (framed == kEscapeSequence && !KeepEscapeGuard(state, connection)) return E_FAIL;
+    bool connectionOver = false;
+    platform::SerialHandle port = PortOf(state, connection, connectionOver);
+    if (connectionOver) return E_FAIL;
+    SecretMask mask;
     if (echoText) {
         std::string echo(*echoText);
         if (!StartsWithPlus(commandText)) echo += '\r';
+        mask = MaskBetween(framed, echo);
         log.Append(echo);
     } else {
         log.Append(framed);
     }
-    DrainBeforeCommand(state);
+    DrainBeforeCommand(state, port, std::move(mask));
     if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);
 
-    platform::SerialHandle port = state.portHandle.Load();
     long written = port ? platform::SerialWrite(*port, framed.data(), framed.size(),
                                                 kWriteTimeoutConstantMs + static_cast<int>(framed.size()))
                         : -1;
     port.reset();
+    state.lastSendEnd.store(Clock::now());
     if (written != static_cast<long>(framed.size())) {
         log.Append("COM send error.\r\n");
         return E_FAIL;
     }
     if (timeoutMs == kSendWithoutWaiting) return kSuccess;
-    return WaitResponse(state, log, timeoutMs) == kSuccess ? kSuccess : E_FAIL;
+    const std::int32_t result = WaitResponse(state, connection, log, timeoutMs);
+    state.lastSendEnd.store(Clock::now());
+    return result == kSuccess ? kSuccess : E_FAIL;
 }
 
-std::int32_t WaitResponse(ConnectionState& state, LogSink& log, std::int32_t timeoutMs) {
-    using Clock = std::chrono::steady_clock;
+std::int32_t WaitResponse(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs) {
     const auto start = Clock::now();
     std::unique_lock lock(state.exchangeLock);
     auto decided = [&] {
-        return state.responseStatus.load() != ResponseStatus::Waiting || state.runStopRequested.load() ||
-               (timeoutMs == kWaitWithoutLimit && !state.connected.load());
+        return state.responseStatus.load() != ResponseStatus::Waiting || !state.RunMayGoOn(connection);
     };
     if (timeoutMs == kWaitWithoutLimit) {
         state.exchangeChanged.wait(lock, decided);

@@ -10,6 +10,8 @@
 
 #include "engine/line_assembler.h"
 #include "engine/port_handle_slot.h"
+#include "engine/secret_mask.h"
+#include "platform/port_path.h"
 
 namespace varnok {
 
@@ -21,10 +23,23 @@ inline constexpr std::size_t kExpectedTextSize = 256;  // 255 characters and the
 struct ConnectionState {
     // Written by ConnectPort/DisconnectPort (UI thread); read by the runner after every step.
     std::atomic<bool> connected{false};
-    // Written by ConnectPort before the reader starts; read by OpenPort (UI or script thread).
+
+    // Connect, disconnect, shutdown and the runner's reopen open and close the port under
+    // connectionLock, one at a time; connectionId, portPath and portIdentity change only under
+    // it. A run's log appends are checked under it too (see the runner), so that an old run never
+    // writes into the log of a connection opened after its own.
+    std::mutex connectionLock;
+    // A new value on every connect, disconnect and shutdown. A run and a command belong to the
+    // connection whose id they took: once the id has moved on, that connection is over for them,
+    // even when a new one has been opened since.
+    std::atomic<std::uint64_t> connectionId{0};
+    // The path the connection was opened with, and the identity of the device found there; the
+    // runner's reopen after a module restart looks for that same device (connectionLock).
     std::string portPath;
+    platform::PortIdentity portIdentity;
     // Stored by OpenPort, emptied by ClosePort; every serial call loads it afresh.
     PortHandleSlot portHandle;
+
     std::atomic<ReaderState> readerState{ReaderState::Stopped};
     std::atomic<ResponseStatus> responseStatus{ResponseStatus::Waiting};
     // Written only by the arming, under exchangeLock; read by the reader's classification, under it.
@@ -39,6 +54,8 @@ struct ConnectionState {
     // Set from outside (window closing, Ctrl-C in the headless runner) to end the current run at
     // its next wait; cleared by BeginRun before a run's thread starts.
     std::atomic<bool> runStopRequested{false};
+    // The connection the current run belongs to; set by BeginRun.
+    std::atomic<std::uint64_t> runConnectionId{0};
 
     // Receive side shared by the reader and the drain before a command: the reader reads and
     // assembles under receiveLock; the drain discards queued bytes and the unfinished line under
@@ -48,6 +65,14 @@ struct ConnectionState {
     std::mutex receiveLock;
     LineAssembler lineAssembler;
     std::atomic<std::uint64_t> drainGeneration{0};
+    // What received lines show in place of a secret of the command sent last (its password), from
+    // that command's drain to the next one (receiveLock).
+    SecretMask receivedMask;
+
+    // When the line last carried a command of ours: the end of its write, or of its wait for a
+    // verdict when it waited (steady clock; zero before the first). "+++" keeps the module's guard
+    // time of silence after it.
+    std::atomic<std::chrono::steady_clock::time_point> lastSendEnd{};
 
     // Wakes every verdict wait and pause so that it looks at its conditions again.
     void WakeWaiters() {
@@ -55,8 +80,12 @@ struct ConnectionState {
         exchangeChanged.notify_all();
     }
 
-    // Called by whoever starts a run, before the run's thread starts.
-    void BeginRun() { runStopRequested.store(false); }
+    // Called by whoever starts a run, before the run's thread starts: clears a stop request left
+    // from before and ties the run to the connection open now.
+    void BeginRun() {
+        runStopRequested.store(false);
+        runConnectionId.store(connectionId.load());
+    }
 
     // Asks the current run to end at its next wait.
     void RequestRunStop() {
@@ -64,11 +93,20 @@ struct ConnectionState {
         WakeWaiters();
     }
 
-    // Pauses for `ms` milliseconds unless a run stop is requested. Returns false when stopped.
-    bool PauseUnlessStopped(int ms) {
+    // True while `connection` is the connection open now.
+    bool IsOpen(std::uint64_t connection) const { return connected.load() && connectionId.load() == connection; }
+
+    // True while a run of `connection` may go on: no stop request, and its connection not over.
+    bool RunMayGoOn(std::uint64_t connection) const {
+        return !runStopRequested.load() && connectionId.load() == connection;
+    }
+
+    // Pauses for `ms` milliseconds while a run of `connection` may go on. Returns false when the
+    // run was stopped or its connection closed during the pause.
+    bool PauseWhileRunGoesOn(int ms, std::uint64_t connection) {
         std::unique_lock lock(exchangeLock);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
-        return !exchangeChanged.wait_until(lock, deadline, [this] { return runStopRequested.load(); });
+        return !exchangeChanged.wait_until(lock, deadline, [&] { return !RunMayGoOn(connection); });
     }
 };
 

@@ -69,6 +69,7 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         }
         std::uint64_t generation = 0;
         bool readFailed = false;
+        SecretMask mask;
         {
             // Reading and assembling under receiveLock: the drain before a command either sees
             // these bytes already in the assembler (and discards the unfinished line) or takes
@@ -78,6 +79,7 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
             if (n > 0) {
                 generation = state.drainGeneration.load();
                 state.lineAssembler.Feed(chunk.data(), static_cast<std::size_t>(n), lines);
+                if (!state.receivedMask.empty()) mask = state.receivedMask;
             } else {
                 // Readable but nothing to read: a hang-up, or the drain took the bytes first.
                 readFailed = n < 0 || !platform::SerialIsOpen(*port);
@@ -90,7 +92,15 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         }
         failedWaitPause = kFirstFailedWaitPause;
         if (lines.empty()) continue;
-        log.AppendLines(lines);  // shown before their verdicts, in one piece
+        // Shown before their verdicts, in one piece; a secret of the command sent last shows masked.
+        if (mask.empty()) {
+            log.AppendLines(lines);
+        } else {
+            std::vector<std::string> masked;
+            masked.reserve(lines.size());
+            for (const std::string& line : lines) masked.push_back(ApplyMask(line, mask));
+            log.AppendLines(masked);
+        }
         for (const std::string& line : lines) ClassifyReceivedLine(state, line, generation);
         lines.clear();
     }

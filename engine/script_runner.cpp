@@ -16,6 +16,25 @@ constexpr std::string_view kCtrlZ = "\x1a";
 constexpr std::int32_t kCtrlZTimeoutMs = 3000;
 constexpr int kReopenRetryMs = 100;
 
+// The run's log: once the run's connection is over, its texts go nowhere. The test and the append
+// happen under connectionLock, under which a connect changes connectionId: an append either comes
+// before the new connection (and the window's clearing of the log at connect takes it away) or is
+// dropped, so an old run never writes into the log of a connection opened after its own.
+class RunLog : public LogSink {
+public:
+    RunLog(ConnectionState& state, LogSink& log, std::uint64_t connection)
+        : state_(state), log_(log), connection_(connection) {}
+    void Append(std::string_view text) override {
+        std::lock_guard lock(state_.connectionLock);
+        if (state_.connectionId.load() == connection_) log_.Append(text);
+    }
+
+private:
+    ConnectionState& state_;
+    LogSink& log_;
+    const std::uint64_t connection_;
+};
+
 bool IsValidNetwork(std::int32_t network) { return network >= Docomo && network <= SierraWireless; }
 
 // The APN row that directives 3 and 4 use. A network outside 0 to 2 can come only from the
@@ -34,12 +53,13 @@ struct FormedCommand {
 
 class ScriptRun {
 public:
-    explicit ScriptRun(RunContext& context) : c_(context) {}
+    explicit ScriptRun(RunContext& context)
+        : c_(context), connection_(context.state.runConnectionId.load()), log_(context.state, context.log, connection_) {}
 
     RunOutcome Run(const TestScript& script) {
         c_.controls.EnableRunControls(false);
         for (const TestStep* step = script.steps; !step->IsEndRow(); ++step) {
-            if (StopRequested()) return RunOutcome::Stopped;
+            if (std::optional<RunOutcome> end = Interrupted()) return *end;
             if (std::optional<RunOutcome> end = RunStep(*step)) return Finish(*end);
         }
         return Finish(RunOutcome::Completed);
@@ -47,6 +67,17 @@ public:
 
 private:
     bool StopRequested() const { return c_.state.runStopRequested.load(); }
+    bool ConnectionOver() const { return c_.state.connectionId.load() != connection_; }
+
+    // How a run ends that was stopped from outside or whose connection is over; nullopt while it
+    // may go on.
+    std::optional<RunOutcome> Interrupted() const {
+        if (StopRequested()) return RunOutcome::Stopped;
+        if (ConnectionOver()) return RunOutcome::ConnectionClosed;
+        return std::nullopt;
+    }
+    // The ending of a wait that returned early, or of a failed exchange.
+    RunOutcome EndedOr(RunOutcome otherwise) const { return Interrupted().value_or(otherwise); }
 
     // nullopt: take the next step.
     std::optional<RunOutcome> RunStep(const TestStep& step) {
@@ -56,7 +87,7 @@ private:
             const std::string_view format = step.command.substr(2);
             switch (letter) {
                 case 'W':
-                    if (!c_.state.PauseUnlessStopped(step.timeoutMs)) return RunOutcome::Stopped;
+                    if (!c_.state.PauseWhileRunGoesOn(step.timeoutMs, connection_)) return EndedOr(RunOutcome::Stopped);
                     return std::nullopt;
                 case 'R':
                     return ReopenPort(step.timeoutMs);
@@ -112,7 +143,7 @@ private:
                                            : kTimerPromptText;
         const std::string initial = letter == 'P' ? c_.settings.smsPhone : std::string();
         std::optional<std::string> answer = c_.prompts.PromptValue(prompt, initial);
-        if (StopRequested()) return RunOutcome::Stopped;
+        if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer) return RunOutcome::PromptCancelled;
         if (letter == 'U') {
             std::optional<int> minutes = ParseTimerMinutes(*answer);
@@ -132,7 +163,7 @@ private:
     std::optional<RunOutcome> AskTcpServer(std::string_view format, FormedCommand& formed) {
         std::optional<TcpServerAnswer> answer =
             c_.prompts.PromptTcpServer(c_.settings.tcpAddress, c_.settings.tcpPort);
-        if (StopRequested()) return RunOutcome::Stopped;
+        if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer) return RunOutcome::PromptCancelled;
         c_.settings.tcpAddress = answer->address;
         c_.settings.tcpPort = answer->port;
@@ -143,48 +174,56 @@ private:
     // Only the row of the chosen network and the network itself are taken.
     std::optional<RunOutcome> AskApnSet() {
         std::optional<ApnAnswer> answer = c_.prompts.PromptApnSet(c_.settings.apnSets, c_.settings.network);
-        if (StopRequested()) return RunOutcome::Stopped;
+        if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer || !IsValidNetwork(answer->network)) return RunOutcome::PromptCancelled;
         c_.settings.apnSets[answer->network] = answer->apnSet;
         c_.settings.network = answer->network;
         return std::nullopt;
     }
 
-    // The module restarts: close, give it time, and open again as often as it takes. The reader
-    // keeps running and reads from the new handle once it is in place.
+    // The module restarts: close, give it time, and open again as often as it takes, until the
+    // device that the connection opened is back. The reader keeps running and reads from the new
+    // handle once it is in place. A disconnect or a new connection ends the step at once; the port
+    // of a connection other than the run's own is never closed or replaced.
     std::optional<RunOutcome> ReopenPort(std::int32_t pauseMs) {
-        ClosePort(c_.state.portHandle);
-        if (!c_.state.PauseUnlessStopped(pauseMs)) return RunOutcome::Stopped;
-        while (OpenPort(c_.state.portPath, c_.state.portHandle) == 0) {
-            c_.log.Append(".");
-            if (!c_.state.PauseUnlessStopped(kReopenRetryMs)) return RunOutcome::Stopped;
+        if (!CloseForReopen(c_.state, connection_)) return EndedOr(RunOutcome::ConnectionClosed);
+        if (!c_.state.PauseWhileRunGoesOn(pauseMs, connection_)) return EndedOr(RunOutcome::Stopped);
+        for (;;) {
+            switch (ReopenConnection(c_.state, connection_)) {
+                case ReopenResult::Reopened: return std::nullopt;
+                case ReopenResult::ConnectionOver: return EndedOr(RunOutcome::ConnectionClosed);
+                case ReopenResult::NotBack: break;
+            }
+            log_.Append(".");
+            if (!c_.state.PauseWhileRunGoesOn(kReopenRetryMs, connection_)) return EndedOr(RunOutcome::Stopped);
         }
-        return std::nullopt;
     }
 
     std::optional<RunOutcome> Send(const TestStep& step, const FormedCommand& formed) {
         std::optional<std::string_view> echo;
         if (formed.echo) echo = *formed.echo;
-        if (SendCommand(c_.state, c_.log, step.timeoutMs, formed.command, step.expected, echo) < 0)
-            return StopRequested() ? RunOutcome::Stopped : RunOutcome::ExchangeFailed;
-        if (formed.followedByCtrlZ && !StopRequested() &&
-            SendCommand(c_.state, c_.log, kCtrlZTimeoutMs, kCtrlZ, "") < 0)
-            return StopRequested() ? RunOutcome::Stopped : RunOutcome::ExchangeFailed;
-        if (StopRequested()) return RunOutcome::Stopped;
+        if (SendCommandOn(c_.state, connection_, log_, step.timeoutMs, formed.command, step.expected, echo) < 0)
+            return EndedOr(RunOutcome::ExchangeFailed);
+        if (formed.followedByCtrlZ && !Interrupted() &&
+            SendCommandOn(c_.state, connection_, log_, kCtrlZTimeoutMs, kCtrlZ, "") < 0)
+            return EndedOr(RunOutcome::ExchangeFailed);
+        if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!c_.state.connected.load()) return RunOutcome::ConnectionClosed;
         return std::nullopt;
     }
 
-    // The run controls come back on every ending but a closed connection and a stop request. A
-    // connection closed during the last wait keeps them disabled too: the disconnect disabled
-    // them, and enabling them would offer Execute and Send on a closed port.
+    // The run controls come back on every ending but a closed connection and a stop request.
+    // Whether the connection is still open is decided on the UI thread at the moment of enabling:
+    // a disconnect handled before that keeps them disabled, since enabling them would offer
+    // Execute and Send on a closed port.
     RunOutcome Finish(RunOutcome outcome) {
         switch (outcome) {
             case RunOutcome::Completed:
             case RunOutcome::ExchangeFailed:
             case RunOutcome::PromptCancelled:
             case RunOutcome::TimerOutOfRange:
-                if (c_.state.connected.load()) c_.controls.EnableRunControls(true);
+                c_.controls.EnableRunControlsAtEnd(
+                    [&state = c_.state, connection = connection_] { return state.IsOpen(connection); });
                 break;
             case RunOutcome::ConnectionClosed:
             case RunOutcome::Stopped:
@@ -195,6 +234,8 @@ private:
     }
 
     RunContext& c_;
+    const std::uint64_t connection_;  // the connection the run belongs to
+    RunLog log_;
 };
 
 }  // namespace

@@ -15,9 +15,9 @@ fi
 
 sim_options=(--com "$com")
 if [ "$headless" -eq 1 ]; then
-  # Items run back to back without an operator's pauses: let "+++" and the TCP connection
-  # through without the waits a person would leave between the clicks.
-  sim_options+=(--guard-ms 0 --tcp-connect-delay-ms 0)
+  # Items run back to back without an operator's pauses: let the TCP connection through without
+  # the wait a person would leave between the clicks.
+  sim_options+=(--tcp-connect-delay-ms 0)
 fi
 
 ready=$(mktemp)

@@ -32,21 +32,55 @@ void DrainInput(const platform::SerialHandle& handle) {
     }
 }
 
+bool CloseForReopen(ConnectionState& state, std::uint64_t connection) {
+    std::lock_guard lock(state.connectionLock);
+    if (state.connectionId.load() != connection) return false;
+    ClosePort(state.portHandle);
+    return true;
+}
+
+ReopenResult ReopenConnection(ConnectionState& state, std::uint64_t connection) {
+    std::lock_guard lock(state.connectionLock);
+    if (state.connectionId.load() != connection) return ReopenResult::ConnectionOver;
+    const std::string node = platform::FindPort(state.portIdentity);
+    if (node.empty()) return ReopenResult::NotBack;
+    platform::SerialHandle device = platform::OpenSerialDevice(node);
+    if (!device) return ReopenResult::NotBack;
+    // The node may have changed hands between the lookup and the open: look again.
+    if (platform::FindPort(state.portIdentity) != node) {
+        platform::CloseSerialDevice(*device);
+        return ReopenResult::NotBack;
+    }
+    state.portHandle.Store(device);
+    return ReopenResult::Reopened;
+}
+
 SerialLink::SerialLink(ConnectionState& state, LogSink& log, ConnectionUi& ui)
     : state_(state), log_(log), ui_(ui) {}
 
 SerialLink::~SerialLink() {
     // Whatever the owner did or skipped, no reader outlives the link and no port stays open.
     StopReader();
-    ClosePort(state_.portHandle);
+    EndConnection();
 }
 
 bool SerialLink::ConnectPort(int comNumber) { return ConnectPath(MakePortPath(comNumber)); }
 
 bool SerialLink::ConnectPath(const std::string& path) {
     if (state_.connected.load()) return true;
-    state_.portPath = path;
-    if (OpenPort(state_.portPath, state_.portHandle, &lastOpenError_) == 0) {
+    bool opened = false;
+    {
+        std::lock_guard lock(state_.connectionLock);
+        state_.portPath = path;
+        platform::ResolvedPort port = platform::ResolvePort(path);
+        if (platform::SerialHandle device = platform::OpenSerialDevice(port.devicePath, &lastOpenError_)) {
+            state_.portIdentity = std::move(port.identity);
+            state_.portHandle.Store(device);
+            state_.connectionId.store(state_.connectionId.load() + 1);
+            opened = true;
+        }
+    }
+    if (!opened) {
         ui_.ShowMessage("COM error.");
         return false;
     }
@@ -60,7 +94,7 @@ bool SerialLink::ConnectPath(const std::string& path) {
         // No reader, no connection: the disconnect sequence would wait for a reader that is not there.
         state_.readerState.store(ReaderState::Stopped);
         state_.connected.store(false);
-        ClosePort(state_.portHandle);
+        EndConnection();
         ui_.ShowMessage("COM error.");
         return false;
     }
@@ -78,17 +112,27 @@ void SerialLink::StopReader() {
 void SerialLink::DisconnectPort() {
     if (!state_.connected.load()) return;
     StopReader();
-    ClosePort(state_.portHandle);
+    EndConnection();
     state_.connected.store(false);
-    state_.WakeWaiters();  // a verdict wait without limit ends now
 }
 
 void SerialLink::ShutdownPort() {
     if (!state_.connected.load()) return;
     StopReader();
-    ClosePort(state_.portHandle);
-    state_.WakeWaiters();
+    EndConnection();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+// Closes the port and ends the connection: a new connectionId, under connectionLock, so that a
+// reopen of the old connection cannot slip in; then every wait of it is woken to see that.
+void SerialLink::EndConnection() {
+    {
+        std::lock_guard lock(state_.connectionLock);
+        ClosePort(state_.portHandle);
+        state_.portIdentity = {};
+        state_.connectionId.store(state_.connectionId.load() + 1);
+    }
+    state_.WakeWaiters();
 }
 
 void SerialLink::SetDtr(bool checked) {

@@ -34,6 +34,22 @@ void ClosePort(PortHandleSlot& handle);
 // Discards every byte waiting in the receive queue, including bytes that arrive while it reads.
 void DrainInput(const platform::SerialHandle& handle);
 
+// The runner's reopen step after a module restart, on the connection `connection` (a run's).
+// Closes that connection's port; false, closing nothing, when that connection is over.
+bool CloseForReopen(ConnectionState& state, std::uint64_t connection);
+
+enum class ReopenResult {
+    Reopened,        // the device that the connection opened is open again
+    NotBack,         // that device is not present (yet); whatever else has its old name is not it
+    ConnectionOver,  // the connection was closed meanwhile: nothing was opened or stored
+};
+
+// Opens the device that the connection opened, found again by its identity: the same
+// registration of a virtual port, the same USB device (vendor, product, serial number, interface)
+// or serial port, under whatever device node it has now; or, for a node known by nothing else,
+// that node while it is still the device opened.
+ReopenResult ReopenConnection(ConnectionState& state, std::uint64_t connection);
+
 // The connection and its reader thread. Lives as long as the ConnectionState it works on.
 class SerialLink {
 public:
@@ -42,12 +58,13 @@ public:
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
-    // Opens COM<comNumber>, unchecks the DTR box, lowers DTR, starts the reader. "COM error." on
-    // failure. Returns true when connected.
+    // Opens COM<comNumber>, unchecks the DTR box, lowers DTR, starts the reader; the connection
+    // gets a new connectionId. "COM error." on failure. Returns true when connected.
     bool ConnectPort(int comNumber);
     // The same for a device node given directly (the headless runner's --device).
     bool ConnectPath(const std::string& path);
-    // Stops the reader, closes the port, clears `connected`.
+    // Stops the reader, closes the port, clears `connected`; the connection is over (a new
+    // connectionId), so a run of it ends at whatever it waits on.
     void DisconnectPort();
     // At the owner's end: stops the reader, closes the port, pauses 200 ms; leaves `connected`.
     void ShutdownPort();
@@ -58,6 +75,7 @@ public:
 
 private:
     void StopReader();
+    void EndConnection();
 
     ConnectionState& state_;
     LogSink& log_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "engine/run_controls.h"
@@ -18,6 +19,9 @@ public:
     void ShowMessage(const std::string& text) override { ReportLine(text); }
     void UncheckDtrBox() override {}
     void EnableRunControls(bool enable) override { enabled_.store(enable); }
+    void EnableRunControlsAtEnd(const std::function<bool()>& runConnectionOpen) override {
+        if (runConnectionOpen()) enabled_.store(true);
+    }
     void ClearLog() override {}  // the printed log cannot be taken back; clearing prints nothing
     bool RunControlsEnabled() const { return enabled_.load(); }
 

@@ -75,6 +75,9 @@ int RunItems(const RunOptions& options, ModuleSettings& settings) {
         return kUsageOrPortError;
     }
     ReportLine("connected to " + port);
+    // The items run on this connection; an interrupt that came during the connect still counts.
+    state.BeginRun();
+    if (interrupts.Interrupted()) state.RequestRunStop();
 
     OptionPrompts prompts(options.answers, ReportLine);
     RunContext context{state, log, settings, prompts, ui};

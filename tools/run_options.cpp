@@ -34,7 +34,12 @@ constexpr OptionSpec kOptions[] = {
     {"--help", Kind::Help, "", "", ""},
     {"-h", Kind::Help, "", "", ""},
     {"--com", Kind::Com, "N", "the port COM<N> (path \\\\.\\COM<N>, resolved like the GUI resolves it)", "\nPort:\n"},
-    {"--device", Kind::Device, "PATH", "a device node given directly, e.g. /dev/ttyUSB0", ""},
+    {"--device", Kind::Device, "PATH",
+     "a device node given directly, e.g. /dev/ttyUSB0. After a module restart\n"
+     "(item 0) the port is opened again on the same device, found by its identity\n"
+     "(registration, USB serial number and interface) under whatever node it has\n"
+     "then; a node that now belongs to another device is never opened",
+     ""},
     {"--list", Kind::List, "", "list the present ports (COM number, device, description) and exit", ""},
     {"--item", Kind::Item, "N", "item N, 0 to 17 as in the GUI's test list; repeatable",
      "\nItems (run in the order given; the run stops at the first item that fails):\n"},

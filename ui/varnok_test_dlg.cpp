@@ -146,7 +146,8 @@ void CVarnok_testDlg::OnConnectClicked() {
         keptComNumber_.reset();  // connecting to a port picks it
         ClearLog();
         connectButton.SetWindowText(kDisconnectText);
-        EnableRunControls(true);
+        // A run of the last connection may still be on its way out: it gives the controls back.
+        if (!runAlive_.load()) EnableRunControls(true);
         portList.EnableWindow(false);
     } else {
         link_.DisconnectPort();
@@ -161,21 +162,35 @@ void CVarnok_testDlg::OnExecClicked() {
     if (runAlive_.load()) return;
     std::int32_t index = testList.GetCurSel();
     if (index < 0) return;
-    if (scriptThread_.joinable()) scriptThread_.join();  // the last run has ended
+    // The last run has given the window back; its thread at most posts its end and returns.
+    if (scriptThread_.joinable()) scriptThread_.join();
     EnableRunControls(false);
-    state.BeginRun();  // before the thread starts: a close right after this click still stops it
+    // Before the thread starts: a close right after this click still stops it, and the run
+    // belongs to the connection open now.
+    state.BeginRun();
     runAlive_.store(true);
+    const int run = ++runNumber_;
     try {
-        scriptThread_ = std::thread([this, index] {
+        scriptThread_ = std::thread([this, index, run] {
             RunContext context{state, *this, settings, prompts_, *this};
             RunTestItem(index, context);
-            runAlive_.store(false);
+            // However the run ended: the window takes its controls back (nothing while closing).
+            gate_.Post([this, run] { OnRunEnded(run); });
         });
     } catch (const std::system_error&) {
         // No thread: the run controls must not stay disabled for good.
         runAlive_.store(false);
         EnableRunControls(true);
     }
+}
+
+// A run that ended without giving the controls back (its connection closed, or it was stopped)
+// leaves them to the window: enabled while a connection is open, and a connection made while the
+// run was on its way out gets them now. Ignored once a later run has started.
+void CVarnok_testDlg::OnRunEnded(int run) {
+    if (run != runNumber_) return;
+    runAlive_.store(false);
+    if (state.connected.load()) SetRunControlsEnabled(true);
 }
 
 void CVarnok_testDlg::OnSendClicked() {
@@ -207,6 +222,7 @@ void CVarnok_testDlg::EndRun() {
         state.RequestRunStop();
         scriptThread_.join();
     }
+    runAlive_.store(false);
 }
 
 void CVarnok_testDlg::Append(std::string_view text) { log_.Append(text); }
@@ -216,6 +232,16 @@ void CVarnok_testDlg::ClearLog() { log_.Clear(); }
 
 void CVarnok_testDlg::EnableRunControls(bool enable) {
     gate_.RunAndWait([this, enable] { SetRunControlsEnabled(enable); });
+}
+
+// The decision is taken on the UI thread, where Disconnect runs: a disconnect handled before this
+// call keeps the controls disabled. From here on the run touches nothing of the window, so
+// Execute may start the next one.
+void CVarnok_testDlg::EnableRunControlsAtEnd(const std::function<bool()>& runConnectionOpen) {
+    gate_.RunAndWait([this, runConnectionOpen] {
+        runAlive_.store(false);
+        if (runConnectionOpen()) SetRunControlsEnabled(true);
+    });
 }
 
 void CVarnok_testDlg::SetRunControlsEnabled(bool enable) {

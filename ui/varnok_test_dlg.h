@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -58,13 +59,15 @@ public:
     void AppendLines(const std::vector<std::string>& texts) override;
     // RunControls: carried out on the UI thread; other threads wait, except while closing.
     void EnableRunControls(bool enable) override;
+    void EnableRunControlsAtEnd(const std::function<bool()>& runConnectionOpen) override;
     void ClearLog() override;
     // RunControls and ConnectionUi: a message box owned by this window.
     void ShowMessage(const std::string& text) override;
     // ConnectionUi.
     void UncheckDtrBox() override;
 
-    // True while the script thread started by Execute has not finished.
+    // True from Execute until the run has given the window back: Execute starts no run meanwhile,
+    // and the run controls stay disabled.
     bool IsRunAlive() const { return runAlive_.load(); }
     // Whether the start-up went through to its end.
     bool StartupCompleted() const { return startupCompleted_; }
@@ -103,6 +106,7 @@ private:
     void OnDtrClicked();
     void SetRunControlsEnabled(bool enable);
     void ShowCommandPanel();
+    void OnRunEnded(int run);
     void EndRun();
 
     dialogkit::UiCallGate gate_;
@@ -110,7 +114,9 @@ private:
     DialogPromptService prompts_;
     SerialLink link_;
     std::thread scriptThread_;
+    // Written on the UI thread only (and by the window's end).
     std::atomic<bool> runAlive_{false};
+    int runNumber_ = 0;  // counts the runs started, on the UI thread
     bool startupCompleted_ = false;
     // The settings file's COM number when no present port has it, and the row shown instead:
     // saved back unless the operator selects another row or connects.

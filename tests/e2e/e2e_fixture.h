@@ -35,8 +35,9 @@ protected:
         folder = directory;
     }
 
-    // The module's own pace, shortened. Items follow each other at once, with no operator in
-    // between: "+++" needs no guard time here, and a TCP connection is up as soon as its OK.
+    // The module's own pace, shortened; "+++" keeps the module's guard time of one second. Items
+    // follow each other at once, with no operator in between: a TCP connection is up as soon as
+    // its OK.
     static sim::SimOptions FastModule() {
         sim::SimOptions options;
         options.comNumber = kCom;
@@ -47,7 +48,6 @@ protected:
         options.gnssStartDelayMs = 50;
         options.gnssFixDelayMs = 50;
         options.tcpConnectDelayMs = 0;
-        options.guardTimeMs = 0;
         return options;
     }
 

@@ -112,6 +112,23 @@ TEST_F(E2eTest, ATimerOutOfRangeShowsTheRangeAndSendsNothing) {
     EXPECT_EQ(module->ReceivedBytes(), "");
 }
 
+// A module that ignores ATE0 echoes the connection configuration with the password: nothing that
+// is printed holds it.
+TEST_F(E2eTest, AnEchoingModuleNeverGetsThePasswordPrinted) {
+    sim::SimOptions options = FastModule();
+    options.echoStaysOn = true;
+    StartModule(options);
+    Finished run = RunToEnd(RunArgs({"--item", "0", "--network", "0", "--apn", "docomo.apn", "--user", "du",
+                                     "--password", "Pw%s9"}),
+                            60s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(module->ReceivedBytes().find("\"Pw%s9\"\r"), std::string::npos);
+    EXPECT_EQ(run.out.find("Pw%s9"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("Pw%s9"), std::string::npos);
+    EXPECT_EQ(CountOf(run.out, "AT+KCNXCFG=1,\"GPRS\",\"docomo.apn\",\"du\",\"*****\"\r"), 2) << run.out;
+}
+
 // The module goes away while the runner pauses in item 9; the next command cannot be written.
 TEST_F(E2eTest, AConnectionClosedMidRunFailsTheItem) {
     StartModule();

@@ -163,13 +163,47 @@ TEST_F(ExchangeTest, LateReplyAfterTimeoutSetsTheVerdictUntilTheNextArming) {
     EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
 }
 
-TEST_F(ExchangeTest, WaitWithoutLimitEndsWhenTheConnectionCloses) {
-    auto waiting = std::async(std::launch::async, [this] { return SendCommand(state, log, 0, "AT+CCLK?", ""); });
+// Every wait ends when the connection closes, with or without a limit, and logs no "timeout.".
+class WaitEndsAtDisconnect : public ExchangeTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(WaitEndsAtDisconnect, WithoutTimeoutInTheLog) {
+    auto waiting =
+        std::async(std::launch::async, [this] { return SendCommand(state, log, GetParam(), "AT+CCLK?", ""); });
     peer.ReceiveUntil("\r");
     EXPECT_EQ(waiting.wait_for(300ms), std::future_status::timeout);
     link.DisconnectPort();
-    ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(waiting.get(), E_FAIL);
+    EXPECT_EQ(log.Entries(), std::vector<std::string>{"AT+CCLK?\r"});
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeOuts, WaitEndsAtDisconnect, ::testing::Values(0, 60000));
+
+// A module that ignores ATE0 echoes the command with the password: the received echo is masked as
+// the sent text is, however the bytes arrive.
+class EchoedSecret : public ExchangeTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EchoedSecret, IsMaskedInTheReceivedText) {
+    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"s3cr3t\"";
+    const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"******\"";
+    auto module = AnswerOnce("\r", command + "\r\r\nOK\r\n", GetParam(), 2ms);
+    EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
+    EXPECT_EQ(module.get(), command + "\r");
+    ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
+    EXPECT_EQ(log.Text(), echo + "\r" + echo + "\r\r\nOK\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, EchoedSecret, ::testing::Values(0u, 1u, 7u));
+
+// Once the next command goes out, received text is shown as it is again.
+TEST_F(ExchangeTest, TheMaskEndsWithItsExchange) {
+    auto first = AnswerOnce("\r", "\r\nOK\r\n");
+    EXPECT_EQ(SendCommand(state, log, 5000, "AT+X=\"pw\"", "", std::string_view("AT+X=\"**\"")), kSuccess);
+    first.get();
+    auto second = AnswerOnce("AT+Y\r", "\r\n+Y: \"pw\"\r\n\r\nOK\r\n");
+    EXPECT_EQ(SendCommand(state, log, 5000, "AT+Y", ""), kSuccess);
+    second.get();
+    EXPECT_TRUE(log.WaitFor("+Y: \"pw\""));
 }
 
 TEST_F(ExchangeTest, WaitWithoutLimitEndsOnARunStopRequest) {

@@ -49,6 +49,13 @@ public:
 class RecordingControls : public RunControls {
 public:
     void EnableRunControls(bool enable) override { Add(enable ? "enable" : "disable"); }
+    // Records "enable" when the condition holds at the moment of enabling; `beforeDecision` runs
+    // first (the UI thread handling something else before the request).
+    void EnableRunControlsAtEnd(const std::function<bool()>& runConnectionOpen) override {
+        if (beforeDecision) beforeDecision();
+        if (runConnectionOpen()) Add("enable");
+    }
+    std::function<void()> beforeDecision;
     void ClearLog() override { Add("clear"); }
     void ShowMessage(const std::string& text) override { Add("message:" + text); }
 

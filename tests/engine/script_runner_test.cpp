@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -11,10 +12,14 @@
 #include <regex>
 #include <thread>
 
+#include "engine/command_exchange.h"
+#include "engine/result.h"
 #include "engine/script_runner.h"
+#include "platform/virtual_ports.h"
 #include "serial/serial_link.h"
 #include "sim/simulated_module.h"
 #include "tests/engine/runner_fakes.h"
+#include "tests/support/pty_peer.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
 
@@ -28,6 +33,12 @@ using namespace std::chrono_literals;
 using Events = std::vector<std::string>;
 
 constexpr int kCom = 41;
+
+std::size_t Count(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
 
 // 5 March 2024, 14:07:09.
 std::optional<std::tm> FixedClock() {
@@ -72,6 +83,7 @@ protected:
         module = std::make_unique<sim::SimulatedModule>(options);
         ASSERT_TRUE(module->Start());
         ASSERT_TRUE(link.ConnectPort(kCom));
+        state.BeginRun();  // the runs of a test belong to this connection
     }
     void SetUp() override { StartModule(); }
     void TearDown() override { link.DisconnectPort(); }
@@ -323,13 +335,14 @@ TEST_F(RunnerTest, AConnectionClosedDuringAStepEndsTheRunWithControlsDisabled) {
     state.connected.store(true);  // the reader still runs: let TearDown's disconnect stop it
 }
 
-// A real disconnect during a prompt: the send then fails on the closed port. Enabling the run
-// controls would offer Execute and Send on a closed port, so they stay disabled.
-TEST_F(RunnerTest, AFailedSendAfterADisconnectLeavesTheControlsDisabled) {
+// A real disconnect during a prompt: the run ends there. Nothing more is sent or logged, and the
+// run controls stay disabled: enabling them would offer Execute and Send on a closed port.
+TEST_F(RunnerTest, ADisconnectDuringAPromptEndsTheRunWithoutSending) {
     prompts.value = "1";
     prompts.onPrompt = [this] { link.DisconnectPort(); };
-    EXPECT_EQ(RunTestItem(8, context), RunOutcome::ExchangeFailed);
-    EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
+    EXPECT_EQ(RunTestItem(8, context), RunOutcome::ConnectionClosed);
+    EXPECT_TRUE(log.Entries().empty()) << log.Text();
+    EXPECT_EQ(module->ReceivedBytes(), "");
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
 }
 
@@ -339,51 +352,259 @@ TEST_F(RunnerTest, ADisconnectDuringAWaitWithoutLimitEndsItWithControlsDisabled)
     ASSERT_TRUE(module->WaitForReceived("AT+CCLK=", 5000));
     link.DisconnectPort();
     ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(run.get(), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(run.get(), RunOutcome::ConnectionClosed);
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
 }
 
-// A stop request from outside ends a run at each kind of wait, promptly, without a further send
-// and without touching the run controls at the end (the window is going away).
-struct StopCase {
+// A run ends at whatever it waits on, promptly, when it is stopped from outside (the window is
+// going away), when the operator disconnects, and when the operator disconnects and connects again:
+// no further send, nothing more in the log (no "timeout." of an old run), and the run controls are
+// not enabled at its end.
+enum class Ending { StopRequest, Disconnect, Reconnect };
+
+struct WaitCase {
     const char* name;
     std::vector<TestStep> rows;
     const char* lastSent;  // what the module has received when the wait has begun
-    bool portNowhere;      // the reopen loop: the port path leads nowhere
+    const char* neverSent; // what the module must not receive after the ending
+    bool moduleAway;       // the reopen loop: the module restarts and stays away
 };
 
-class StopTest : public RunnerTest, public ::testing::WithParamInterface<StopCase> {};
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(StopTest, AStopRequestEndsTheWaitPromptly) {
-    const StopCase& c = GetParam();
+std::string EndingName(Ending ending) {
+    switch (ending) {
+        case Ending::StopRequest: return "stop";
+        case Ending::Disconnect: return "disconnect";
+        case Ending::Reconnect: return "reconnect";
+    }
+    return "";
+}
+
+void PrintTo(Ending ending, std::ostream* os) { *os << EndingName(ending); }
+
+class EndOfWaitTest : public RunnerTest, public ::testing::WithParamInterface<std::tuple<WaitCase, Ending>> {};
+
+TEST_P(EndOfWaitTest, EndsTheWaitPromptlyAndLeavesNothingBehind) {
+    const auto& [c, ending] = GetParam();
     module->SetSilent("CGMR");
-    if (c.portNowhere) state.portPath = "/nonexistent/varnok-port";
+    if (c.moduleAway) module->SetRestartDownTime(60000);
     auto run = RunRowsInBackground(c.rows);
     ASSERT_TRUE(module->WaitForReceived(c.lastSent, 5000));
-    if (c.portNowhere) {
-        ASSERT_TRUE(log.WaitFor("..", 5s));
+    if (c.moduleAway) {
+        ASSERT_TRUE(log.WaitFor("..", 10s)) << log.Text();
     }
     std::this_thread::sleep_for(200ms);  // well inside the wait
-    const auto asked = std::chrono::steady_clock::now();
-    state.RequestRunStop();
+    switch (ending) {
+        case Ending::StopRequest: state.RequestRunStop(); break;
+        case Ending::Disconnect: link.DisconnectPort(); break;
+        case Ending::Reconnect:
+            link.DisconnectPort();
+            if (!c.moduleAway) {
+                ASSERT_TRUE(link.ConnectPort(kCom));
+            }
+            break;
+    }
+    const std::size_t logged = log.Entries().size();
     ASSERT_EQ(run.wait_for(2s), std::future_status::ready) << c.name;
-    const auto took = std::chrono::steady_clock::now() - asked;
-    RecordProperty("stop_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    EXPECT_EQ(run.get(), RunOutcome::Stopped);
+    EXPECT_EQ(run.get(), ending == Ending::StopRequest ? RunOutcome::Stopped : RunOutcome::ConnectionClosed);
     EXPECT_EQ(controls.Events(), (Events{"disable"}));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_THAT(module->ReceivedBytes(), Not(HasSubstr("AT+CSQ")));
+    std::this_thread::sleep_for(300ms);  // a run still going would have sent or logged by now
+    EXPECT_THAT(module->ReceivedBytes(), Not(HasSubstr(c.neverSent)));
+    if (ending != Ending::StopRequest) {
+        EXPECT_EQ(log.Entries().size(), logged) << log.Text();
+        EXPECT_THAT(log.Text(), Not(HasSubstr("timeout.")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Waits, StopTest,
-    ::testing::Values(
-        StopCase{"verdict", {{"AT+CGMR", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT+CGMR\r", false},
-        StopCase{"without_limit", {{"AT+CGMR", 0, ""}, {"AT+CSQ", 5000, ""}}, "AT+CGMR\r", false},
-        StopCase{"pause", {{"AT", 5000, ""}, {"*W", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", false},
-        StopCase{"reopen_pause", {{"AT", 5000, ""}, {"*R", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", false},
-        StopCase{"reopen_loop", {{"AT", 5000, ""}, {"*R", 0, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Waits, EndOfWaitTest,
+    ::testing::Combine(
+        ::testing::Values(
+            WaitCase{"verdict", {{"AT+CGMR", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT+CGMR\r", "AT+CSQ", false},
+            WaitCase{"without_limit", {{"AT+CGMR", 0, ""}, {"AT+CSQ", 5000, ""}}, "AT+CGMR\r", "AT+CSQ", false},
+            WaitCase{"pause", {{"AT", 5000, ""}, {"*W", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", "AT+CSQ", false},
+            WaitCase{"reopen_pause", {{"AT", 5000, ""}, {"*R", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", "AT+CSQ",
+                     false},
+            WaitCase{"reopen_loop", {{"AT+CFUN=1,1", 5000, ""}, {"*R", 1500, ""}, {"AT+CSQ", 5000, ""}}, "AT+CFUN=1,1\r",
+                     "AT+CSQ", true},
+            // The silence the module needs before "+++" is a wait like the others.
+            WaitCase{"escape_guard", {{"AT", 5000, ""}, {"+++", 8000, ""}}, "AT\r", "+++", false}),
+        ::testing::Values(Ending::StopRequest, Ending::Disconnect, Ending::Reconnect)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + EndingName(std::get<1>(info.param)); });
+
+// The operator disconnects while the reopen loop runs and connects to another port: the loop ends
+// and never touches the new connection's port.
+TEST_F(RunnerTest, ANewConnectionMadeDuringTheReopenLoopKeepsItsPort) {
+    module->SetRestartDownTime(60000);
+    auto run = RunRowsInBackground({{"AT+CFUN=1,1", 5000, ""}, {"*R", 500, ""}, {"ATE0", 5000, ""}});
+    ASSERT_TRUE(log.WaitFor("..", 10s));
+    link.DisconnectPort();
+    test::PtyPeer other;
+    ASSERT_TRUE(link.ConnectPath(other.slavePath()));
+    ASSERT_EQ(run.wait_for(3s), std::future_status::ready);
+    EXPECT_EQ(run.get(), RunOutcome::ConnectionClosed);
+    std::this_thread::sleep_for(300ms);  // a loop still going would have tried again by now
+    EXPECT_TRUE(state.portHandle.Load());
+    EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
+    EXPECT_EQ(other.ReceiveUntil("AT\r"), "AT\r");
+}
+
+// The run's end asks for the run controls; the operator's Disconnect is handled on the UI thread
+// before that request. The decision, taken at the moment of enabling, keeps them disabled.
+TEST_F(RunnerTest, WhetherTheControlsComeBackIsDecidedAtTheMomentOfEnabling) {
+    controls.beforeDecision = [this] { link.DisconnectPort(); };
+    EXPECT_EQ(RunRows({{"AT", 5000, ""}}), RunOutcome::Completed);
+    EXPECT_EQ(controls.Events(), (Events{"disable"}));
+}
+
+// With the module's own guard time of one second, "+++" right after the command that entered the
+// data mode would be taken as data: the exchange keeps the silence first.
+TEST_F(RunnerTest, TheEscapeSequenceKeepsTheModulesGuardTime) {
+    link.DisconnectPort();
+    module.reset();
+    sim::SimOptions options = FastModule();
+    options.guardTimeMs = 1000;
+    StartModule(options);
+    EXPECT_EQ(RunRows({{"AT+CFUN=4", 5000, ""},
+                       {"AT+GNSSSTART=0", 5000, "+GNSSEV: 1,1"},
+                       {"AT+GNSSNMEA=4", 5000, "CONNECT"},
+                       {"+++", 8000, ""},
+                       {"AT+GNSSSTOP", 5000, ""}}),
+              RunOutcome::Completed)
+        << log.Text();
+}
+
+// A module that ignores ATE0 echoes every command: the password must not reach the log through
+// the echo either.
+TEST_F(RunnerTest, AnEchoedPasswordIsMaskedInTheLog) {
+    link.DisconnectPort();
+    module.reset();
+    sim::SimOptions options = FastModule();
+    options.echoStaysOn = true;
+    StartModule(options);
+    settings.apnSets[0] = {"apn", "user", "s3cr3t"};
+    EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}),
+              RunOutcome::Completed);
+    EXPECT_NE(module->ReceivedBytes().find("\"s3cr3t\"\r"), std::string::npos);
+    const std::string shown = log.Text();
+    EXPECT_EQ(shown.find("s3cr3t"), std::string::npos) << shown;
+    // The echo is still shown, masked as the sent text is.
+    EXPECT_EQ(Count(shown, "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"user\",\"******\"\r"), 2u) << shown;
+}
+
+// After a restart the reopen reaches the module that was opened, found by its registration, even
+// when its old device node now belongs to another program; a registration by another owner is
+// another module, and it counts as "not back yet".
+struct ReopenCase {
+    const char* name;
+    bool byComPath;   // connected by "\\.\COM<n>", else by the device node
+    bool otherOwner;  // the new registration is another process's
+};
+
+class ReopenTargetTest : public ::testing::TestWithParam<ReopenCase> {};
+
+TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
+    const ReopenCase& c = GetParam();
+    UsePrivatePortDirectory();
+    constexpr int kVirtualCom = 42;
+    test::PtyPeer before, after;  // the module's device before and after its restart
+    ASSERT_TRUE(platform::RegisterVirtualPort({kVirtualCom, before.slavePath(), "module", ::getpid()}));
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    ASSERT_TRUE(c.byComPath ? link.ConnectPort(kVirtualCom) : link.ConnectPath(before.slavePath()));
+    state.BeginRun();
+    // The module restarts under a new device node and registers it; `before` stays open: its node
+    // is now another program's.
+    ASSERT_TRUE(platform::RegisterVirtualPort(
+        {kVirtualCom, after.slavePath(), "module", c.otherOwner ? static_cast<long>(::getppid()) : ::getpid()}));
+    auto answer = std::async(std::launch::async, [&] {
+        std::string got = after.ReceiveUntil("ATE0\r", 3s);
+        if (got.find("ATE0\r") != std::string::npos) after.Send("\r\nOK\r\n");
+        return got;
+    });
+    ModuleSettings settings;
+    test::FakePrompts prompts;
+    test::RecordingControls controls;
+    RunContext context{state, log, settings, prompts, controls, FixedClock};
+    const std::vector<TestStep> rows{{"*R", 100, ""}, {"ATE0", 3000, ""}, {"", 0, ""}};
+    auto run = std::async(std::launch::async, [&] { return RunScript(TestScript{rows.data()}, context); });
+    if (c.otherOwner) {
+        ASSERT_TRUE(log.WaitFor("..", 5s));
+        state.RequestRunStop();
+        EXPECT_EQ(run.get(), RunOutcome::Stopped);
+        EXPECT_EQ(answer.get(), "");
+    } else {
+        EXPECT_EQ(run.get(), RunOutcome::Completed) << log.Text();
+        EXPECT_EQ(answer.get(), "ATE0\r");
+    }
+    EXPECT_EQ(before.ReceiveFor(200ms), "");
+    link.DisconnectPort();
+    platform::UnregisterVirtualPort(kVirtualCom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registrations, ReopenTargetTest,
+                         ::testing::Values(ReopenCase{"device_node", false, false},
+                                           ReopenCase{"com_path", true, false},
+                                           ReopenCase{"device_node_other_owner", false, true},
+                                           ReopenCase{"com_path_other_owner", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A device node that no registration and no device list knows: the reopen takes the same node
+// only while it is still the device that was opened.
+TEST(ReopenUnknownNode, TheSameNodeIsTakenAgainWhileItsDeviceLives) {
+    test::PtyPeer peer;
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
+    state.BeginRun();
+    auto answer = std::async(std::launch::async, [&] {
+        std::string got = peer.ReceiveUntil("AT\r", 3s);
+        peer.Send("\r\nOK\r\n");
+        return got;
+    });
+    ModuleSettings settings;
+    test::FakePrompts prompts;
+    test::RecordingControls controls;
+    RunContext context{state, log, settings, prompts, controls, FixedClock};
+    const std::vector<TestStep> rows{{"*R", 100, ""}, {"AT", 3000, ""}, {"", 0, ""}};
+    EXPECT_EQ(RunScript(TestScript{rows.data()}, context), RunOutcome::Completed) << log.Text();
+    EXPECT_EQ(answer.get(), "AT\r");
+    link.DisconnectPort();
+}
+
+TEST(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTakenAgain) {
+    auto first = std::make_unique<test::PtyPeer>();
+    const std::string path = first->slavePath();
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    ASSERT_TRUE(link.ConnectPath(path));
+    state.BeginRun();
+    first.reset();  // the device goes away
+    // Another program is given pseudo-terminals; the freed name is handed out again if it can be.
+    std::vector<std::unique_ptr<test::PtyPeer>> others;
+    for (int i = 0; i < 16; ++i) {
+        others.push_back(std::make_unique<test::PtyPeer>());
+        if (others.back()->slavePath() == path) break;
+    }
+    ModuleSettings settings;
+    test::FakePrompts prompts;
+    test::RecordingControls controls;
+    RunContext context{state, log, settings, prompts, controls, FixedClock};
+    const std::vector<TestStep> rows{{"*R", 100, ""}, {"ATE0", 3000, ""}, {"", 0, ""}};
+    auto run = std::async(std::launch::async, [&] { return RunScript(TestScript{rows.data()}, context); });
+    ASSERT_TRUE(log.WaitFor("..", 5s));
+    state.RequestRunStop();
+    EXPECT_EQ(run.get(), RunOutcome::Stopped);
+    for (auto& other : others) EXPECT_EQ(other->ReceiveFor(50ms), "") << other->slavePath();
+    link.DisconnectPort();
+}
 
 }  // namespace
 }  // namespace varnok

@@ -289,12 +289,6 @@ TEST_F(MainWindowTest, ExecuteStartsNoSecondRunWhileTheScriptThreadLives) {
         dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);  // the double click's second half
         ASSERT_TRUE(Received("AT+CSQ\r"));
         ASSERT_TRUE(w.IsRunAlive());
-        // Disconnect and connect again while the thread still waits: Execute is enabled again
-        // but starts nothing until that thread has ended.
-        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
-        Connect(w);
-        ASSERT_TRUE(w.execButton.IsWindowEnabled());
-        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
         EXPECT_EQ(Count(module->ReceivedBytes(), "AT+CSQ\r"), 1u);
         // Once it has ended, Execute starts the next run.
@@ -302,6 +296,83 @@ TEST_F(MainWindowTest, ExecuteStartsNoSecondRunWhileTheScriptThreadLives) {
         dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         EXPECT_TRUE(WaitUntil([&] { return Count(module->ReceivedBytes(), "AT+CSQ\r") == 2; }));
         EXPECT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
+    });
+}
+
+// Disconnect and connect again while a run waits for a verdict (60 s for "+GNSSEV: 1,1" here): the
+// old run ends at the disconnect, Execute is never enabled while it could start nothing, and the
+// old run's "timeout." never lands in the new connection's log.
+TEST_F(MainWindowTest, ADisconnectEndsTheWaitingRunAndTheNextConnectionCanRunAtOnce) {
+    module->SetSilent("GNSSSTART");
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(9);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(Received("AT+GNSSSTART=0\r"));
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
+        Connect(w);
+        EXPECT_FALSE(w.execButton.IsWindowEnabled() && w.IsRunAlive());
+        ASSERT_TRUE(WaitUntil([&] { return w.execButton.IsWindowEnabled(); }, std::chrono::seconds(10)));
+        EXPECT_FALSE(w.IsRunAlive());
+        module->ClearReceived();
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return module->ReceivedBytes().find("AT+GNSSSTART=0\r") != std::string::npos; },
+                              std::chrono::seconds(10)));
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(w.logView.GetWindowText().find("timeout."), std::string::npos) << w.logView.GetWindowText();
+        EXPECT_EQ(RunControlStates(w), kAllDisabled);
+    });
+}
+
+// The run's end asks for the run controls while the UI thread is busy; the operator's Disconnect
+// is handled first. The decision is taken on the UI thread when the controls are enabled, so they
+// stay disabled on the closed port.
+TEST_F(MainWindowTest, RunControlsStayDisabledWhenADisconnectComesBeforeTheRunsEndIsHandled) {
+    module->SetLateReply("AT+CSQ", 300);
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(2);
+        module->ClearReceived();
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(Received("AT+CSQ\r"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the reply comes meanwhile
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
+        EXPECT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("OK") != std::string::npos; }));
+        EXPECT_EQ(RunControlStates(w), kAllDisabled);
+        EXPECT_EQ(w.connectButton.GetWindowText(), res::kConnectText);
+    });
+}
+
+// Disconnect while the reopen loop waits for a restarting module: the run ends there, while the
+// module is still away; nothing reaches the module when it is back, and the next Connect gets the
+// port at once and shows a fresh log.
+TEST_F(MainWindowTest, DisconnectDuringTheReopenLoopEndsTheRunAndLeavesThePortFree) {
+    module->SetRestartDownTime(6000);
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
+        dialogkit::SimulateKeyPress(prompt, res::IDC_APN_EDIT, VK_RETURN);
+    });
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(0);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(Received("AT+CFUN=1,1\r"));
+        ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("..") != std::string::npos; }));
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive() || module->RestartCount() > 0; }));
+        EXPECT_FALSE(w.IsRunAlive());
+        EXPECT_EQ(module->RestartCount(), 0);  // the run ended while the module was away
+        ASSERT_TRUE(module->WaitForRestartCount(1, 30000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a leftover loop would reopen now
+        const std::string received = module->ReceivedBytes();
+        EXPECT_EQ(received.substr(received.size() - 12), "AT+CFUN=1,1\r") << received;
+        Connect(w);
+        EXPECT_TRUE(boxes.Texts().empty());
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive() && RunControlStates(w) == kAllEnabled; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WaitUntil([] { return false; }, std::chrono::milliseconds(200));  // shows what arrived
+        EXPECT_EQ(w.logView.GetWindowText().find("ATE0"), std::string::npos) << w.logView.GetWindowText();
     });
 }
 
