@@ -3,17 +3,23 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace varnok::platform {
 
-// Full path of the running executable (/proc/self/exe), or empty when it cannot be read.
+// Full path of the running executable (/proc/self/exe; GetModuleFileNameW on Windows), UTF-8,
+// or empty when it cannot be read.
 std::string ExecutablePath();
+
+// The characters that end a directory in a path: "/" here, "\\" and "/" on Windows.
+std::string_view PathSeparators();
 
 struct FileVersion {
     std::uint16_t major = 0, minor = 0, build = 0, revision = 0;
 };
 
-// The version the executable was built with; false when it carries none.
+// The version the executable was built with (on Windows: the fixed part of its version resource);
+// false when it carries none.
 bool ExecutableFileVersion(FileVersion& version);
 
 }  // namespace varnok::platform

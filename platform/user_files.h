@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,15 @@ namespace varnok::platform {
 
 // The user's configuration directory for this program, created with mode 0700 when missing:
 // $VARNOK_CONFIG_DIR when set (tests), else $XDG_CONFIG_HOME/varnok (an absolute path only),
-// else $HOME/.config/varnok. Empty when none can be had.
+// else $HOME/.config/varnok; on Windows $VARNOK_CONFIG_DIR, else %APPDATA%\Varnok. Empty when
+// none can be had.
 std::string UserConfigDirectory();
+
+// A UTF-8 path as the standard library's path, for the C++ file streams (on Windows they then
+// open the file by its UTF-16 name, not through the ANSI code page).
+inline std::filesystem::path NativePath(const std::string& utf8Path) {
+    return std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end()));
+}
 
 // Replaces the file at `path` with `bytes`, mode 0600: a temporary file beside it is written,
 // flushed to disk and renamed over the old one. False on any failure; the old file then stays

@@ -1,57 +1,57 @@
-// Passwords protected with libsodium's secret box under a per-user, per-machine key.
+// The protected form: the platform's prefix and the base64 of the sealed bytes.
 #include "settings/password_protection.h"
 
-#include <sodium.h>
-
 #include <array>
-#include <vector>
+#include <cstdint>
 
-#include "platform/user_files.h"
+#include "platform/data_protection.h"
 
 namespace varnok {
 
 namespace {
 
-using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-constexpr int kBase64Variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-
-// Wipes the key when it goes out of scope.
-struct SecretKey {
-    Key bytes {};
-    ~SecretKey() { sodium_memzero(bytes.data(), bytes.size()); }
-};
-
-// The user's stored random key; created when missing and `create` is set. A key file of the wrong
-// size is left alone (it may still be wanted) and gives no key.
-bool StoredKey(bool create, std::string& stored) {
-    std::string path = PasswordKeyPath();
-    if (path.empty()) return false;
-    if (platform::ReadSmallFile(path, stored, 1024)) return stored.size() == crypto_secretbox_KEYBYTES;
-    if (!create) return false;
-    std::string fresh(crypto_secretbox_KEYBYTES, '\0');
-    randombytes_buf(fresh.data(), fresh.size());
-    bool created = platform::CreateFileAtomically(path, fresh);
-    sodium_memzero(fresh.data(), fresh.size());
-    // Another process may have created it first: its key is the one to use.
-    (void)created;
-    return platform::ReadSmallFile(path, stored, 1024) && stored.size() == crypto_secretbox_KEYBYTES;
+// URL-safe base64 without padding: no "=", no line break.
+std::string EncodeBase64(std::string_view bytes) {
+    std::string text;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (unsigned char byte : bytes) {
+        acc = (acc << 8) | byte;
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            text += kAlphabet[(acc >> bits) & 0x3F];
+        }
+    }
+    if (bits > 0) text += kAlphabet[(acc << (6 - bits)) & 0x3F];
+    return text;
 }
 
-// The secret-box key: the stored key bound to this machine's identity.
-bool MachineBoundKey(bool create, SecretKey& key) {
-    if (sodium_init() < 0) return false;
-    std::string machine = platform::MachineIdentity();
-    if (machine.empty()) return false;
-    std::string stored;
-    bool have = StoredKey(create, stored);
-    if (have) {
-        have = crypto_generichash(key.bytes.data(), key.bytes.size(),
-                                  reinterpret_cast<const unsigned char*>(machine.data()), machine.size(),
-                                  reinterpret_cast<const unsigned char*>(stored.data()), stored.size()) == 0;
+// Strict: only the alphabet, no padding, and unused trailing bits zero, so that one form has
+// exactly one text.
+bool DecodeBase64(std::string_view text, std::string& bytes) {
+    static const std::array<int, 256> values = [] {
+        std::array<int, 256> table{};
+        table.fill(-1);
+        for (std::size_t i = 0; i < kAlphabet.size(); ++i) table[static_cast<unsigned char>(kAlphabet[i])] = int(i);
+        return table;
+    }();
+    bytes.clear();
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        int value = values[static_cast<unsigned char>(c)];
+        if (value < 0) return false;
+        acc = (acc << 6) | static_cast<std::uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((acc >> bits) & 0xFF);
+        }
     }
-    sodium_memzero(stored.data(), stored.size());
-    return have;
+    return bits < 6 && (acc & ((1u << bits) - 1)) == 0;
 }
 
 }  // namespace
@@ -61,44 +61,22 @@ std::string PasswordKeyPath() {
     return dir.empty() ? std::string() : dir + "/key";
 }
 
+std::string PasswordKeyPath() { return platform::DataProtectionKeyPath(); }
+
 bool ProtectPassword(std::string_view password, std::string& protectedForm) {
     protectedForm.clear();
-    SecretKey key;
-    if (!MachineBoundKey(true, key)) return false;
-    std::vector<unsigned char> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + password.size());
-    unsigned char* nonce = sealed.data();
-    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char*>(password.data()), password.size(), nonce,
-                          key.bytes.data());
-    std::string text(sodium_base64_ENCODED_LEN(sealed.size(), kBase64Variant), '\0');
-    sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(), kBase64Variant);
-    text.resize(text.find('\0'));
-    protectedForm = std::string(kProtectedPasswordPrefix) + text;
+    std::string sealed;
+    if (!platform::SealForUser(password, sealed)) return false;
+    protectedForm = std::string(platform::ProtectedFormPrefix()) + EncodeBase64(sealed);
     return true;
 }
 
 bool UnprotectPassword(std::string_view value, std::string& password) {
-    if (value.substr(0, kProtectedPasswordPrefix.size()) != kProtectedPasswordPrefix) return false;
-    std::string_view text = value.substr(kProtectedPasswordPrefix.size());
-    std::vector<unsigned char> sealed(text.size());
-    std::size_t sealedSize = 0;
-    const char* end = nullptr;
-    if (sodium_init() < 0 ||
-        sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &sealedSize, &end,
-                          kBase64Variant) != 0 ||
-        end != text.data() + text.size() ||
-        sealedSize < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return false;
-    SecretKey key;
-    if (!MachineBoundKey(false, key)) return false;
-    std::string plain(sealedSize - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                   sealed.data() + crypto_secretbox_NONCEBYTES,
-                                   sealedSize - crypto_secretbox_NONCEBYTES, sealed.data(), key.bytes.data()) != 0)
-        return false;
-    password = std::move(plain);
-    return true;
+    const std::string_view prefix = platform::ProtectedFormPrefix();
+    if (value.substr(0, prefix.size()) != prefix) return false;
+    std::string sealed;
+    if (!DecodeBase64(value.substr(prefix.size()), sealed)) return false;
+    return platform::OpenForUser(sealed, password);
 }
 
 }  // namespace varnok

@@ -146,7 +146,9 @@ std::string SavedValue(const Key& key, const ModuleSettings& settings, std::int3
 
 std::string MakeSettingsPathFor(const std::string& executablePath) {
     if (executablePath.empty()) return {};
-    std::size_t nameStart = executablePath.rfind('/');
+    // The extension is cut from the file name only: a dot in a folder name ("C:\\v1.2\\tester") is
+    // not one.
+    std::size_t nameStart = executablePath.find_last_of(platform::PathSeparators());
     nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
     std::size_t dot = executablePath.rfind('.');
     std::string stem = dot != std::string::npos && dot >= nameStart ? executablePath.substr(0, dot) : executablePath;

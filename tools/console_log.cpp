@@ -1,5 +1,7 @@
 #include "tools/console_log.h"
 
+#include "tools/console_text.h"
+
 namespace varnok::tools {
 
 void ConsoleLog::Append(std::string_view text) {
@@ -16,8 +18,7 @@ void ConsoleLog::AppendLines(const std::vector<std::string>& texts) {
 }
 
 void ConsoleLog::WriteShown() {
-    std::fwrite(shown_.data(), 1, shown_.size(), out_);
-    std::fflush(out_);
+    WriteText(out_, shown_);
     shown_.clear();
 }
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "tools/console_text.h"
+
 namespace varnok::tools {
 
 void ReportLine(const std::string& text) {
-    const std::string line = "varnok-run: " + text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    WriteText(stderr, "varnok-run: " + text + "\n");
 }
 
 }  // namespace varnok::tools

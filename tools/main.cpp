@@ -13,7 +13,9 @@
 #include "tools/console_log.h"
 #include "tools/console_ui.h"
 #include "tools/interrupt_watch.h"
+#include "tools/console_text.h"
 #include "tools/option_prompts.h"
+#include "tools/run_main.h"
 #include "tools/run_options.h"
 #include "tools/start_values.h"
 
@@ -104,17 +106,18 @@ int RunItems(const RunOptions& options, ModuleSettings& settings) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace varnok::tools {
+
+int RunMain(const std::vector<std::string>& args) {
     std::string error;
-    std::optional<RunOptions> options = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    std::optional<RunOptions> options = ParseRunOptions(args, error);
     if (!options) {
         ReportLine(error);
         ReportLine("see varnok-run --help");
         return kUsageOrPortError;
     }
     if (options->help) {
-        const std::string usage = UsageText();
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        WriteText(stdout, UsageText());
         return kAllPassed;
     }
     if (options->list) return ListPorts() ? kAllPassed : kUsageOrPortError;
@@ -130,3 +133,5 @@ int main(int argc, char** argv) {
     WarnAboutReadableKeyFile();
     return RunItems(*options, settings);
 }
+
+}  // namespace varnok::tools

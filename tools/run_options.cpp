@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/test_scripts.h"
+#include "platform/user_files.h"
 #include "settings/input_rules.h"
 #include "settings/module_settings.h"
 #include "tools/option_values.h"
@@ -124,7 +125,7 @@ std::optional<std::int32_t> ParseNetwork(const std::string& text) {
 
 // The file's first line without its line end (LF or CR LF); nullopt when it cannot be read.
 std::optional<std::string> ReadFirstLine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::NativePath(path), std::ios::binary);
     if (!in) return std::nullopt;
     std::string line;
     std::getline(in, line);

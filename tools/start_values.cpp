@@ -10,6 +10,7 @@
 #include "serial/port_discovery.h"
 #include "settings/password_protection.h"
 #include "settings/settings_file.h"
+#include "tools/console_text.h"
 #include "tools/console_ui.h"
 
 namespace varnok::tools {
@@ -33,9 +34,9 @@ PortLine SplitDisplayName(std::string_view name) {
 
 std::string DefaultSettingsPath() {
     std::string executable = platform::ExecutablePath();
-    std::size_t slash = executable.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : executable.substr(0, slash);
-    return MakeSettingsPathFor(directory + "/Varnok_test");
+    std::size_t slash = executable.find_last_of(platform::PathSeparators());
+    std::string directory = slash == std::string::npos ? "." : executable.substr(0, slash + 1);
+    return MakeSettingsPathFor(directory + "Varnok_test");
 }
 
 bool LoadStartValues(const std::optional<std::string>& path, ModuleSettings& settings, std::string& error) {
@@ -76,7 +77,7 @@ bool ListPorts() {
     for (std::int32_t row = 0; row < table->portCount; ++row) {
         const PortEntry& entry = table->ports[static_cast<std::size_t>(row)];
         PortLine line = SplitDisplayName(platform::SystemCodePageToUtf8(entry.displayName));
-        std::printf("COM%d\t%s\t%s\n", entry.comNumber, line.device.c_str(), line.description.c_str());
+        WriteText(stdout, "COM" + std::to_string(entry.comNumber) + "\t" + line.device + "\t" + line.description + "\n");
     }
     if (table->portCount == 0) ReportLine("no port is present");
     return true;

@@ -1,4 +1,7 @@
-// CP932 conversions through iconv.
+// CP932 conversions through iconv, held to the same rules as the Win32 backend (the shared table in
+// tests/platform/codepage_test.cpp): a character converts only when its bytes decode back to it,
+// so iconv's one-way mappings (U+301C, U+2212, U+2016, U+2014, U+00A5, U+00AC) are refused as
+// characters CP932 lacks; bytes that do not decode show as U+FFFD, one per byte.
 #include "platform/codepage.h"
 
 #include <iconv.h>
@@ -52,6 +55,15 @@ void DecodeWith(IconvConverter& cd, std::string_view bytes, std::string& out) {
     }
 }
 
+// Length of the UTF-8 sequence that `lead` begins, or 0 when it begins none.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
 }  // namespace
 
 bool IsDbcsLeadByte(unsigned char byte) {
@@ -60,9 +72,21 @@ bool IsDbcsLeadByte(unsigned char byte) {
 
 bool Utf8ToSystemCodePage(std::string_view utf8, std::string& out) {
     out.clear();
-    IconvConverter cd("CP932", "UTF-8");
-    if (!cd.ok()) return false;
-    return cd.Convert(utf8, out) == utf8.size();
+    IconvConverter to("CP932", "UTF-8");
+    IconvConverter back("UTF-8", "CP932");
+    if (!to.ok() || !back.ok()) return false;
+    // Character by character, so that `out` keeps the prefix before the first refused one.
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
+        if (length == 0 || i + length > utf8.size()) return false;
+        std::string_view character = utf8.substr(i, length);
+        std::string bytes, decoded;
+        if (to.Convert(character, bytes) != length) return false;
+        if (back.Convert(bytes, decoded) != bytes.size() || decoded != character) return false;
+        out += bytes;
+        i += length;
+    }
+    return true;
 }
 
 std::string SystemCodePageToUtf8(std::string_view bytes) {

@@ -14,6 +14,8 @@ std::string ExecutablePath() {
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
+std::string_view PathSeparators() { return "/"; }
+
 bool ExecutableFileVersion(FileVersion& version) {
     version.major = VARNOK_FILE_VERSION_MAJOR;
     version.minor = VARNOK_FILE_VERSION_MINOR;

@@ -81,17 +81,6 @@ PortIdentity PinNode(const std::string& path) {
 
 }  // namespace
 
-bool ParsePortPathComNumber(const std::string& portPath, int& comNumber) {
-    static const std::string prefix = "\\\\.\\COM";
-    if (portPath.size() <= prefix.size() || portPath.compare(0, prefix.size(), prefix) != 0) return false;
-    const char* digits = portPath.c_str() + prefix.size();
-    char* end = nullptr;
-    long n = std::strtol(digits, &end, 10);
-    if (*end != '\0' || end == digits || n < 0 || n > 0x7fffffff) return false;
-    comNumber = static_cast<int>(n);
-    return true;
-}
-
 std::string ResolvePortPath(const std::string& portPath) {
     int comNumber = 0;
     if (!ParsePortPathComNumber(portPath, comNumber)) return portPath;

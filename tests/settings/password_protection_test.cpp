@@ -1,10 +1,15 @@
 // The protected form of passwords.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "platform/data_protection.h"
 #include "settings/password_protection.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/test_environment.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -12,14 +17,17 @@ using ::testing::Not;
 namespace varnok {
 namespace {
 
-class PasswordProtection : public test::SettingsFolder {};
+class PasswordProtection : public test::SettingsFolder {
+protected:
+    const std::string prefix{platform::ProtectedFormPrefix()};
+};
 
 TEST_F(PasswordProtection, FormHoldsNeitherThePasswordNorAnEqualsSignAndOpensAgain) {
     for (std::string password : {std::string("secret"), std::string("a=b=c"), std::string(200, '='),
                                  std::string("\x83\x70\x83\x58"), std::string("x")}) {
         std::string form;
         ASSERT_TRUE(ProtectPassword(password, form));
-        EXPECT_EQ(form.rfind("vk1:", 0), 0u);
+        EXPECT_EQ(form.rfind(prefix, 0), 0u);
         EXPECT_THAT(form, Not(HasSubstr("=")));
         EXPECT_EQ(form.find_first_of("\r\n"), std::string::npos);
         // Short texts turn up in random base64 by chance; a real leak shows with longer ones.
@@ -39,6 +47,29 @@ TEST_F(PasswordProtection, EachProtectionDiffers) {
     EXPECT_NE(a, b);
 }
 
+TEST_F(PasswordProtection, AlteredOrForeignFormsDoNotOpen) {
+    std::string form;
+    ASSERT_TRUE(ProtectPassword("secret", form));
+    std::string opened;
+    // A character of the sealed bytes' end (the box or the ciphertext and its MAC); flips in
+    // some header bytes of the Windows form are without effect.
+    std::string flipped = form;
+    char& c = flipped[flipped.size() - 10];
+    c = c == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(UnprotectPassword(flipped, opened));
+    EXPECT_FALSE(UnprotectPassword(form.substr(0, form.size() - 1), opened));
+    EXPECT_FALSE(UnprotectPassword(form + "=", opened));
+    EXPECT_FALSE(UnprotectPassword(form.substr(prefix.size()), opened));
+    EXPECT_FALSE(UnprotectPassword(prefix, opened));
+    EXPECT_FALSE(UnprotectPassword("", opened));
+    // The other system's form, with this system's sealed bytes behind it, is no form here.
+    const std::string other = prefix == "vk1:" ? "vkdp1:" : "vk1:";
+    EXPECT_FALSE(UnprotectPassword(other + form.substr(prefix.size()), opened));
+}
+
+#ifndef _WIN32
+// The Linux key: a file of the user's; a key of another user (another configuration directory)
+// cannot open the form. On Windows the system keeps the keys (docs/windows.md).
 TEST_F(PasswordProtection, KeyFileIsPrivateAndKeptAcrossUses) {
     std::string form;
     ASSERT_TRUE(ProtectPassword("secret", form));
@@ -52,22 +83,11 @@ TEST_F(PasswordProtection, KeyFileIsPrivateAndKeptAcrossUses) {
     EXPECT_EQ(Read(configDir() + "/key"), key);
 }
 
-TEST_F(PasswordProtection, AlteredOrForeignFormsDoNotOpen) {
+TEST_F(PasswordProtection, AnotherUsersKeyDoesNotOpenTheForm) {
     std::string form;
     ASSERT_TRUE(ProtectPassword("secret", form));
-    std::string opened;
-    std::string flipped = form;
-    flipped[flipped.size() / 2] = flipped[flipped.size() / 2] == 'A' ? 'B' : 'A';
-    EXPECT_FALSE(UnprotectPassword(flipped, opened));
-    EXPECT_FALSE(UnprotectPassword(form.substr(0, form.size() - 1), opened));
-    EXPECT_FALSE(UnprotectPassword(form + "=", opened));
-    EXPECT_FALSE(UnprotectPassword(form.substr(4), opened));
-    EXPECT_FALSE(UnprotectPassword("vk1:", opened));
-    EXPECT_FALSE(UnprotectPassword("", opened));
-
-    // Another user's key (another configuration directory) cannot open it.
-    ::setenv("VARNOK_CONFIG_DIR", (folder() + "/other-user").c_str(), 1);
-    std::string own;
+    test::SetEnvironment("VARNOK_CONFIG_DIR", folder() + "/other-user");
+    std::string own, opened;
     ASSERT_TRUE(ProtectPassword("x", own));
     EXPECT_FALSE(UnprotectPassword(form, opened));
 }
@@ -87,6 +107,8 @@ TEST_F(PasswordProtection, AKeyFileOfTheWrongSizeIsNeitherUsedNorReplaced) {
     EXPECT_EQ(form, "");
     EXPECT_EQ(Read(configDir() + "/key"), "short");
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace varnok

@@ -1,10 +1,13 @@
 // Loading and saving the settings file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -12,10 +15,12 @@
 #include <limits>
 #include <random>
 
+#include "platform/data_protection.h"
 #include "platform/executable.h"
 #include "settings/password_protection.h"
 #include "settings/settings_file.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/test_environment.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -178,7 +183,7 @@ TEST_F(SettingsFile, PlainPasswordLoadsAndIsSavedProtected) {
     std::size_t line = file.find("\r\nPASSWORD1=");
     ASSERT_NE(line, std::string::npos);
     std::string value = file.substr(line + 12, file.find("\r\n", line + 2) - line - 12);
-    EXPECT_EQ(value.rfind("vk1:", 0), 0u);
+    EXPECT_EQ(value.rfind(platform::ProtectedFormPrefix(), 0), 0u);
     EXPECT_THAT(value, Not(HasSubstr("=")));
 
     ModuleSettings reloaded;
@@ -187,9 +192,11 @@ TEST_F(SettingsFile, PlainPasswordLoadsAndIsSavedProtected) {
     EXPECT_EQ(reloaded.apnSets[0].password, "");
 }
 
+#ifndef _WIN32
+// The Linux key lives in the configuration directory; DPAPI on Windows needs none.
 TEST_F(SettingsFile, WithoutAKeyThePasswordIsNotWritten) {
     Write(folder() + "/not-a-folder", "x");
-    ::setenv("VARNOK_CONFIG_DIR", (folder() + "/not-a-folder/config").c_str(), 1);
+    test::SetEnvironment("VARNOK_CONFIG_DIR", folder() + "/not-a-folder/config");
     ModuleSettings settings;
     settings.apnSets[0].password = "secret";
     settings.apnSets[0].apnName = "apn";
@@ -198,6 +205,7 @@ TEST_F(SettingsFile, WithoutAKeyThePasswordIsNotWritten) {
     EXPECT_THAT(file, Not(HasSubstr("secret")));
     EXPECT_THAT(file, HasSubstr("\r\nAPN0=apn\r\nUSER0=\r\nPASSWORD0=\r\n"));
 }
+#endif
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -368,6 +376,8 @@ TEST_F(SettingsFile, RandomBytesLoadWithoutHarm) {
     }
 }
 
+#ifndef _WIN32
+// File modes, size limits and read-only folders of POSIX.
 TEST_F(SettingsFile, SaveCreatesAPrivateFileAndReplacesAWiderOne) {
     Write(iniPath(), "old");
     ::chmod(iniPath().c_str(), 0644);
@@ -411,6 +421,8 @@ TEST_F(SettingsFile, ASaveIntoAReadOnlyFolderLeavesTheOldFile) {
     EXPECT_EQ(Read(iniPath()), old);
 }
 
+#endif  // _WIN32
+
 TEST(SettingsPath, ExtensionOfTheFileNameIsReplaced) {
     const std::pair<const char*, const char*> cases[] = {
         {"/opt/bin/tester.exe", "/opt/bin/tester.ini"},
@@ -426,10 +438,27 @@ TEST(SettingsPath, ExtensionOfTheFileNameIsReplaced) {
     for (const auto& [executable, expected] : cases) EXPECT_EQ(MakeSettingsPathFor(executable), expected) << executable;
 }
 
+#ifdef _WIN32
+TEST(SettingsPath, WindowsFoldersWithDotsKeepTheirNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\v1.2\\tester", "C:\\v1.2\\tester.ini"},
+        {"C:\\v1.2\\tester.exe", "C:\\v1.2\\tester.ini"},
+        {"D:\\bin\\tester.old.exe", "D:\\bin\\tester.old.ini"},
+        {"C:/v1.2/Varnok_test.exe", "C:/v1.2/Varnok_test.ini"},
+        {"\\\\?\\C:\\a.b\\c", "\\\\?\\C:\\a.b\\c.ini"},
+    };
+    for (const auto& [executable, expected] : cases) EXPECT_EQ(MakeSettingsPathFor(executable), expected) << executable;
+}
+#endif
+
 TEST(SettingsPath, BesideTheRunningExecutable) {
     std::string executable = platform::ExecutablePath();
     ASSERT_FALSE(executable.empty());
-    EXPECT_EQ(MakeSettingsPath(), executable + ".ini");  // this test program's name has no "."
+#ifdef _WIN32
+    ASSERT_EQ(executable.substr(executable.size() - 4), ".exe");
+    executable.resize(executable.size() - 4);
+#endif
+    EXPECT_EQ(MakeSettingsPath(), executable + ".ini");  // this test program's name has no other "."
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "serial/port_discovery.h"
 #include "settings/module_settings.h"
+#include "tests/support/test_environment.h"
 
 namespace varnok::test {
 
@@ -30,8 +32,7 @@ protected:
 
 private:
     std::string folder_;
-    std::string savedConfigDir_;
-    bool hadConfigDir_ = false;
+    std::optional<ScopedEnvironment> configDirVariable_;
 };
 
 }  // namespace varnok::test

@@ -1,0 +1,130 @@
+// Present devices from the device installation services: every present device of every class
+// with a description and a friendly name (the port list keeps those whose name carries a
+// "(COM<n>)" tag), plus the COM ports that the registry's SERIALCOMM map lists but no device
+// names (virtual port drivers, Wine's mapped ports), as "COM<n> (COM<n>)".
+#include "platform/present_devices.h"
+
+#include <windows.h>
+#include <setupapi.h>
+
+#include <set>
+#include <vector>
+
+#include "platform/win32/wide_text.h"
+
+namespace varnok::platform {
+
+namespace {
+
+// Names are shown in the code page of the program's texts (932); a character it lacks shows as
+// "?", which is harmless in a display name.
+std::string ToCodePage(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    int size = ::WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        ::WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+// A property as text, read in two calls: the size first, then the text. False when the device
+// has no such property.
+bool ReadTextProperty(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property, std::wstring& value) {
+    DWORD required = 0;
+    ::SetupDiGetDeviceRegistryPropertyW(list, &device, property, nullptr, nullptr, 0, &required);
+    if (required == 0) return false;
+    std::vector<BYTE> buffer(required + sizeof(wchar_t));
+    if (!::SetupDiGetDeviceRegistryPropertyW(list, &device, property, nullptr, buffer.data(), required, nullptr))
+        return false;
+    value.assign(reinterpret_cast<const wchar_t*>(buffer.data()));
+    return true;
+}
+
+// n from "COM<n>" (the whole text), or -1.
+int ComNumberOfName(const std::wstring& name) {
+    if (name.size() < 4 || name.compare(0, 3, L"COM") != 0) return -1;
+    long long number = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < L'0' || name[i] > L'9' || number > 0x7fffffff) return -1;
+        number = number * 10 + (name[i] - L'0');
+    }
+    return number <= 0x7fffffff ? static_cast<int>(number) : -1;
+}
+
+// The port name the device's driver registered ("PortName" in its device key), or -1.
+int DevicePortNumber(HDEVINFO list, SP_DEVINFO_DATA& device) {
+    HKEY key = ::SetupDiOpenDevRegKey(list, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+    if (key == INVALID_HANDLE_VALUE) return -1;
+    wchar_t name[64] = {};
+    DWORD size = sizeof name - sizeof(wchar_t);
+    DWORD type = 0;
+    int number = -1;
+    if (::RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size) == ERROR_SUCCESS &&
+        type == REG_SZ)
+        number = ComNumberOfName(name);
+    ::RegCloseKey(key);
+    return number;
+}
+
+// n from the first "(COM<digits>" of a friendly name, or -1.
+int TaggedNumber(const std::wstring& friendlyName) {
+    std::size_t tag = friendlyName.find(L"(COM");
+    if (tag == std::wstring::npos) return -1;
+    std::size_t end = tag + 4;
+    while (end < friendlyName.size() && friendlyName[end] >= L'0' && friendlyName[end] <= L'9') ++end;
+    return end > tag + 4 ? ComNumberOfName(friendlyName.substr(tag + 1, end - tag - 1)) : -1;
+}
+
+// The COM ports of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM (values: device name -> "COM<n>").
+std::set<int> SerialCommPorts() {
+    std::set<int> ports;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return ports;
+    for (DWORD index = 0;; ++index) {
+        wchar_t valueName[256];
+        DWORD valueNameSize = 256;
+        wchar_t data[64] = {};
+        DWORD dataSize = sizeof data - sizeof(wchar_t);
+        DWORD type = 0;
+        LONG r = ::RegEnumValueW(key, index, valueName, &valueNameSize, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                                 &dataSize);
+        if (r == ERROR_NO_MORE_ITEMS) break;
+        if (r != ERROR_SUCCESS || type != REG_SZ) continue;
+        int number = ComNumberOfName(data);
+        if (number >= 0) ports.insert(number);
+    }
+    ::RegCloseKey(key);
+    return ports;
+}
+
+}  // namespace
+
+bool ListPresentDevices(std::vector<PresentDevice>& devices) {
+    devices.clear();
+    HDEVINFO list = ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
+    if (list == INVALID_HANDLE_VALUE) return false;
+    std::set<int> named;
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof device;
+    for (DWORD index = 0; ::SetupDiEnumDeviceInfo(list, index, &device); ++index) {
+        std::wstring description, friendlyName;
+        if (!ReadTextProperty(list, device, SPDRP_DEVICEDESC, description)) continue;
+        if (!ReadTextProperty(list, device, SPDRP_FRIENDLYNAME, friendlyName)) continue;
+        int number = DevicePortNumber(list, device);
+        if (number < 0) number = TaggedNumber(friendlyName);
+        if (number >= 0) named.insert(number);
+        devices.push_back({ToCodePage(description), ToCodePage(friendlyName),
+                           number >= 0 ? "\\\\.\\COM" + std::to_string(number) : std::string(), number >= 0 ? number : 0});
+    }
+    ::SetupDiDestroyDeviceInfoList(list);
+
+    for (int number : SerialCommPorts()) {
+        if (named.count(number)) continue;
+        std::string name = "COM" + std::to_string(number);
+        devices.push_back({name, name + " (" + name + ")", "\\\\.\\" + name, number});
+    }
+    return true;
+}
+
+}  // namespace varnok::platform

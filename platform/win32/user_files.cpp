@@ -1,0 +1,142 @@
+// Private per-user files on Windows: the configuration folder under %APPDATA% and whole-file
+// writes through a temporary file that replaces the old one in one step (MoveFileExW).
+// Files under the user's profile are private to the user by the profile's own access rules.
+#include "platform/user_files.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "platform/win32/wide_text.h"
+
+namespace varnok::platform {
+
+namespace {
+
+using win32::Utf8ToWide;
+using win32::WideToUtf8;
+
+std::wstring EnvironmentWide(const wchar_t* name) {
+    DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    DWORD n = ::GetEnvironmentVariableW(name, value.data(), size);
+    value.resize(n < size ? n : 0);
+    return value;
+}
+
+bool IsDirectory(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Creates every missing folder of an absolute path.
+bool MakeDirectories(const std::wstring& path) {
+    if (path.empty()) return false;
+    for (std::size_t end = path.find_first_of(L"\\/", 3);; end = path.find_first_of(L"\\/", end + 1)) {
+        std::wstring part = path.substr(0, end);
+        if (!part.empty() && !IsDirectory(part) && !::CreateDirectoryW(part.c_str(), nullptr) &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        if (end == std::wstring::npos) break;
+    }
+    return IsDirectory(path);
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// Writes `bytes` to a new temporary file beside `path`, flushed to disk. Returns its name, or
+// empty on failure (nothing left behind).
+std::wstring WriteTemporaryBeside(const std::wstring& path, std::string_view bytes) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        std::wstring temp = path + L"." + std::to_wstring(::GetCurrentProcessId()) + L"." +
+                            std::to_wstring(::GetTickCount64() + attempt) + L".tmp";
+        HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+            return {};
+        }
+        bool written = WriteAll(file, bytes) && ::FlushFileBuffers(file);
+        if (!::CloseHandle(file)) written = false;
+        if (!written) {
+            ::DeleteFileW(temp.c_str());
+            return {};
+        }
+        return temp;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string UserConfigDirectory() {
+    std::wstring dir = EnvironmentWide(L"VARNOK_CONFIG_DIR");
+    if (dir.empty()) {
+        std::wstring appData = EnvironmentWide(L"APPDATA");
+        if (appData.empty()) return {};
+        dir = appData + L"\\Varnok";
+    }
+    return MakeDirectories(dir) ? WideToUtf8(dir) : std::string();
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return false;
+    std::wstring target = Utf8ToWide(path);
+    std::wstring temp = WriteTemporaryBeside(target, bytes);
+    if (temp.empty()) return false;
+    if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CreateFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return false;
+    std::wstring target = Utf8ToWide(path);
+    std::wstring temp = WriteTemporaryBeside(target, bytes);
+    if (temp.empty()) return false;
+    // Without MOVEFILE_REPLACE_EXISTING the move never replaces: a file created first stays.
+    bool created = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!created) ::DeleteFileW(temp.c_str());
+    return created;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
+    bytes.clear();
+    HANDLE file = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = ::GetFileType(file) == FILE_TYPE_DISK;
+    char buffer[4096];
+    while (ok) {
+        DWORD n = 0;
+        if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr)) ok = false;
+        if (!ok || n == 0) break;
+        if (bytes.size() + n > maxBytes) ok = false;
+        else bytes.append(buffer, n);
+    }
+    ::CloseHandle(file);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
+std::string MachineIdentity() {
+    // The installation's identity, as Windows keeps it.
+    wchar_t value[128];
+    DWORD size = sizeof value;
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid", RRF_RT_REG_SZ,
+                       nullptr, value, &size) != ERROR_SUCCESS)
+        return {};
+    return WideToUtf8(value);
+}
+
+}  // namespace varnok::platform
