@@ -6,6 +6,8 @@ set(VARNOK_MINGW_PREFIX x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${VARNOK_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VARNOK_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${VARNOK_MINGW_PREFIX}-windres)
+# Resource scripts are UTF-8 (#pragma code_page(65001)): Japanese texts stay exact.
+set(CMAKE_RC_FLAGS_INIT "-c 65001")
 
 # Libraries and headers of the target only; programs (cmake, ninja, wine) from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${VARNOK_MINGW_PREFIX})

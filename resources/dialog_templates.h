@@ -19,9 +19,6 @@ inline constexpr int IDD_INPUT_APN = 131;            // network and APN set
 
 inline constexpr int IDC_STATIC = -1;
 
-// <windows.h> defines the style names below as macros of the same values: a file that includes
-// both (the Win32 backend) uses those.
-#ifndef WS_POPUP
 // Window styles.
 inline constexpr std::uint32_t WS_POPUP = 0x80000000u;
 inline constexpr std::uint32_t WS_CHILD = 0x40000000u;
@@ -59,7 +56,6 @@ inline constexpr std::uint32_t BS_AUTORADIOBUTTON = 0x0009u;
 inline constexpr std::uint32_t BS_TYPEMASK = 0x000Fu;
 inline constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003u;
 inline constexpr std::uint32_t CBS_SORT = 0x0100u;
-#endif  // WS_POPUP
 
 // The window class of a control; its styles say what it is within the class (a push button,
 // a check box, a group box ...).

@@ -56,11 +56,6 @@ bool DecodeBase64(std::string_view text, std::string& bytes) {
 
 }  // namespace
 
-std::string PasswordKeyPath() {
-    std::string dir = platform::UserConfigDirectory();
-    return dir.empty() ? std::string() : dir + "/key";
-}
-
 std::string PasswordKeyPath() { return platform::DataProtectionKeyPath(); }
 
 bool ProtectPassword(std::string_view password, std::string& protectedForm) {

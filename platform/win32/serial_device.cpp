@@ -116,6 +116,20 @@ bool CompleteOverlapped(HANDLE handle, OVERLAPPED& overlapped, BOOL started, DWO
     return ::GetOverlappedResult(handle, &overlapped, &transferred, TRUE) != FALSE;
 }
 
+SerialOpenError OpenErrorFromLastError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_BAD_UNIT:
+        case ERROR_DEV_NOT_EXIST: return SerialOpenError::NoSuchDevice;
+        // A COM port that another program holds answers "access denied".
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_BUSY: return SerialOpenError::InUse;
+        default: return SerialOpenError::Other;
+    }
+}
+
 bool Configure(HANDLE handle) {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
@@ -190,21 +204,30 @@ WaitResult WaitForEvent(SerialDevice& device, HANDLE handle, DWORD timeoutMs, bo
 
 }  // namespace
 
-SerialHandle OpenSerialDevice(const std::string& devicePath) {
-    if (devicePath.empty()) return nullptr;
+SerialHandle OpenSerialDevice(const std::string& devicePath, SerialOpenError* error) {
+    auto fail = [error](SerialOpenError cause) -> SerialHandle {
+        if (error) *error = cause;
+        return nullptr;
+    };
+    if (devicePath.empty()) return fail(SerialOpenError::NoSuchDevice);
     // Share mode 0: no other program can have the port while we do.
     HANDLE handle = ::CreateFileW(win32::Utf8ToWide(devicePath).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == INVALID_HANDLE_VALUE) return fail(OpenErrorFromLastError(::GetLastError()));
+    if (::GetFileType(handle) != FILE_TYPE_CHAR) {
+        ::CloseHandle(handle);
+        return fail(SerialOpenError::NotATerminal);
+    }
     if (!Configure(handle)) {
         ::CloseHandle(handle);
-        return nullptr;
+        return fail(SerialOpenError::SettingsRefused);
     }
     HANDLE wake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!wake) {
         ::CloseHandle(handle);
-        return nullptr;
+        return fail(SerialOpenError::Other);
     }
+    if (error) *error = SerialOpenError::None;
     return std::make_shared<SerialDevice>(handle, wake);
 }
 

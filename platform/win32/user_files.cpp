@@ -75,6 +75,13 @@ std::wstring WriteTemporaryBeside(const std::wstring& path, std::string_view byt
     return {};
 }
 
+// "NUL", the null device, under any of its names.
+bool IsNullDevice(const std::wstring& name) {
+    std::wstring upper;
+    for (wchar_t c : name) upper += (c >= L'a' && c <= L'z') ? wchar_t(c - L'a' + L'A') : c;
+    return upper == L"NUL" || upper == L"\\\\.\\NUL" || upper == L"NUL:";
+}
+
 }  // namespace
 
 std::string UserConfigDirectory() {
@@ -110,23 +117,51 @@ bool CreateFileAtomically(const std::string& path, std::string_view bytes) {
     return created;
 }
 
-bool ReadSmallFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
+FileRead ReadBoundedFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
-    HANDLE file = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    std::wstring name = Utf8ToWide(path);
+    if (IsNullDevice(name)) return FileRead::NullDevice;
+    DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing
+                                                                               : FileRead::Unreadable;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileRead::NotAFile;
+    // Opened without write sharing, as the settings file's readers always have.
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = ::GetFileType(file) == FILE_TYPE_DISK;
+    if (file == INVALID_HANDLE_VALUE) return FileRead::Unreadable;
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        return FileRead::NotAFile;
+    }
+    LARGE_INTEGER size{};
+    FileRead result = !::GetFileSizeEx(file, &size)                                  ? FileRead::Unreadable
+                      : static_cast<unsigned long long>(size.QuadPart) > maxBytes ? FileRead::TooLarge
+                                                                                   : FileRead::Read;
     char buffer[4096];
-    while (ok) {
+    while (result == FileRead::Read) {
         DWORD n = 0;
-        if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr)) ok = false;
-        if (!ok || n == 0) break;
-        if (bytes.size() + n > maxBytes) ok = false;
+        if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr)) result = FileRead::Unreadable;
+        if (result != FileRead::Read || n == 0) break;
+        // The file may grow while it is read: the limit holds for what is read, too.
+        if (bytes.size() + n > maxBytes) result = FileRead::TooLarge;
         else bytes.append(buffer, n);
     }
     ::CloseHandle(file);
-    if (!ok) bytes.clear();
-    return ok;
+    if (result != FileRead::Read) bytes.clear();
+    return result;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& bytes, std::size_t maxBytes) {
+    return ReadBoundedFile(path, bytes, maxBytes) == FileRead::Read;
+}
+
+bool ReadableByOthers(const std::string&) {
+    // Only the Linux key file is checked; Windows keeps the data protection keys itself, and the
+    // files under the user's profile are the user's by the profile's access rules.
+    return false;
 }
 
 std::string MachineIdentity() {

@@ -207,6 +207,8 @@ TEST_F(SettingsFile, WithoutAKeyThePasswordIsNotWritten) {
 }
 #endif
 
+#ifndef _WIN32
+// The Linux key file, and the kinds of file POSIX has (FIFOs, /dev/null, inode numbers).
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -348,6 +350,8 @@ TEST_F(SettingsFile, AFileOfExactlyTheLimitIsReadAndNullMeansNoSettings) {
     EXPECT_EQ(none.apnSets[0].apnName, "");
     EXPECT_EQ(LoadSettings(folder() + "/absent.ini", none, ports, row).state, SettingsFileState::Missing);
 }
+
+#endif  // _WIN32
 
 TEST_F(SettingsFile, TheComLineIsReportedWhetherOrNotAPortHasIt) {
     ModuleSettings settings;

@@ -4,9 +4,6 @@
 
 namespace dialogkit {
 
-// <windows.h> defines these names as macros of the same values: a file that includes both (the
-// Win32 backend) uses those.
-#ifndef IDOK
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
@@ -32,7 +29,6 @@ inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F5 = 0x74;
 inline constexpr int VK_F7 = 0x76;
 inline constexpr int VK_F12 = 0x7B;
-#endif  // IDOK
 
 // Room for a text, in pixels: what the text needs at its font, and what its place gives it.
 struct TextRoom {
