@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs to build, test and run.
+# Installs the Debian packages the project needs to build, test and run:
+#   install-deps.sh           both targets
+#   install-deps.sh linux     the Linux programs only
+#   install-deps.sh windows   what the Windows programs add: mingw-w64, Wine, the ja_JP.UTF-8 locale
 set -euo pipefail
+target="${1:-all}"
 
-packages=(
+linux_packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   libsodium-dev
@@ -10,15 +14,43 @@ packages=(
   fonts-ipafont-gothic
   python3-serial  # the pyserial reference of bench/runner_throughput_bench
 )
+# Cross-compiling for Windows and running the Windows tests under Wine (64-bit programs only: no
+# i386 packages). googletest holds the sources the Windows test programs are built from; locales
+# gives localedef, for the Japanese locale under which Wine's ANSI code page is 932.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64
+  googletest cmake ninja-build g++
+  locales fonts-ipafont-gothic
+)
+
+case "$target" in
+  all) packages=("${linux_packages[@]}" "${windows_packages[@]}") ;;
+  linux) packages=("${linux_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [all|linux|windows]" >&2; exit 2 ;;
+esac
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+# The Japanese locale, made from the locales package's sources when missing.
+ensure_japanese_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+    echo "Making the ja_JP.UTF-8 locale" >&2
+    "${sudo_cmd[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-echo "Installing: ${missing[*]}" >&2
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+if [ "$target" != linux ]; then
+  ensure_japanese_locale
+fi

@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite (preset: default, asan or tsan).
+# Installs what is needed, builds, and runs the whole test suite: the Linux programs, then the
+# Windows programs under Wine. One target only: scripts/test.sh default|asan|tsan|windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset="${1:-default}"
-bash scripts/install-deps.sh
-bash scripts/build.sh "$preset"
-# Tests that start their own windows use Qt's offscreen platform; no display is needed.
-export QT_QPA_PLATFORM=offscreen
-ctest --preset "$preset" -j2
+
+run_linux() {
+  local preset="$1"
+  bash scripts/install-deps.sh linux
+  bash scripts/build.sh "$preset"
+  # Tests that start their own windows use Qt's offscreen platform; no display is needed.
+  QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j2
+}
+
+run_windows() {
+  bash scripts/install-deps.sh windows
+  # The end-to-end runs drive varnok-run.exe against the Linux simulated module.
+  if [ ! -x build/bin/varnok-sim ] || [ ! -x build/bin/varnok-run ]; then
+    bash scripts/install-deps.sh linux
+    bash scripts/build.sh default
+  fi
+  bash scripts/build.sh windows
+  ctest --preset windows -j2
+}
+
+case "${1:-all}" in
+  all)
+    run_linux default
+    run_windows
+    ;;
+  windows) run_windows ;;
+  default | asan | tsan) run_linux "$1" ;;
+  *) echo "usage: scripts/test.sh [all|default|asan|tsan|windows]" >&2; exit 2 ;;
+esac
