@@ -283,14 +283,17 @@ long SerialWrite(SerialDevice& device, const void* data, std::size_t size, int t
 
 WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    // A negative time-out waits without limit: only bytes, an interrupt or the close end it.
+    const bool unlimited = timeoutMs < 0;
+    const auto deadline = unlimited ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
     return device.WithHandle(
         [&](HANDLE handle) -> WaitResult {
             for (;;) {
                 long queued = QueuedBytes(handle);
                 if (queued < 0) return WaitResult::Failed;
                 if (queued > 0) return WaitResult::Readable;
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                long long left = unlimited ? 0x7FFFFFFFLL
+                                           : std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
                 if (left <= 0) return WaitResult::TimedOut;
                 if (::WaitForSingleObject(device.wake(), 0) == WAIT_OBJECT_0) {
                     if (!device.open()) return WaitResult::Failed;
@@ -299,13 +302,13 @@ WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
                 }
                 if (!device.polling()) {
                     bool fellBack = false;
-                    WaitResult r = WaitForEvent(device, handle, static_cast<DWORD>(left), fellBack);
+                    WaitResult r = WaitForEvent(device, handle, unlimited ? INFINITE : static_cast<DWORD>(left), fellBack);
                     if (fellBack) {
                         device.FallBackToPolling();
                         continue;
                     }
                     if (r == WaitResult::TimedOut && ::WaitForSingleObject(device.wake(), 0) == WAIT_OBJECT_0) continue;
-                    if (r == WaitResult::TimedOut && Clock::now() < deadline) continue;
+                    if (r == WaitResult::TimedOut && (unlimited || Clock::now() < deadline)) continue;
                     return r;
                 }
                 // The bounded poll: sleep one slice on the wake event, then look again.
