@@ -1,8 +1,33 @@
-// On Windows the port path "\\.\COM<n>" is what CreateFile opens: it needs no resolution.
+// On Windows the port path "\\.\COM<n>" is what CreateFile opens: it needs no resolution. The COM
+// number is also the identity of the device: Windows gives a device instance its COM number and
+// keeps it across a reset, so the device found again under that number is the same one.
 #include "platform/port_path.h"
+
+#include <windows.h>
 
 namespace varnok::platform {
 
 std::string ResolvePortPath(const std::string& portPath) { return portPath; }
+
+ResolvedPort ResolvePort(const std::string& portPath) {
+    ResolvedPort port;
+    port.devicePath = portPath;
+    port.identity.key = portPath;
+    return port;
+}
+
+std::string FindPort(const PortIdentity& identity) {
+    if (identity.key.empty()) return {};
+    int comNumber = 0;
+    if (!ParsePortPathComNumber(identity.key, comNumber)) return identity.key;
+    // A COM name the system does not know now is a device that is not back yet.
+    const std::wstring name = L"COM" + std::to_wstring(comNumber);
+    wchar_t target[512];
+    if (QueryDosDeviceW(name.c_str(), target, sizeof target / sizeof target[0]) == 0 &&
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return {};
+    }
+    return identity.key;
+}
 
 }  // namespace varnok::platform
