@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"pause", {"--item", "9"}, "+GNSSEV: 1,1", "AT+GNSSNMEA=4", 500, "-"},
         StopCase{"reopen_pause", {"--item", "0", "--apn", "a"}, "AT+CFUN=1,1\r", "AT+CFUN=1,1\rATE0", 500, "-"},
         StopCase{"reopen_loop", {"--item", "0", "--apn", "a"}, "...", "AT+CFUN=1,1\rATE0", 60000, "-"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct UsageCase {
     const char* name;
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The TCP dialog checks both fields for full-width characters before their lengths.
         UsageCase{"tcp_full_width_first", {"--com", "1", "--item", "11", "--tcp-address", k65, "--tcp-port", "１"},
                   "--tcp-port: 全角文字は指定できません。"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(E2eTest, ValuesAtTheirLimitsPassAndBlanksAreTrimmed) {
     StartModule();

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"gnss_fail", "\r\nOK\r\n\r\n+GNSSEV: 1,0\r\n", "+GNSSEV: 1,1", E_FAIL},
                       ReplyCase{"gnss_ok", "\r\nOK\r\n\r\n+GNSSEV: 1,1\r\n", "+GNSSEV: 1,1", kSuccess},
                       ReplyCase{"noise_before_ok", "\x01\xff\xfe garbage\r\n\r\nOK\r\n", "", kSuccess}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ExchangeTest, ReplySplitIntoOneByteChunksStillGivesItsVerdict) {
     auto module = AnswerOnce("\r", "\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1, 5ms);

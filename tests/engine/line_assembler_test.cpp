@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssemblyCase{"remainder_of_long_line_is_a_line", {std::string(256, 'y') + "\r\nOK\r\n"}, {"\r\nOK\r\n"}},
         AssemblyCase{"remainder_lf_at_position_1_is_ordinary", {std::string(256, 'y') + "z\nOK\r\n"}, {"z\nOK\r\n"}},
         AssemblyCase{"nul_and_high_bytes_kept", {std::string("\0\xff\x81\r\n", 5)}, {std::string("\0\xff\x81\r\n", 5)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LineAssembler, ResetForgetsTheUnfinishedLine) {
     LineAssembler assembler;

@@ -550,7 +550,7 @@ INSTANTIATE_TEST_SUITE_P(Registrations, ReopenTargetTest,
                                            ReopenCase{"com_path", true, false},
                                            ReopenCase{"device_node_other_owner", false, true},
                                            ReopenCase{"com_path_other_owner", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A device node that no registration and no device list knows: the reopen takes the same node
 // only while it is still the device that was opened.

@@ -140,9 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].password, "secret"); }},
         LoadCase{"plain password that looks protected", "PASSWORD2=vk1:abc\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].password, "vk1:abc"); }}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) {
+    [](const ::testing::TestParamInfo<LoadCase>& test) {
         std::string name;
-        for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = test.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
 
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyLoss{"folder", [](const std::string& key) { ::mkdir(key.c_str(), 0700); }},
                       KeyLoss{"another_key",
                               [](const std::string& key) { WriteBytes(key, std::string(32, 'k')); }}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(SettingsFile, APasswordChangedAfterTheLoadIsProtectedAfresh) {
     Write(configDir() + "/key", "short");
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return path;
                     },
                     SettingsFileState::TooLarge}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(SettingsFile, AFileOfExactlyTheLimitIsReadAndNullMeansNoSettings) {
     const std::string head = "APN0=at the limit\n";

@@ -30,10 +30,10 @@ std::string QtControlPeer::Text() const {
 }
 void QtControlPeer::SetText(std::string_view text) {
     QString q = ToQString(text);
-    if (auto* e = lineEdit()) {
-        e->setText(q);
-    } else if (auto* e = textEdit()) {
-        e->setPlainText(q);
+    if (auto* line = lineEdit()) {
+        line->setText(q);
+    } else if (auto* edit = textEdit()) {
+        edit->setPlainText(q);
     } else if (auto* b = button()) {
         b->setText(q);
     } else if (auto* l = qobject_cast<QLabel*>(widget_)) {
@@ -98,25 +98,25 @@ void QtControlPeer::SetSel(int start, int end) {
     auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
     start = clamp(start);
     end = clamp(end);
-    if (auto* e = lineEdit()) {
-        e->setSelection(start, end - start);
-    } else if (auto* e = textEdit()) {
-        QTextCursor cursor = e->textCursor();
+    if (auto* line = lineEdit()) {
+        line->setSelection(start, end - start);
+    } else if (auto* edit = textEdit()) {
+        QTextCursor cursor = edit->textCursor();
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
-        e->setTextCursor(cursor);
-        e->ensureCursorVisible();
+        edit->setTextCursor(cursor);
+        edit->ensureCursorVisible();
     }
 }
 void QtControlPeer::ReplaceSel(std::string_view text) {
     QString q = ToQString(text);
-    if (auto* e = lineEdit()) {
-        e->insert(q);
-    } else if (auto* e = textEdit()) {
-        QTextCursor cursor = e->textCursor();
+    if (auto* line = lineEdit()) {
+        line->insert(q);
+    } else if (auto* edit = textEdit()) {
+        QTextCursor cursor = edit->textCursor();
         cursor.insertText(q);
-        e->setTextCursor(cursor);
-        e->ensureCursorVisible();
+        edit->setTextCursor(cursor);
+        edit->ensureCursorVisible();
     }
 }
 int QtControlPeer::LineCount() const {
