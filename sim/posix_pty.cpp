@@ -113,6 +113,8 @@ void Wakeup::Drain() {
     }
 }
 
+long CurrentProcessId() { return static_cast<long>(::getpid()); }
+
 IoReadiness WaitForIo(const PtyDevice& pty, bool wantWrite, Wakeup& wakeup,
                       std::chrono::nanoseconds timeout) {
     pollfd fds[2] = {};

@@ -1,5 +1,6 @@
 // The pseudo-terminal that stands for the module's serial port, and the small OS helpers the
-// simulator's I/O loop needs (a wake-up pipe and a wait on both). Only posix_pty.cpp touches the OS.
+// simulator's I/O loop needs (a wake-up pipe, a wait on both, the process id its port registration
+// names). Only posix_pty.cpp touches the OS.
 #pragma once
 
 #include <chrono>
@@ -61,5 +62,9 @@ struct IoReadiness {
 // signalled, or the timeout passes. A negative timeout waits without limit.
 IoReadiness WaitForIo(const PtyDevice& pty, bool wantWrite, Wakeup& wakeup,
                       std::chrono::nanoseconds timeout);
+
+// This process's id: the owner a port registration names, so that a registration left behind by a
+// simulator that died is recognised as stale.
+long CurrentProcessId();
 
 }  // namespace varnok::sim

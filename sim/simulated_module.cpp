@@ -1,8 +1,6 @@
 // The simulator's I/O loop: pseudo-terminal, output shaping, timers, restart and registration.
 #include "sim/simulated_module.h"
 
-#include <unistd.h>
-
 #include "platform/virtual_ports.h"
 
 namespace varnok::sim {
@@ -57,7 +55,7 @@ bool SimulatedModule::OpenAndRegister() {
     if (!pty_.Open()) return false;
     if (options_.comNumber > 0) {
         registered_ = platform::RegisterVirtualPort(
-            {options_.comNumber, pty_.SlavePath(), kDescription, static_cast<long>(::getpid())});
+            {options_.comNumber, pty_.SlavePath(), kDescription, CurrentProcessId()});
         if (!registered_) {
             pty_.Close();
             return false;
