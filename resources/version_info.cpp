@@ -16,6 +16,8 @@ const VersionInfo& ExecutableVersionInfo() {
         "041103a4",
         "Varnok",
         "Varn_test2",
+        // The version texts keep two numbers to a line.
+        // clang-format off
         VARNOK_STRINGIFY(VARNOK_VERSION_MAJOR) ", " VARNOK_STRINGIFY(VARNOK_VERSION_MINOR) ", "
             VARNOK_STRINGIFY(VARNOK_VERSION_BUILD) ", " VARNOK_STRINGIFY(VARNOK_VERSION_REVISION),
         "Varnok_test",
@@ -24,6 +26,7 @@ const VersionInfo& ExecutableVersionInfo() {
         "Varn_test2",
         VARNOK_STRINGIFY(VARNOK_VERSION_MAJOR) "." VARNOK_STRINGIFY(VARNOK_VERSION_MINOR) "."
             VARNOK_STRINGIFY(VARNOK_VERSION_BUILD) "." VARNOK_STRINGIFY(VARNOK_VERSION_REVISION),
+        // clang-format on
     };
     return info;
 }
