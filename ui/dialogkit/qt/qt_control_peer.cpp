@@ -135,16 +135,16 @@ std::string QtControlPeer::LineText(int line) const {
     return line == 0 ? Text() : std::string();
 }
 void QtControlPeer::AppendText(std::string_view text) {
-    if (auto* e = lineEdit()) {
-        e->end(false);
-        e->insert(ToQString(text));
-    } else if (auto* e = textEdit()) {
+    if (auto* line = lineEdit()) {
+        line->end(false);
+        line->insert(ToQString(text));
+    } else if (auto* edit = textEdit()) {
         // A cursor of its own, so the widget's caret moves (and the view scrolls) only once.
-        QTextCursor cursor(e->document());
+        QTextCursor cursor(edit->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(ToQString(text));
-        e->setTextCursor(cursor);
-        e->ensureCursorVisible();
+        edit->setTextCursor(cursor);
+        edit->ensureCursorVisible();
     }
 }
 void QtControlPeer::RemoveText(int start, int end) {
@@ -153,14 +153,14 @@ void QtControlPeer::RemoveText(int start, int end) {
     start = clamp(start);
     end = clamp(end);
     if (start >= end) return;
-    if (auto* e = lineEdit()) {
-        QString t = e->text();
-        int caret = e->cursorPosition();
+    if (auto* line = lineEdit()) {
+        QString t = line->text();
+        int caret = line->cursorPosition();
         t.remove(start, end - start);
-        e->setText(t);
-        e->setCursorPosition(caret <= start ? caret : caret >= end ? caret - (end - start) : start);
-    } else if (auto* e = textEdit()) {
-        QTextCursor cursor(e->document());
+        line->setText(t);
+        line->setCursorPosition(caret <= start ? caret : caret >= end ? caret - (end - start) : start);
+    } else if (auto* edit = textEdit()) {
+        QTextCursor cursor(edit->document());
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
