@@ -660,9 +660,9 @@ TEST_F(MainWindowTest, LogFloodIsShownInSlicesWithOtherEventsHandledInBetween) {
         observer->stop = true;
         observer->gate.Close();
 
-        const int shown = w.logView.GetWindowTextLength();
+        const int finalLength = w.logView.GetWindowTextLength();
         int partial = 0;
-        for (int length : observer->lengths) partial += length > 0 && length < shown;
+        for (int length : observer->lengths) partial += length > 0 && length < finalLength;
         EXPECT_GT(partial, 0) << "the flood went into the view in one flush";
 
         const std::string log = w.logView.GetWindowText();
