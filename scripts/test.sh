@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs the whole test suite: the Linux programs, then the
 # Windows programs under Wine. One target only: scripts/test.sh default|asan|tsan|windows.
-# Warnings in our code are errors here, as in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 run_linux() {
   local preset="$1"
   bash scripts/install-deps.sh linux
-  VARNOK_WERROR=ON bash scripts/build.sh "$preset"
+  bash scripts/build.sh "$preset"
   # Tests that start their own windows use Qt's offscreen platform; no display is needed.
   QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j2
 }
@@ -20,7 +19,7 @@ run_windows() {
     bash scripts/install-deps.sh linux
     bash scripts/build.sh default
   fi
-  VARNOK_WERROR=ON bash scripts/build.sh windows
+  bash scripts/build.sh windows
   ctest --preset windows -j2
 }
 

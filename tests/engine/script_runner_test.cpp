@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
             // The silence the module needs before "+++" is a wait like the others.
             WaitCase{"escape_guard", {{"AT", 5000, ""}, {"+++", 8000, ""}}, "AT\r", "+++", false}),
         ::testing::Values(Ending::StopRequest, Ending::Disconnect, Ending::Reconnect)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + EndingName(std::get<1>(info.param)); });
+    [](const auto& test) { return std::string(std::get<0>(test.param).name) + "_" + EndingName(std::get<1>(test.param)); });
 
 // The operator disconnects while the reopen loop runs and connects to another port: the loop ends
 // and never touches the new connection's port.
