@@ -106,4 +106,13 @@ std::string SystemCodePageToUtf8(std::string_view bytes) {
     return out;
 }
 
+// MultiByteToWideChar needs no state to keep: the decoder's converter is empty, and a run decodes
+// with SystemCodePageToUtf8's rules.
+struct SystemCodePageDecoder::Converter {};
+
+SystemCodePageDecoder::SystemCodePageDecoder() = default;
+SystemCodePageDecoder::~SystemCodePageDecoder() = default;
+
+void SystemCodePageDecoder::DecodeRun(std::string_view run, std::string& out) { out += SystemCodePageToUtf8(run); }
+
 }  // namespace varnok::platform
