@@ -20,7 +20,7 @@ TEST(Executable, PathIsTheWholeWindowsPath) {
     std::string path = ExecutablePath();
     ASSERT_GT(path.size(), 3u);
     EXPECT_EQ(path.substr(1, 2), ":\\");
-    EXPECT_EQ(path.substr(path.size() - 15), "\\win32_tests.exe");
+    EXPECT_EQ(path.substr(path.size() - 16), "\\win32_tests.exe");
 }
 
 }  // namespace

@@ -110,17 +110,17 @@ run_windows() {
 }
 
 # The log with what depends on the moment of the run taken out: the clock the module is set to;
-# the NMEA sentences (their times, and how many arrive in a pause), a run of which becomes one
-# line "<NMEA>"; the dots of the reopen loop (one per attempt); the GNSS status events, which come
+# the NMEA sentences (their times, how many arrive in a pause, and where between the commands they
+# fall while positioning runs); the dots of the reopen loop (one per attempt); the GNSS status events, which come
 # whenever the module's positioning moves on; and the empty lines and the data prompt "> ", whose
 # place beside the next command depends on when its bytes arrive.
 comparable_log() {
   sed -E -e 's/(CCLK[=:] ?)"[^"]*"/\1"<time>"/' -e 's/^> //' "$1" |
-    awk '/^\$GP/ { if (!nmea) print "<NMEA>\r"; nmea = 1; next }
+    awk '/^\$GP/ { next }
          /^\.+\r?$/ { print "<dots>"; next }
          /^\+GNSSEV: 2,/ { next }
          /^\r?$/ { next }
-         { nmea = 0; print }'
+         { print }'
 }
 
 map_port
