@@ -32,5 +32,14 @@ mkdir -p "$WINEPREFIX"
 ) 9>"$WINEPREFIX/.lock"
 
 # A resident wineserver keeps each later start short (0.1 s instead of 1.5 s).
-wineserver -p 30 >>"$WINEPREFIX/wineserver.log" 2>&1 || true
-exec wine "$@"
+wineserver -p 30 </dev/null >>"$WINEPREFIX/wineserver.log" 2>&1 || true
+# The program's output goes through files: a wineserver or Wine service that this start brings up
+# inherits them and lives on, and holding the caller's pipe it would keep the caller (ctest)
+# waiting for an end of output that never comes.
+capture="$(mktemp -d)"
+trap 'rm -rf "$capture"' EXIT
+status=0
+wine "$@" </dev/null >"$capture/out" 2>"$capture/err" || status=$?
+cat "$capture/out"
+cat "$capture/err" >&2
+exit "$status"
