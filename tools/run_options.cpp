@@ -20,7 +20,7 @@ namespace {
 enum class Kind { Help, List, All, Item, Com, Device, Settings, Network, Answer, PasswordFile };
 
 // One option: how it is parsed and how --help shows it.
-struct OptionSpec {
+struct OptionRow {
     std::string_view name;
     Kind kind;
     std::string_view argument;  // the value's name in --help; empty: the option takes no value
@@ -31,7 +31,7 @@ struct OptionSpec {
 };
 
 // In the order --help shows them; answers are checked in this order too.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--help", Kind::Help, "", "", ""},
     {"-h", Kind::Help, "", "", ""},
     {"--com", Kind::Com, "N", "the port COM<N> (path \\\\.\\COM<N>, resolved like the GUI resolves it)", "\nPort:\n"},
@@ -102,9 +102,9 @@ run; 2 usage error, refused value or port error.
 // Option and value take this many columns in --help before the description begins.
 constexpr std::size_t kHelpColumn = 21;
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name) return &spec;
+const OptionRow* FindOption(std::string_view name) {
+    for (const OptionRow& option : kOptions)
+        if (option.name == name) return &option;
     return nullptr;
 }
 
@@ -139,25 +139,25 @@ std::optional<std::string> ReadFirstLine(const std::string& path) {
 // after the other, in the table's order, before the network.
 bool CheckAnswers(const std::map<std::string_view, std::string>& raw, PromptAnswers& answers, std::string& error) {
     struct Taken {
-        const OptionSpec* spec;
+        const OptionRow* option;
         TakenValue value;
     };
     std::vector<Taken> single, tcp;
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.kind != Kind::Answer) continue;
-        auto it = raw.find(spec.name);
+    for (const OptionRow& option : kOptions) {
+        if (option.kind != Kind::Answer) continue;
+        auto it = raw.find(option.name);
         if (it == raw.end()) continue;
-        const bool isTcp = spec.field == InputField::TcpAddress || spec.field == InputField::TcpPort;
-        (isTcp ? tcp : single).push_back({&spec, TakeOptionValue(it->second)});
+        const bool isTcp = option.field == InputField::TcpAddress || option.field == InputField::TcpPort;
+        (isTcp ? tcp : single).push_back({&option, TakeOptionValue(it->second)});
     }
     for (auto [group, order] : {std::pair{&single, CheckOrder::ValueByValue}, std::pair{&tcp, CheckOrder::CheckByCheck}}) {
         std::vector<FieldValue> values;
-        for (const Taken& taken : *group) values.push_back(taken.value.As(taken.spec->field));
+        for (const Taken& taken : *group) values.push_back(taken.value.As(taken.option->field));
         if (FirstRefusal refusal = CheckValues(values, order)) {
-            error = std::string((*group)[refusal.index].spec->name) + ": " + refusal.message;
+            error = std::string((*group)[refusal.index].option->name) + ": " + refusal.message;
             return false;
         }
-        for (const Taken& taken : *group) answers.*(taken.spec->answer) = taken.value.text;
+        for (const Taken& taken : *group) answers.*(taken.option->answer) = taken.value.text;
     }
     if (auto it = raw.find("--network"); it != raw.end()) {
         answers.network = ParseNetwork(it->second);
@@ -170,9 +170,9 @@ bool CheckAnswers(const std::map<std::string_view, std::string>& raw, PromptAnsw
 }
 
 // Takes one option and its value into `options` (answers into `answers`, checked later).
-bool TakeOption(const OptionSpec& spec, const std::string& value, RunOptions& options, bool& all,
+bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& options, bool& all,
                 std::map<std::string_view, std::string>& answers, std::string& error) {
-    switch (spec.kind) {
+    switch (option.kind) {
         case Kind::Help: options.help = true; return true;
         case Kind::List: options.list = true; return true;
         case Kind::All: all = true; return true;
@@ -212,11 +212,11 @@ bool TakeOption(const OptionSpec& spec, const std::string& value, RunOptions& op
         }
         case Kind::Network:
         case Kind::Answer:
-            if (spec.name == "--password" && answers.count(spec.name)) {
+            if (option.name == "--password" && answers.count(option.name)) {
                 error = "--password and --password-file exclude each other";
                 return false;
             }
-            answers[spec.name] = value;
+            answers[option.name] = value;
             return true;
     }
     return false;
@@ -235,13 +235,13 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             inlineValue = name.substr(eq + 1);
             name.resize(eq);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (!spec) {
+        const OptionRow* option = FindOption(name);
+        if (!option) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
         }
         std::string value;
-        if (spec->argument.empty()) {
+        if (option->argument.empty()) {
             if (inlineValue) {
                 error = name + ": takes no value";
                 return std::nullopt;
@@ -254,7 +254,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             error = name + ": a value is expected";
             return std::nullopt;
         }
-        if (!TakeOption(*spec, value, options, all, answers, error)) return std::nullopt;
+        if (!TakeOption(*option, value, options, all, answers, error)) return std::nullopt;
     }
     if (options.help) return options;
     if (all && !options.items.empty()) {
@@ -284,17 +284,17 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
 
 std::string UsageText() {
     std::string text(kUsageHead);
-    for (const OptionSpec& spec : kOptions) {
-        text += spec.before;
-        if (spec.help.empty()) continue;
-        std::string head = "  " + std::string(spec.name);
-        if (!spec.argument.empty()) head += " " + std::string(spec.argument);
+    for (const OptionRow& option : kOptions) {
+        text += option.before;
+        if (option.help.empty()) continue;
+        std::string head = "  " + std::string(option.name);
+        if (!option.argument.empty()) head += " " + std::string(option.argument);
         head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
         // The first line beside the option, the others below it in the same column.
         std::size_t start = 0;
-        while (start < spec.help.size()) {
-            const std::size_t end = std::min(spec.help.find('\n', start), spec.help.size());
-            text += head + std::string(spec.help.substr(start, end - start)) + "\n";
+        while (start < option.help.size()) {
+            const std::size_t end = std::min(option.help.find('\n', start), option.help.size());
+            text += head + std::string(option.help.substr(start, end - start)) + "\n";
             head.assign(kHelpColumn, ' ');
             start = end + 1;
         }
