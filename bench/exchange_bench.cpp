@@ -4,13 +4,16 @@
 //  2. exchange time with the simulated module pacing its output at 115200 baud, as a ratio to the
 //     wire time of the bytes exchanged;
 //  3. CPU time of a connected, idle process over 5 s as a share of one core, with the module
-//     present and with the module gone.
+//     present and with the module gone, and how often the other threads woke in that time.
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +115,25 @@ void PacedExchange(int exchanges) {
                 static_cast<int>(ratios.size()), Percentile(ratios, 0.5), Percentile(ratios, 1.0));
 }
 
+// Context switches of the process's threads other than the calling one: each is a wake-up of the
+// reader (or any other helper thread), which is what an idle connection should not have.
+long OtherThreadsSwitches() {
+    long total = 0;
+    const std::string self = std::to_string(::gettid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) continue;
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                total += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
 void IdleCpu(std::chrono::seconds span) {
     bench::BenchPty module;
     ConnectionState state;
@@ -120,17 +142,25 @@ void IdleCpu(std::chrono::seconds span) {
     SerialLink link(state, log, ui);
     if (!link.ConnectPath(module.slavePath())) return;
     std::this_thread::sleep_for(200ms);
+    const double seconds = static_cast<double>(span.count());
     double cpu0 = ProcessCpuSeconds();
+    long switches0 = OtherThreadsSwitches();
     std::this_thread::sleep_for(span);
-    double present = (ProcessCpuSeconds() - cpu0) / static_cast<double>(span.count()) * 100.0;
+    double present = (ProcessCpuSeconds() - cpu0) / seconds * 100.0;
+    double presentWakeups = static_cast<double>(OtherThreadsSwitches() - switches0) / seconds;
     module.Close();  // the module is gone: every wait fails at once
     std::this_thread::sleep_for(200ms);
     cpu0 = ProcessCpuSeconds();
+    switches0 = OtherThreadsSwitches();
     std::this_thread::sleep_for(span);
-    double gone = (ProcessCpuSeconds() - cpu0) / static_cast<double>(span.count()) * 100.0;
+    double gone = (ProcessCpuSeconds() - cpu0) / seconds * 100.0;
+    double goneWakeups = static_cast<double>(OtherThreadsSwitches() - switches0) / seconds;
     link.DisconnectPort();
     std::printf("idle connected CPU over %lld s: %.3f %% of a core with the module present, %.3f %% with it gone\n",
                 static_cast<long long>(span.count()), present, gone);
+    std::printf("idle connected wake-ups of the other threads: %.1f /s with the module present, %.1f /s with it gone"
+                " (a blocked read: 0 /s)\n",
+                presentWakeups, goneWakeups);
 }
 
 }  // namespace
