@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix/real_path.h"
 #include "platform/present_devices.h"
 #include "platform/virtual_ports.h"
 
@@ -49,14 +50,6 @@ std::string ResolvePresentDevice(int comNumber) {
     for (const PresentDevice& device : devices)
         if (device.comNumber == comNumber) return device.devicePath;
     return {};
-}
-
-std::string RealPath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return {};
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
 }
 
 bool SameNode(const std::string& a, const std::string& b) {

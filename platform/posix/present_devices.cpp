@@ -14,6 +14,7 @@
 
 #include "platform/codepage.h"
 #include "platform/posix/com_assignment.h"
+#include "platform/posix/real_path.h"
 #include "platform/user_files.h"
 #include "platform/virtual_ports.h"
 
@@ -39,14 +40,6 @@ std::string Attribute(const std::string& dir, const char* name) {
     if (first == std::string::npos) return {};
     std::size_t last = value.find_last_not_of(" \t\r\n");
     return value.substr(first, last - first + 1);
-}
-
-std::string RealPath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return {};
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
 }
 
 std::string BaseName(const std::string& path) {
