@@ -2,7 +2,7 @@
 
 #include "engine/response_reader.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 struct ClassifyCase {
@@ -40,4 +40,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassifyCase{"\r\n+GNSSEV: 2,1\r\n", "", ResponseStatus::Waiting}));
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

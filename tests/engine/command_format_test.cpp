@@ -7,7 +7,7 @@
 #include "engine/command_format.h"
 #include "engine/module_clock.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 TEST(FillFormat, ValuesFillTheirPlacesInOrder) {
@@ -92,4 +92,4 @@ TEST(ModuleClock, TheMachinesLocalTimeIsAvailable) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

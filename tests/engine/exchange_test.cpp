@@ -17,7 +17,7 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -259,4 +259,4 @@ TEST_F(ExchangeTest, VanishedPortLeavesTheReaderAliveAndDisconnectWorks) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

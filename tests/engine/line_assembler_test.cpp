@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 struct AssemblyCase {
@@ -65,4 +65,4 @@ TEST(LineAssembler, TenThousandByteLineNeverOverflows) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -26,7 +26,7 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -607,4 +607,4 @@ TEST(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTake
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

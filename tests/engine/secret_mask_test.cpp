@@ -3,7 +3,7 @@
 
 #include "engine/secret_mask.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 struct MaskCase {
@@ -39,4 +39,4 @@ TEST(ApplyMask, ReplacesEveryOccurrenceAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -6,7 +6,7 @@
 
 #include "engine/test_scripts.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 struct ItemCase {
@@ -163,4 +163,4 @@ INSTANTIATE_TEST_SUITE_P(Networks, PerNetworkValues,
                                            NetworkCase{7, "7", "40001"}, NetworkCase{-1, "7", "40001"}));
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -13,7 +13,10 @@
 
 #include "platform/codepage.h"
 
-namespace varnok::platform {
+namespace varnok::test {
+
+using namespace varnok::platform;  // the code under test
+
 namespace {
 
 struct EncodeCase {
@@ -70,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"InvalidUtf8", "\xC3", std::nullopt},
         EncodeCase{"PrefixKept", "ab\xC2\xA5" "c", std::nullopt, "ab"},
         EncodeCase{"PrefixKeptAfterKana", "\xE3\x81\x82" "x\xE2\x82\xAC", std::nullopt, "\x82\xA0x"}),
-    [](const ::testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EncodeCase>& instance) { return std::string(instance.param.name); });
 
 struct DecodeCase {
     const char* name;
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LeadByteBeforeABlank", "\x82 x", kReplacement + " x"},
         DecodeCase{"UnassignedPair", "\x85\x40", kReplacement + "@"},
         DecodeCase{"GoodAfterBad", "\x80\x82\xA0", kReplacement + "\xE3\x81\x82"}),
-    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DecodeCase>& instance) { return std::string(instance.param.name); });
 
 TEST(CodePage, EveryDecodedCharacterEncodesBackToItsBytes) {
     // All double-byte characters: what decodes must encode back to the same bytes, except the
@@ -134,4 +137,4 @@ TEST(CodePage, EveryDecodedCharacterEncodesBackToItsBytes) {
 }
 
 }  // namespace
-}  // namespace varnok::platform
+}  // namespace varnok::test

@@ -7,7 +7,7 @@
 
 #include "serial/port_discovery.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 struct ComCase {
@@ -66,4 +66,4 @@ TEST(SortPorts, OrdersNumericallyAndKeepsDiscoveryOrderAmongEqualNumbers) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -9,7 +9,7 @@
 #include "serial/port_discovery.h"
 #include "sim/simulated_module.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 std::string MakeTempDir(const char* tag) {
@@ -55,4 +55,4 @@ TEST(DiscoveryLive, ListsTheRunningSimulatedModuleSortedWithTheOthersAndForgetsI
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

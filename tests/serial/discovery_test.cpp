@@ -13,7 +13,7 @@
 #include "serial/port_discovery.h"
 #include "tests/serial/discovery_fake_system.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 using test::FakeSystem;
@@ -228,7 +228,7 @@ TEST_P(UsbReopenCases, TheSameModuleIsFoundUnderItsNewNode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenedBy, UsbReopenCases, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "com_path" : "device_node"); });
+                         [](const auto& instance) { return std::string(instance.param ? "com_path" : "device_node"); });
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

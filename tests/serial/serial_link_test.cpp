@@ -12,7 +12,7 @@
 
 using ::testing::HasSubstr;
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorThenConnectsAfterRelease) {
@@ -127,4 +127,4 @@ TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernels
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -6,7 +6,7 @@
 
 #include "settings/input_rules.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 TEST(InputRules, EachFieldTakesItsLongestValueAndRefusesOneByteMore) {
@@ -67,4 +67,4 @@ TEST(InputRules, AGroupIsCheckedValueByValueOrCheckByCheck) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -14,7 +14,7 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 class PasswordProtection : public test::SettingsFolder {
@@ -111,4 +111,4 @@ TEST_F(PasswordProtection, AKeyFileOfTheWrongSizeIsNeitherUsedNorReplaced) {
 #endif  // _WIN32
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -25,7 +25,7 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 using test::SettingsFolder;
@@ -466,4 +466,4 @@ TEST(SettingsPath, BesideTheRunningExecutable) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -8,7 +8,10 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok::sim::testing {
+namespace varnok::test {
+
+using namespace varnok::sim;  // the code under test
+
 namespace {
 
 class DialectTest : public SimFixture {};
@@ -262,4 +265,4 @@ TEST_F(DialectTest, SleepingModuleLosesTheCommandThatWakesIt) {
 }
 
 }  // namespace
-}  // namespace varnok::sim::testing
+}  // namespace varnok::test

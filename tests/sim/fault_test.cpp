@@ -6,7 +6,10 @@
 
 using ::testing::HasSubstr;
 
-namespace varnok::sim::testing {
+namespace varnok::test {
+
+using namespace varnok::sim;  // the code under test
+
 namespace {
 
 class FaultTest : public SimFixture {};
@@ -138,4 +141,4 @@ TEST_F(FaultTest, BackToBackNmeaStreamsWithoutGaps) {
 }
 
 }  // namespace
-}  // namespace varnok::sim::testing
+}  // namespace varnok::test

@@ -15,7 +15,10 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok::sim {
+namespace varnok::test {
+
+using namespace varnok::sim;  // the code under test
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -203,4 +206,4 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
 }
 
 }  // namespace
-}  // namespace varnok::sim
+}  // namespace varnok::test

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace varnok::sim::testing {
+namespace varnok::test {
 namespace {
 
 // The program started with a pipe on its standard output.
@@ -90,4 +90,4 @@ TEST(ProgramTest, RefusesUnknownOptions) {
 }
 
 }  // namespace
-}  // namespace varnok::sim::testing
+}  // namespace varnok::test

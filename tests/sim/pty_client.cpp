@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace varnok::sim::testing {
+namespace varnok::test {
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -131,4 +131,4 @@ PortDirectory::~PortDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace varnok::sim::testing
+}  // namespace varnok::test

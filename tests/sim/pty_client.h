@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace varnok::sim::testing {
+namespace varnok::test {
 
 class PtyClient {
 public:
@@ -57,4 +57,4 @@ private:
     std::string path_;
 };
 
-}  // namespace varnok::sim::testing
+}  // namespace varnok::test

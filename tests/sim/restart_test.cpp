@@ -7,7 +7,10 @@
 
 using ::testing::HasSubstr;
 
-namespace varnok::sim::testing {
+namespace varnok::test {
+
+using namespace varnok::sim;  // the code under test
+
 namespace {
 
 class RestartTest : public SimFixture {};
@@ -92,4 +95,4 @@ TEST_F(RestartTest, StopUnregistersThePort) {
 }
 
 }  // namespace
-}  // namespace varnok::sim::testing
+}  // namespace varnok::test

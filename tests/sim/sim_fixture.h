@@ -9,10 +9,10 @@
 #include "sim/simulated_module.h"
 #include "tests/sim/pty_client.h"
 
-namespace varnok::sim::testing {
+namespace varnok::test {
 
-inline SimOptions FastOptions() {
-    SimOptions o;
+inline sim::SimOptions FastOptions() {
+    sim::SimOptions o;
     o.restartDownTimeMs = 1500;
     o.bootUrcDelayMs = 100;
     o.carrierConfigDelayMs = 100;
@@ -29,8 +29,8 @@ inline SimOptions FastOptions() {
 
 class SimFixture : public ::testing::Test {
 protected:
-    void StartModule(SimOptions options = FastOptions()) {
-        module_ = std::make_unique<SimulatedModule>(options);
+    void StartModule(sim::SimOptions options = FastOptions()) {
+        module_ = std::make_unique<sim::SimulatedModule>(options);
         ASSERT_TRUE(module_->Start());
         ASSERT_TRUE(client_.Open(module_->DevicePath()));
     }
@@ -44,8 +44,8 @@ protected:
     void EchoOff() { ASSERT_EQ(Exchange("ATE0\r"), "ATE0\r\r\nOK\r\n"); }
 
     PortDirectory ports_;
-    std::unique_ptr<SimulatedModule> module_;
+    std::unique_ptr<sim::SimulatedModule> module_;
     PtyClient client_;
 };
 
-}  // namespace varnok::sim::testing
+}  // namespace varnok::test

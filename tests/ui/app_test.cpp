@@ -5,7 +5,7 @@
 #include "platform/executable.h"
 #include "ui/varnok_test_app.h"
 
-namespace varnok::uitest {
+namespace varnok::test {
 namespace {
 
 TEST(Application, NameIsTheExecutableFileNameWithoutExtension) {
@@ -23,4 +23,4 @@ TEST(Application, NameDropsTheDirectoryAndOnlyTheLastExtension) {
 }
 
 }  // namespace
-}  // namespace varnok::uitest
+}  // namespace varnok::test

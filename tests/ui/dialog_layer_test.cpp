@@ -20,7 +20,7 @@
 #include "ui/dialogkit/types.h"
 #include "ui/dialogkit/wnd.h"
 
-namespace varnok::uitest {
+namespace varnok::test {
 namespace {
 
 using dialogkit::CDialog;
@@ -159,4 +159,4 @@ TEST(DialogMessageBox, IsWideEnoughForItsCaption) {
 }
 
 }  // namespace
-}  // namespace varnok::uitest
+}  // namespace varnok::test

@@ -23,7 +23,7 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok::uitest {
+namespace varnok::test {
 namespace {
 
 using dialogkit::CDialog;
@@ -596,4 +596,4 @@ TEST(InputApnDialog, PasswordBoxNeverShowsThePassword) {
 }
 
 }  // namespace
-}  // namespace varnok::uitest
+}  // namespace varnok::test

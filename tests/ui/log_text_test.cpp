@@ -9,7 +9,7 @@
 #include "platform/codepage.h"
 #include "ui/log_text.h"
 
-namespace varnok::uitest {
+namespace varnok::test {
 namespace {
 
 struct Case {
@@ -91,4 +91,4 @@ TEST(LogTextTest, StreamDecoderEqualsWholeTextDecoding) {
 }
 
 }  // namespace
-}  // namespace varnok::uitest
+}  // namespace varnok::test

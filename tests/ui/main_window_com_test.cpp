@@ -18,7 +18,7 @@
 #include "ui/log_view.h"
 #include "ui/varnok_test_dlg.h"
 
-namespace varnok::uitest {
+namespace varnok::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -235,4 +235,4 @@ TEST_F(MainWindowOnComTest, LargeLogDropsWholeLinesAtTheTop) {
 }
 
 }  // namespace
-}  // namespace varnok::uitest
+}  // namespace varnok::test

@@ -27,7 +27,7 @@
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok::uitest {
+namespace varnok::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -681,4 +681,4 @@ TEST_F(MainWindowTest, LogFloodIsShownInSlicesWithOtherEventsHandledInBetween) {
 }
 
 }  // namespace
-}  // namespace varnok::uitest
+}  // namespace varnok::test

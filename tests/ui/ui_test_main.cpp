@@ -21,7 +21,7 @@ extern "C" const char* __tsan_default_suppressions() {
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    varnok::uitest::PrivateEnvironment environment;
+    varnok::test::PrivateEnvironment environment;
     testing::InitGoogleTest(&argc, argv);
     dialogkit::Application application(argc, argv, "Varnok_test");
     return RUN_ALL_TESTS();

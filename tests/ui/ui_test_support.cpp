@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-namespace varnok::uitest {
+namespace varnok::test {
 
 namespace fs = std::filesystem;
 
@@ -78,4 +78,4 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return dialogkit::PumpEventsUntil(done, limit);
 }
 
-}  // namespace varnok::uitest
+}  // namespace varnok::test

@@ -13,7 +13,7 @@
 #include "ui/dialogkit/message_box.h"
 #include "ui/dialogkit/testing.h"
 
-namespace varnok::uitest {
+namespace varnok::test {
 
 // A fresh directory for the process: the virtual-port registry, an empty sysfs (no real serial
 // device is listed), the user's configuration, and settings files.
@@ -63,4 +63,4 @@ private:
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
-}  // namespace varnok::uitest
+}  // namespace varnok::test

@@ -12,7 +12,7 @@
 #include "ui/dialogkit/wnd.h"
 #include "ui/varnok_test_input_apn.h"
 
-namespace varnok::uitest {
+namespace varnok::test {
 namespace {
 
 using dialogkit::CDialog;
@@ -115,4 +115,4 @@ TEST(Win32Backend, TheDragIconIsTheApplicationIcon) {
 }
 
 }  // namespace
-}  // namespace varnok::uitest
+}  // namespace varnok::test

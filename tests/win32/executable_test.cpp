@@ -4,7 +4,10 @@
 
 #include "platform/executable.h"
 
-namespace varnok::platform {
+namespace varnok::test {
+
+using namespace varnok::platform;  // the code under test
+
 namespace {
 
 TEST(Executable, VersionComesFromTheVersionResource) {
@@ -24,4 +27,4 @@ TEST(Executable, PathIsTheWholeWindowsPath) {
 }
 
 }  // namespace
-}  // namespace varnok::platform
+}  // namespace varnok::test
