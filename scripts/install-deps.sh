@@ -13,6 +13,7 @@ linux_packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic
   python3-serial  # the pyserial reference of bench/runner_throughput_bench
+  dpkg-dev lintian
 )
 # Cross-compiling for Windows and running the Windows tests under Wine (64-bit programs only: no
 # i386 packages). googletest holds the sources the Windows test programs are built from; locales

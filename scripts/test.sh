@@ -8,8 +8,9 @@ run_linux() {
   local preset="$1"
   bash scripts/install-deps.sh linux
   bash scripts/build.sh "$preset"
-  # Tests that start their own windows use Qt's offscreen platform; no display is needed.
-  QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j2
+  # Tests that start their own windows use Qt's offscreen platform; no display is needed. Every tool
+  # a test needs was installed above: a test that would skip for a missing one fails instead.
+  VARNOK_TESTS_SKIP_NOTHING=1 QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j2
 }
 
 run_windows() {

@@ -10,6 +10,7 @@
 #include "platform/user_files.h"
 #include "serial/code_page_search.h"
 #include "settings/password_protection.h"
+#include "settings/settings_location.h"
 
 namespace varnok {
 
@@ -155,7 +156,7 @@ std::string MakeSettingsPathFor(const std::string& executablePath) {
     return stem + ".ini";
 }
 
-std::string MakeSettingsPath() { return MakeSettingsPathFor(platform::ExecutablePath()); }
+std::string MakeSettingsPath() { return SettingsPathFor(platform::ExecutablePath()); }
 
 SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& settings, const PortTable& table,
                                 std::int32_t& selectedRow) {

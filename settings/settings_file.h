@@ -11,8 +11,10 @@
 
 namespace varnok {
 
-// The executable's path with its extension replaced by ".ini".
+// The running executable's settings file: beside it when its folder may hold it, else in the
+// user's configuration folder (settings/settings_location.h).
 std::string MakeSettingsPath();
+// The executable's path with its extension replaced by ".ini".
 std::string MakeSettingsPathFor(const std::string& executablePath);
 
 // A real settings file holds fourteen short lines; anything larger is not one.

@@ -10,6 +10,7 @@
 #include "serial/port_discovery.h"
 #include "settings/password_protection.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 #include "tools/console_text.h"
 #include "tools/console_ui.h"
 
@@ -36,7 +37,7 @@ std::string DefaultSettingsPath() {
     std::string executable = platform::ExecutablePath();
     std::size_t slash = executable.find_last_of(platform::PathSeparators());
     std::string directory = slash == std::string::npos ? "." : executable.substr(0, slash + 1);
-    return MakeSettingsPathFor(directory + "Varnok_test");
+    return SettingsPathFor(directory + "Varnok_test");
 }
 
 bool LoadStartValues(const std::optional<std::string>& path, ModuleSettings& settings, std::string& error) {

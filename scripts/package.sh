@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the Debian package varnok-test_<version>_<arch>.deb from a build tree:
+#   bash scripts/package.sh [BUILD_DIR [OUTPUT_DIR]]      (defaults: build, the build tree)
+# The programs are built (if needed) in BUILD_DIR, installed with the prefix /usr into a staging
+# folder, stripped, and packed with the desktop entry, icon, copyright and changelog. The
+# dependencies are those of the libraries the programs link (dpkg-shlibdeps) and the Japanese font.
+# lintian checks the package when it is installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir="$PWD"
+build="$(realpath "${1:-build}")"
+out="$(realpath "${2:-$build}")"
+
+for tool in dpkg-deb dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || { echo "package.sh: $tool is missing (bash scripts/install-deps.sh)" >&2; exit 1; }
+done
+[ -f "$build/CMakeCache.txt" ] || { echo "package.sh: $build is not a build tree (bash scripts/build.sh)" >&2; exit 1; }
+
+version="$(sed -n 's/^project(varnok_test VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)"
+arch="$(dpkg --print-architecture)"
+deb="$out/varnok-test_${version}_${arch}.deb"
+
+cmake --build "$build" --target Varnok_test varnok-run varnok-sim varnok_icon_xpm >/dev/null
+
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+root="$stage/root"
+umask 022
+DESTDIR="$root" cmake --install "$build" --prefix /usr --component varnok_package >/dev/null
+for program in Varnok_test varnok-run varnok-sim; do
+  [ -x "$root/usr/bin/$program" ] || { echo "package.sh: $program was not built" >&2; exit 1; }
+  strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/bin/$program"
+done
+gzip -9n -c packaging/changelog > "$root/usr/share/doc/varnok-test/changelog.gz"
+find "$root" -type d -exec chmod 0755 {} +
+find "$root/usr/share" -type f -exec chmod 0644 {} +
+chmod 0755 "$root"/usr/bin/*
+
+# dpkg-shlibdeps reads the package's name from a debian/control in its working folder.
+mkdir -p "$stage/debian"
+printf 'Source: varnok-test\n\nPackage: varnok-test\nArchitecture: any\n' > "$stage/debian/control"
+shlibs="$(cd "$stage" && dpkg-shlibdeps -O -e root/usr/bin/Varnok_test -e root/usr/bin/varnok-run \
+            -e root/usr/bin/varnok-sim 2>/dev/null | sed -n 's/^shlibs:Depends=//p')"
+[ -n "$shlibs" ] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+
+mkdir -p "$root/DEBIAN"
+cat > "$root/DEBIAN/control" <<CONTROL
+Package: varnok-test
+Version: $version
+Architecture: $arch
+Maintainer: Varnok test developers <varnok-test@example.com>
+Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
+Depends: $shlibs, fonts-ipafont-gothic
+Section: electronics
+Priority: optional
+Description: test utility for LTE-M modem modules on a serial port
+ Varnok test drives an LTE-M cellular modem module attached to a serial
+ port with AT commands and runs eighteen built-in test items: APN
+ registration, firmware revision, signal strength, the module clock, SMS,
+ GNSS positioning, a TCP client and the power-saving modes PSM and eDRX.
+ .
+ The package holds the Japanese GUI Varnok_test, the headless runner
+ varnok-run for test benches and CI, and the simulated module varnok-sim.
+CONTROL
+(cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum > DEBIAN/md5sums)
+chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+
+mkdir -p "$out"
+dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
+echo "$deb"
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" >&2
+else
+  echo "package.sh: lintian is not installed; the package was not checked" >&2
+fi

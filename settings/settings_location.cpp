@@ -1,0 +1,43 @@
+#include "settings/settings_location.h"
+
+#include "platform/config_home.h"
+#include "platform/executable.h"
+#include "settings/settings_file.h"
+
+namespace varnok {
+namespace {
+
+// The folder part of a path: "." for a bare name, the root itself for a file in the root.
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of(platform::PathSeparators());
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+    std::size_t slash = path.find_last_of(platform::PathSeparators());
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string ChooseSettingsPath(const std::string& executablePath, const SettingsFolders& folders) {
+    std::string beside = MakeSettingsPathFor(executablePath);
+    if (beside.empty() || folders.besideUsable || folders.configHome.empty()) return beside;
+    // The system's own separator ("/", or "\" on Windows) joins the parts.
+    const char separator = platform::PathSeparators().front();
+    return folders.configHome + separator + kSettingsConfigFolder + separator + FileNameOf(beside);
+}
+
+std::string SettingsPathFor(const std::string& executablePath) {
+    const std::string folder = FolderOf(executablePath);
+    SettingsFolders folders;
+    folders.besideUsable = !platform::InstalledProgramFolder(folder) && platform::UserMayWriteIn(folder);
+    if (!folders.besideUsable) folders.configHome = platform::UserConfigHome();
+    std::string path = ChooseSettingsPath(executablePath, folders);
+    if (!folders.besideUsable && !folders.configHome.empty())
+        platform::MakePrivateFolders(FolderOf(path));
+    return path;
+}
+
+}  // namespace varnok
