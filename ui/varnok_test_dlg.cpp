@@ -49,6 +49,7 @@ CVarnok_testDlg::CVarnok_testDlg(std::string path)
     MapClick(IDC_SEND_BUTTON, [this] { OnSendClicked(); });
     MapClick(IDC_CLEAR_BUTTON, [this] { OnClearClicked(); });
     MapClick(IDC_DTR_CHECK, [this] { OnDtrClicked(); });
+    MapDropDown(IDC_PORT_LIST, [this] { RefreshPortList(); });
 }
 
 CVarnok_testDlg::~CVarnok_testDlg() {
@@ -155,6 +156,63 @@ void CVarnok_testDlg::OnConnectClicked() {
         EnableRunControls(false);
         portList.EnableWindow(true);
     }
+}
+
+namespace {
+
+std::optional<std::int32_t> FirstRowWith(const PortTable& table, std::optional<std::int32_t> comNumber) {
+    if (!comNumber) return std::nullopt;
+    for (std::int32_t row = 0; row < table.portCount; ++row) {
+        if (table.ports[static_cast<std::size_t>(row)].comNumber == *comNumber) return row;
+    }
+    return std::nullopt;
+}
+
+bool SamePorts(const PortTable& a, const PortTable& b) {
+    if (a.portCount != b.portCount) return false;
+    for (std::int32_t row = 0; row < a.portCount; ++row) {
+        const PortEntry& x = a.ports[static_cast<std::size_t>(row)];
+        const PortEntry& y = b.ports[static_cast<std::size_t>(row)];
+        if (x.comNumber != y.comNumber || x.displayName != y.displayName) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The port list is about to open: while disconnected it shows the devices present now, so that a
+// module plugged in (or back under a new device node after a restart) can be picked without
+// restarting. The selection stays on its COM number while that port is present; a stored number
+// that was absent at start-up is selected once its port appears, as long as the operator has
+// picked no other row. Connected, the list is left as it is.
+void CVarnok_testDlg::RefreshPortList() {
+    if (state.connected.load()) return;
+    PortTable present;
+    if (!EnumeratePorts(present)) return;  // nothing better to show than what is there
+    SortPorts(present);
+    if (SamePorts(present, portTable)) return;
+
+    const int row = portList.GetCurSel();
+    std::optional<std::int32_t> selectedCom;
+    if (row >= 0 && row < portTable.portCount) selectedCom = portTable.ports[static_cast<std::size_t>(row)].comNumber;
+    const bool storedStillWanted = keptComNumber_ && row == keptForRow_;
+    if (!storedStillWanted) keptComNumber_.reset();  // the operator has picked a row: that is the choice
+
+    portTable = present;
+    portList.ResetContent();
+    for (std::int32_t r = 0; r < portTable.portCount; ++r) {
+        portList.AddString(DisplayText(portTable.ports[static_cast<std::size_t>(r)].displayName));
+    }
+    std::optional<std::int32_t> newRow;
+    if (storedStillWanted) newRow = FirstRowWith(portTable, keptComNumber_);
+    if (newRow) {
+        keptComNumber_.reset();  // its port is back: the row itself now says the number
+    } else {
+        newRow = FirstRowWith(portTable, selectedCom);
+        if (!newRow && portTable.portCount > 0) newRow = 0;
+    }
+    portList.SetCurSel(newRow.value_or(-1));
+    if (storedStillWanted && keptComNumber_) keptForRow_ = newRow.value_or(-1);
 }
 
 void CVarnok_testDlg::OnExecClicked() {

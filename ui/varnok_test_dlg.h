@@ -100,6 +100,7 @@ protected:
 
 private:
     void OnConnectClicked();
+    void RefreshPortList();
     void OnExecClicked();
     void OnSendClicked();
     void OnClearClicked();

@@ -680,5 +680,90 @@ TEST_F(MainWindowTest, LogFloodIsShownInSlicesWithOtherEventsHandledInBetween) {
     });
 }
 
+
+std::vector<std::int32_t> ListedComNumbers(CVarnok_testDlg& w) {
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t row = 0; row < w.portTable.portCount; ++row)
+        numbers.push_back(w.portTable.ports[static_cast<std::size_t>(row)].comNumber);
+    EXPECT_EQ(w.portList.GetCount(), w.portTable.portCount);  // the list shows the table's rows
+    return numbers;
+}
+
+std::int32_t SelectedComNumber(CVarnok_testDlg& w) {
+    int row = w.portList.GetCurSel();
+    if (row < 0 || row >= w.portTable.portCount) return -1;
+    return w.portTable.ports[static_cast<std::size_t>(row)].comNumber;
+}
+
+sim::SimOptions SimAt(std::int32_t comNumber) {
+    sim::SimOptions options;
+    options.comNumber = comNumber;
+    return options;
+}
+
+TEST_F(MainWindowTest, APortAppearingWhileTheWindowIsOpenIsListedWhenTheListOpens) {
+    std::unique_ptr<sim::SimulatedModule> later;
+    RunWindow([&](CVarnok_testDlg& w) {
+        ASSERT_EQ(ListedComNumbers(w), std::vector<std::int32_t>{kComNumber});
+        later = std::make_unique<sim::SimulatedModule>(SimAt(kComNumber - 2));
+        ASSERT_TRUE(later->Start());
+        EXPECT_EQ(ListedComNumbers(w), std::vector<std::int32_t>{kComNumber});  // only when it opens
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        // Sorted before the selected port: the selection follows its COM number to the next row.
+        ASSERT_EQ(ListedComNumbers(w), (std::vector<std::int32_t>{kComNumber - 2, kComNumber}));
+        EXPECT_EQ(w.portList.GetCurSel(), 1);
+        EXPECT_EQ(w.portList.GetLBText(0).find("(COM3)") != std::string::npos, true) << w.portList.GetLBText(0);
+        // The new port works like any other.
+        w.portList.SetCurSel(0);
+        Connect(w);
+        EXPECT_EQ(w.state.portPath, "\\\\.\\COM3");
+    });
+    window.reset();
+    EXPECT_EQ(ReadFile(settingsPath).rfind("COM=3\r\n", 0), 0u);
+}
+
+TEST_F(MainWindowTest, APortThatVanishedLeavesTheListAndTheSelectionKeepsItsNumber) {
+    auto other = std::make_unique<sim::SimulatedModule>(SimAt(kComNumber - 1));
+    ASSERT_TRUE(other->Start());
+    RunWindow([&](CVarnok_testDlg& w) {
+        ASSERT_EQ(ListedComNumbers(w), (std::vector<std::int32_t>{kComNumber - 1, kComNumber}));
+        w.portList.SetCurSel(1);
+        other.reset();
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        EXPECT_EQ(ListedComNumbers(w), std::vector<std::int32_t>{kComNumber});
+        EXPECT_EQ(SelectedComNumber(w), kComNumber);
+    });
+}
+
+TEST_F(MainWindowTest, WhileConnectedOpeningTheListLeavesItAlone) {
+    std::unique_ptr<sim::SimulatedModule> later;
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        later = std::make_unique<sim::SimulatedModule>(SimAt(kComNumber + 1));
+        ASSERT_TRUE(later->Start());
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        EXPECT_EQ(ListedComNumbers(w), std::vector<std::int32_t>{kComNumber});
+        EXPECT_EQ(SelectedComNumber(w), kComNumber);
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);  // disconnected: now it follows
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        EXPECT_EQ(ListedComNumbers(w), (std::vector<std::int32_t>{kComNumber, kComNumber + 1}));
+        EXPECT_EQ(SelectedComNumber(w), kComNumber);
+    });
+}
+
+TEST_F(MainWindowTest, TheStoredPortIsSelectedWhenItAppearsUnlessTheOperatorPickedAnother) {
+    { std::ofstream(settingsPath, std::ios::binary) << "COM=9\r\n"; }
+    std::unique_ptr<sim::SimulatedModule> stored;
+    RunWindow([&](CVarnok_testDlg& w) {
+        ASSERT_EQ(SelectedComNumber(w), kComNumber);  // COM9 absent at start-up
+        stored = std::make_unique<sim::SimulatedModule>(SimAt(9));
+        ASSERT_TRUE(stored->Start());
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        EXPECT_EQ(SelectedComNumber(w), 9);
+    });
+    window.reset();
+    EXPECT_EQ(ReadFile(settingsPath).rfind("COM=9\r\n", 0), 0u);
+}
+
 }  // namespace
 }  // namespace varnok::test

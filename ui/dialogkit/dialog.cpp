@@ -123,6 +123,14 @@ void CDialog::MapClick(int id, std::function<void()> handler) {
     clickHandlers_[id] = std::move(handler);
 }
 
+void CDialog::OnDropDown(int id) {
+    if (auto it = dropDownHandlers_.find(id); it != dropDownHandlers_.end()) it->second();
+}
+
+void CDialog::MapDropDown(int id, std::function<void()> handler) {
+    dropDownHandlers_[id] = std::move(handler);
+}
+
 bool DispatchKeyDown(CDialog& dialog, const Message& message) {
     // A window that owns a running modal window is disabled: its keys go nowhere.
     if (!dialog.IsInputEnabled()) return true;

@@ -38,6 +38,9 @@ public:
     // What a click of control `id` (or Enter / Esc / the close box) does: the handler mapped to
     // the id, else OnOK for IDOK and OnCancel for IDCANCEL.
     void OnCommand(int id);
+    // A drop-down list `id` is about to open its list (CBN_DROPDOWN): the handler mapped to it
+    // runs first, so that it can refill the list the operator is about to see.
+    void OnDropDown(int id);
 
     // The window exists (from DoDataExchange to OnDestroy).
     bool HasWindow() const;
@@ -76,6 +79,8 @@ protected:
 
     // The message map: `handler` runs for clicks of control `id`.
     void MapClick(int id, std::function<void()> handler);
+    // `handler` runs when drop-down list `id` is about to open.
+    void MapDropDown(int id, std::function<void()> handler);
 
 private:
     friend bool DispatchKeyDown(CDialog& dialog, const Message& message);
@@ -85,6 +90,7 @@ private:
     CDialog* owner_;
     std::unique_ptr<detail::DialogPeer> peer_;
     std::map<int, std::function<void()>> clickHandlers_;
+    std::map<int, std::function<void()>> dropDownHandlers_;
     int openChildren_ = 0;
     bool ended_ = false;
     int result_ = -1;

@@ -31,6 +31,8 @@ void SimulateTyping(CDialog& dialog, int controlId, std::string_view text);
 void SimulatePaste(CDialog& dialog, int controlId, std::string_view text);
 // A mouse click on control `controlId`.
 void SimulateClick(CDialog& dialog, int controlId);
+// Opens drop-down list `controlId` as a click on its arrow would, and closes it again.
+void SimulateDropDown(CDialog& dialog, int controlId);
 // The close box of the window.
 void SimulateCloseBox(CDialog& dialog);
 

@@ -33,6 +33,26 @@ namespace dialogkit::qt {
 
 namespace res = varnok::resources;
 
+namespace {
+
+// A drop-down list that tells its dialog before its list opens, as CBN_DROPDOWN does on Windows.
+class DropDownComboBox : public QComboBox {
+public:
+    DropDownComboBox(CDialog& dialog, int controlId, QWidget* parent)
+        : QComboBox(parent), dialog_(dialog), controlId_(controlId) {}
+
+    void showPopup() override {
+        dialog_.OnDropDown(controlId_);
+        QComboBox::showPopup();
+    }
+
+private:
+    CDialog& dialog_;
+    int controlId_;
+};
+
+}  // namespace
+
 DialogWidget::DialogWidget(CDialog& dialog, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -233,7 +253,7 @@ private:
                 widget = CreateButton(control, groupStart, text);
                 break;
             case res::ControlKind::ComboBox: {
-                auto* combo = new QComboBox(window_);
+                auto* combo = new DropDownComboBox(dialog_, control.id, window_);
                 combo->setEditable(false);
                 combo->setInsertPolicy(QComboBox::NoInsert);
                 widget = combo;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -91,6 +92,13 @@ void SimulatePaste(CDialog& dialog, int controlId, std::string_view text) {
 
 void SimulateClick(CDialog& dialog, int controlId) {
     if (auto* button = qobject_cast<QAbstractButton*>(Target(dialog, controlId))) button->click();
+}
+
+void SimulateDropDown(CDialog& dialog, int controlId) {
+    QPointer<QComboBox> combo = qobject_cast<QComboBox*>(Target(dialog, controlId));
+    if (!combo) return;
+    combo->showPopup();
+    if (combo) combo->hidePopup();
 }
 
 void SimulateCloseBox(CDialog& dialog) {

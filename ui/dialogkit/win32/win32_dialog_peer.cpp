@@ -186,10 +186,16 @@ private:
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
             case WM_COMMAND:
-                // Clicks of buttons, and IDOK / IDCANCEL from the dialog keys; the other
-                // notifications (edit changes, list selections) have handlers nowhere.
+                // Clicks of buttons, and IDOK / IDCANCEL from the dialog keys; drop-down lists
+                // opening. The other notifications (edit changes, list selections) have handlers
+                // nowhere.
                 if (HIWORD(wParam) == BN_CLICKED) {
                     dialog_.OnCommand(LOWORD(wParam));
+                    return TRUE;
+                }
+                // A drop-down list about to open: its handler may refill it first.
+                if (HIWORD(wParam) == CBN_DROPDOWN) {
+                    dialog_.OnDropDown(LOWORD(wParam));
                     return TRUE;
                 }
                 return FALSE;

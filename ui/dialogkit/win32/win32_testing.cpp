@@ -97,6 +97,15 @@ void SimulateClick(CDialog& dialog, int controlId) {
     win32::ProcessQueuedMessages();
 }
 
+void SimulateDropDown(CDialog& dialog, int controlId) {
+    HWND combo = Target(dialog, controlId);
+    if (combo == nullptr) return;
+    // Opening the list sends CBN_DROPDOWN to the dialog, as a click on the arrow does.
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    win32::ProcessQueuedMessages();
+}
+
 void SimulateCloseBox(CDialog& dialog) {
     HWND window = win32::WindowOf(dialog);
     // The close box of a disabled window cannot be pressed.
