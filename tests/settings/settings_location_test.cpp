@@ -14,10 +14,8 @@
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/test_environment.h"
 
-namespace varnok {
+namespace varnok::test {
 namespace {
-
-using test::ScopedEnvironment;
 
 #ifdef _WIN32
 TEST(SettingsLocation, PortableBesideTheExecutableElseInTheConfigurationFolder) {
@@ -60,7 +58,7 @@ TEST(SettingsLocation, PortableBesideTheExecutableElseInTheConfigurationFolder) 
 }
 #endif
 
-using SettingsLocationOnDisk = test::SettingsFolder;
+using SettingsLocationOnDisk = SettingsFolder;
 
 #ifdef _WIN32
 TEST_F(SettingsLocationOnDisk, AWritableFolderKeepsThePortableLayout) {
@@ -128,4 +126,4 @@ TEST_F(SettingsLocationOnDisk, AFolderTheUserCannotWriteInUsesTheConfigurationFo
 #endif
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

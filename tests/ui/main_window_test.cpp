@@ -680,7 +680,6 @@ TEST_F(MainWindowTest, LogFloodIsShownInSlicesWithOtherEventsHandledInBetween) {
     });
 }
 
-
 std::vector<std::int32_t> ListedComNumbers(CVarnok_testDlg& w) {
     std::vector<std::int32_t> numbers;
     for (std::int32_t row = 0; row < w.portTable.portCount; ++row)
