@@ -1,5 +1,7 @@
 #include "tools/console_log.h"
 
+#include <chrono>
+
 #include "tools/console_text.h"
 
 namespace varnok::tools {
@@ -14,11 +16,28 @@ void ConsoleLog::AppendLines(const std::vector<std::string>& texts) {
     std::lock_guard lock(mutex_);
     // Each text decodes on its own, exactly as when it comes through Append.
     for (const std::string& text : texts) decoder_.Decode(text, shown_);
+    received_.Take(texts);
     WriteShown();
 }
 
+std::vector<std::string> ConsoleLog::LastReceived() {
+    std::lock_guard lock(mutex_);
+    return received_.Shown();
+}
+
+void ConsoleLog::ForgetReceived() {
+    std::lock_guard lock(mutex_);
+    received_.Clear();
+}
+
 void ConsoleLog::WriteShown() {
-    WriteText(out_, shown_);
+    if (timestamps_) {
+        stamper_.Stamp(shown_, std::chrono::system_clock::now(), stamped_);
+        WriteText(out_, stamped_);
+        stamped_.clear();
+    } else {
+        WriteText(out_, shown_);
+    }
     shown_.clear();
 }
 

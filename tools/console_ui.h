@@ -16,7 +16,9 @@ void ReportLine(const std::string& text);
 
 class ConsoleUi : public ConnectionUi, public RunControls {
 public:
-    void ShowMessage(const std::string& text) override { ReportLine(text); }
+    // `prefix` goes in front of every message (the port's name when several ports run).
+    explicit ConsoleUi(std::string prefix = {}) : prefix_(std::move(prefix)) {}
+    void ShowMessage(const std::string& text) override { ReportLine(prefix_ + text); }
     void UncheckDtrBox() override {}
     void EnableRunControls(bool enable) override { enabled_.store(enable); }
     void EnableRunControlsAtEnd(const std::function<bool()>& runConnectionOpen) override {
@@ -26,6 +28,7 @@ public:
     bool RunControlsEnabled() const { return enabled_.load(); }
 
 private:
+    const std::string prefix_;
     std::atomic<bool> enabled_{false};
 };
 

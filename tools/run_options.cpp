@@ -12,12 +12,13 @@
 #include "settings/input_rules.h"
 #include "settings/module_settings.h"
 #include "tools/option_values.h"
+#include "tools/prompt_needs.h"
 
 namespace varnok::tools {
 namespace {
 
 // What an option does with its value.
-enum class Kind { Help, List, All, Item, Com, Device, Settings, Network, Answer, PasswordFile };
+enum class Kind { Help, List, All, Item, Com, Device, Settings, Network, Answer, PasswordFile, Log, LogDir, Timestamps, Junit };
 
 // One option: how it is parsed and how --help shows it.
 struct OptionRow {
@@ -34,7 +35,11 @@ struct OptionRow {
 constexpr OptionRow kOptions[] = {
     {"--help", Kind::Help, "", "", ""},
     {"-h", Kind::Help, "", "", ""},
-    {"--com", Kind::Com, "N", "the port COM<N> (path \\\\.\\COM<N>, resolved like the GUI resolves it)", "\nPort:\n"},
+    {"--com", Kind::Com, "N",
+     "the port COM<N> (path \\\\.\\COM<N>, resolved like the GUI resolves it)\n"
+     "--com and --device are repeatable: the items then run\n"
+     "on every port at the same time (Several ports, below)",
+     "\nPort:\n"},
     {"--device", Kind::Device, "PATH",
      "a device node given directly, e.g. /dev/ttyUSB0. After a module restart\n"
      "(item 0) the port is opened again on the same device, found by its identity\n"
@@ -81,22 +86,51 @@ constexpr OptionRow kOptions[] = {
      "no settings.",
      "Values pass the dialogs' checks: trimmed, no full-width or control characters, at most 64\n"
      "characters. A stored start value that fails them counts as a refused prompt.\n\n"},
+    {"--log", Kind::Log, "FILE",
+     "the log to FILE instead of standard output; - is\n"
+     "standard output (the default). One port only",
+     "\nOutput:\n"},
+    {"--log-dir", Kind::LogDir, "DIR",
+     "each port's log to a file of its own in DIR (made when\n"
+     "missing), COM<N>.log. A --device path without a COM\n"
+     "number gives its path after /dev/, each character\n"
+     "other than A-Z a-z 0-9 . - _ made _ (/dev/pts/3:\n"
+     "pts_3.log). Needed with several ports",
+     ""},
+    {"--timestamps", Kind::Timestamps, "",
+     "each line of the log begins with the local time it\n"
+     "began, \"[HH:MM:SS.mmm] \", for sent and received text",
+     ""},
+    {"--junit", Kind::Junit, "FILE",
+     "a JUnit XML report to FILE at the end: one testsuite\n"
+     "per port, one testcase per item run (its seconds; for\n"
+     "a failure, how it ended and the last lines received)",
+     ""},
 };
 
 constexpr std::string_view kUsageHead =
-    R"(Usage: varnok-run (--com N | --device PATH) (--item N ... | --all) [answers] [--settings PATH]
+    R"(Usage: varnok-run (--com N | --device PATH)... (--item N ... | --all) [answers] [--settings PATH]
+                  [--log FILE | --log-dir DIR] [--timestamps] [--junit FILE]
        varnok-run --list
        varnok-run --help
 
 Runs test items of Varnok test on the module at a serial port, without the GUI, with the same
 engine. The log is printed on standard output exactly as the log view shows it; progress (each
-item started and how it ended) goes to standard error.
+item started and how it ended) goes to standard error, and a table of the items run (item,
+result, seconds) at the end.
 )";
 
 constexpr std::string_view kUsageTail = R"(
+Several ports: each port gets its own connection and run of the items, all at the same time; each
+port's log goes to its file in --log-dir, progress lines begin with the port's name, and the JUnit
+report holds one testsuite per port. The answers given as options go to every port; every prompt
+of the chosen items must have its option (the settings file's start values are not taken), or
+nothing is run. Ctrl-C stops every run.
+
 Exit status: 0 every item ended at its end row; 1 an item failed (time-out, error reply, send
 error, cancelled or refused prompt, timer out of range, connection closed) or Ctrl-C stopped the
-run; 2 usage error, refused value or port error.
+run; 2 usage error, refused value, port error or a log or report that could not be written.
+With several ports, the highest status of all ports.
 )";
 
 // Option and value take this many columns in --help before the description begins.
@@ -191,10 +225,20 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
                 error = "--com: a COM number expected, not \"" + value + "\"";
                 return false;
             }
-            options.comNumber = static_cast<int>(*n);
+            options.ports.push_back({static_cast<int>(*n), {}});
             return true;
         }
-        case Kind::Device: options.devicePath = value; return true;
+        case Kind::Device:
+            if (value.empty()) {
+                error = "--device: a device path expected";
+                return false;
+            }
+            options.ports.push_back({std::nullopt, value});
+            return true;
+        case Kind::Log: options.logPath = value; return true;
+        case Kind::LogDir: options.logDir = value; return true;
+        case Kind::Timestamps: options.timestamps = true; return true;
+        case Kind::Junit: options.junitPath = value; return true;
         case Kind::Settings: options.settingsPath = value; return true;
         case Kind::PasswordFile: {
             std::optional<std::string> password = ReadFirstLine(value);
@@ -220,6 +264,34 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
             return true;
     }
     return false;
+}
+
+// The ports and where their logs go.
+bool CheckOutputs(const RunOptions& options, std::string& error) {
+    for (std::size_t i = 0; i < options.ports.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (options.ports[i].Name() == options.ports[j].Name()) {
+                error = "the port " + options.ports[i].Name() + " is given twice";
+                return false;
+            }
+    if (options.logPath && options.logDir) {
+        error = "--log and --log-dir exclude each other";
+        return false;
+    }
+    if (options.ports.size() > 1 && options.logPath) {
+        error = "--log takes the log of one port; with several ports give --log-dir DIR";
+        return false;
+    }
+    if (options.ports.size() > 1 && !options.logDir) {
+        error = "several ports: give --log-dir DIR for their logs (one file per port)";
+        return false;
+    }
+    if ((options.logPath && options.logPath->empty()) || (options.logDir && options.logDir->empty()) ||
+        (options.junitPath && options.junitPath->empty())) {
+        error = "--log, --log-dir and --junit need a path";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -264,21 +336,24 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
     if (all) {
         for (std::int32_t index = 0; index < kTestItemCount; ++index) options.items.push_back(index);
     }
-    if (options.comNumber && options.devicePath) {
-        error = "--com and --device exclude each other";
-        return std::nullopt;
-    }
     if (!options.list) {
         if (options.items.empty()) {
             error = "no item to run: give --item N or --all";
             return std::nullopt;
         }
-        if (!options.comNumber && !options.devicePath) {
+        if (options.ports.empty()) {
             error = "no port: give --com N or --device PATH";
             return std::nullopt;
         }
+        if (!CheckOutputs(options, error)) return std::nullopt;
     }
     if (!CheckAnswers(answers, options.answers, error)) return std::nullopt;
+    if (options.ports.size() > 1) {
+        if (std::string missing = MissingPromptOptions(options.items, options.answers); !missing.empty()) {
+            error = "with several ports every prompt needs its answer as an option; give " + missing;
+            return std::nullopt;
+        }
+    }
     return options;
 }
 

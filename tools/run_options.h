@@ -16,19 +16,32 @@ struct PromptAnswers {
     std::optional<std::string> tcpAddress, tcpPort;
 };
 
+// One port to run the items on: by COM number or by device path.
+struct PortChoice {
+    std::optional<int> comNumber;
+    std::string devicePath;  // when there is no COM number
+
+    // "COM<n>" or the device path, as messages name the port.
+    std::string Name() const { return comNumber ? "COM" + std::to_string(*comNumber) : devicePath; }
+};
+
 struct RunOptions {
     bool help = false;
     bool list = false;
     std::vector<std::int32_t> items;  // in the order they run
-    std::optional<int> comNumber;
-    std::optional<std::string> devicePath;
+    std::vector<PortChoice> ports;    // in the order given; every one runs the items at the same time
+    std::optional<std::string> logPath;    // --log: a file, or "-" for standard output
+    std::optional<std::string> logDir;     // --log-dir: each port's log in a file of its own there
+    bool timestamps = false;               // --timestamps
+    std::optional<std::string> junitPath;  // --junit
     std::optional<std::string> settingsPath;
     std::optional<std::string> passwordFile;  // where --password came from, when from a file
     PromptAnswers answers;
 };
 
 // Parses `args` (without the program name). Returns nullopt and sets `error` (UTF-8, one line) for
-// a usage error or a value the dialogs would refuse.
+// a usage error or a value the dialogs would refuse. With several ports, every prompt of the
+// chosen items must be answered by an option: the error names the options to give.
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
 
 // The --help text.

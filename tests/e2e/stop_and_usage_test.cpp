@@ -99,7 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "全角文字は指定できません。"},
         // The TCP dialog checks both fields for full-width characters before their lengths.
         UsageCase{"tcp_full_width_first", {"--com", "1", "--item", "11", "--tcp-address", k65, "--tcp-port", "１"},
-                  "--tcp-port: 全角文字は指定できません。"}),
+                  "--tcp-port: 全角文字は指定できません。"},
+        // Several ports: the logs need a folder, and every prompt needs its answer as an option.
+        UsageCase{"several_ports_without_log_dir", {"--com", "1", "--com", "2", "--item", "1"}, "--log-dir"},
+        UsageCase{"several_ports_one_log", {"--com", "1", "--com", "2", "--item", "1", "--log", "x.log"},
+                  "--log takes the log of one port"},
+        UsageCase{"log_and_log_dir", {"--com", "1", "--item", "1", "--log", "x.log", "--log-dir", "d"}, "exclude"},
+        UsageCase{"port_twice", {"--com", "1", "--com", "1", "--item", "1", "--log-dir", "d"}, "COM1 is given twice"},
+        UsageCase{"several_ports_prompt_without_option",
+                  {"--com", "1", "--device", "/dev/x", "--item", "1", "--item", "5", "--item", "11", "--phone", "1",
+                   "--tcp-port", "80", "--log-dir", "d"},
+                  "give --message (item 5); --tcp-address (item 11)"},
+        UsageCase{"several_ports_apn_prompt", {"--com", "1", "--com", "2", "--item", "0", "--log-dir", "d"},
+                  "--network, --apn, --user or --password (item 0)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(E2eTest, ValuesAtTheirLimitsPassAndBlanksAreTrimmed) {
@@ -170,7 +182,7 @@ TEST_F(E2eTest, HelpDocumentsTheOptions) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--com", "--device", "--item", "--all", "--network", "--apn", "--user", "--password",
                                "--phone", "--message", "--index", "--t3412", "--tcp-address", "--tcp-port", "--list",
-                               "--settings"})
+                               "--settings", "--log", "--log-dir", "--timestamps", "--junit"})
         EXPECT_THAT(run.out, HasSubstr(option)) << option;
 }
 

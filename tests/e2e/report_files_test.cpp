@@ -1,0 +1,196 @@
+// The files varnok-run writes for a test bench: the log (--log, --timestamps) and the JUnit report.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/e2e_fixture.h"
+#if VARNOK_HAVE_XML_PARSER
+#include "tests/e2e/junit_reader.h"
+#endif
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace varnok::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Items 1 and 2 as the log view shows them.
+const std::string kRevisionAndSignal =
+    "AT+CGMR\rAT+CGMR\r\r\nVRNK-LTEM.1.2.7\r\n\r\nOK\r\n"
+    "AT+CSQ\rAT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n";
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class ReportFilesTest : public E2eTest {
+protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        dir = fs::path(folder) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    fs::path dir;
+};
+
+struct LogCase {
+    const char* name;
+    std::vector<std::string> logOptions;  // "FILE" in them stands for the test's log file
+    bool toFile;
+};
+
+class LogOptionTest : public ReportFilesTest, public ::testing::WithParamInterface<LogCase> {};
+
+// Wherever the log goes, it holds the traffic byte for byte as the log view shows it.
+TEST_P(LogOptionTest, TheLogHoldsTheTrafficAsTheLogViewShowsIt) {
+    const LogCase& c = GetParam();
+    StartModule();
+    const fs::path logFile = dir / "run.log";
+    std::vector<std::string> args{"--item", "1", "--item", "2"};
+    for (std::string option : c.logOptions) {
+        if (std::size_t at = option.find("FILE"); at != std::string::npos) option.replace(at, 4, logFile.string());
+        args.push_back(option);
+    }
+    Finished run = RunToEnd(RunArgs(args), 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (c.toFile) {
+        EXPECT_EQ(ReadWhole(logFile), kRevisionAndSignal);
+        EXPECT_EQ(run.out, "");
+    } else {
+        EXPECT_EQ(run.out, kRevisionAndSignal);
+        EXPECT_FALSE(fs::exists(logFile));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LogOptionTest,
+                         ::testing::Values(LogCase{"default", {}, false}, LogCase{"dash", {"--log", "-"}, false},
+                                           LogCase{"file", {"--log", "FILE"}, true},
+                                           LogCase{"inline_file", {"--log=FILE"}, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Every line that begins, sent or received, starts with the local time; empty lines get none,
+// and without the stamps the log is the same bytes as before.
+TEST_F(ReportFilesTest, TimestampsStampEveryLineThatBegins) {
+    StartModule();
+    const fs::path logFile = dir / "stamped.log";
+    const auto before = std::chrono::system_clock::now();
+    Finished run = RunToEnd(RunArgs({"--item", "1", "--item", "2", "--timestamps", "--log", logFile.string()}), 30s);
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string stamped = ReadWhole(logFile);
+
+    const std::regex stamp(R"(\[(\d\d):(\d\d):(\d\d)\.(\d\d\d)\] )");
+    EXPECT_EQ(std::regex_replace(stamped, stamp, ""), kRevisionAndSignal);
+    // Eight lines have text: two commands, their echoes, the revision, the CSQ reply, two OKs.
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : stamped) {
+        if (c == '\r' || c == '\n') {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    ASSERT_EQ(lines.size(), 8u) << stamped;
+    const auto secondOfDay = [](std::chrono::system_clock::time_point t) {
+        const std::time_t time = std::chrono::system_clock::to_time_t(t);
+        std::tm local{};
+        localtime_r(&time, &local);
+        return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    };
+    const int first = secondOfDay(before), last = secondOfDay(after);
+    for (const std::string& text : lines) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(text, match, stamp) && match.position(0) == 0) << text;
+        const int at = std::stoi(match[1]) * 3600 + std::stoi(match[2]) * 60 + std::stoi(match[3]);
+        if (first <= last) {  // the run did not cross midnight
+            EXPECT_GE(at, first) << text;
+            EXPECT_LE(at, last) << text;
+        }
+    }
+}
+
+#if VARNOK_HAVE_XML_PARSER
+
+const std::string kRevisionName = "通信モジュールのリビジョンの読み出し";
+const std::string kSignalName = "電波受信強度RSSI取得";
+
+// One testcase per item run, named as the item list names it; the failing item says how it
+// ended and what came last; the items after it, which never ran, are not there.
+TEST_F(ReportFilesTest, TheJunitReportHasACasePerItemRunAndTheFailure) {
+    StartModule();
+    module->SetErrorReply("CSQ", "+CME ERROR: 30");
+    const fs::path report = dir / "report.xml";
+    {
+        std::ofstream old(report);
+        old << "an older report";
+    }
+    Finished run = RunToEnd(RunArgs({"--item", "1", "--item", "2", "--item", "3", "--junit", report.string()}), 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 1);
+
+    const JunitReport junit = ReadJunit(ReadWhole(report));
+    ASSERT_TRUE(junit.wellFormed) << junit.parseError;
+    EXPECT_EQ(junit.root, "testsuites");
+    ASSERT_EQ(junit.suites.size(), 1u);
+    const JunitSuite& suite = junit.suites[0];
+    EXPECT_EQ(suite.attributes.at("name"), "COM23");
+    EXPECT_EQ(suite.attributes.at("tests"), "2");
+    EXPECT_EQ(suite.attributes.at("failures"), "1");
+    ASSERT_EQ(suite.cases.size(), 2u);
+    EXPECT_EQ(suite.cases[0].attributes.at("name"), kRevisionName);
+    EXPECT_FALSE(suite.cases[0].failed);
+    EXPECT_EQ(suite.cases[1].attributes.at("name"), kSignalName);
+    ASSERT_TRUE(suite.cases[1].failed);
+    EXPECT_THAT(suite.cases[1].failure.at("message"), HasSubstr("no success reply"));
+    EXPECT_THAT(suite.cases[1].failureText, HasSubstr("+CME ERROR: 30"));
+    for (const JunitCase& testCase : suite.cases) {
+        const double seconds = std::stod(testCase.attributes.at("time"));
+        EXPECT_GE(seconds, 0.0);
+        EXPECT_LT(seconds, 30.0);
+    }
+    // Written through a temporary file: nothing else is left beside the report.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+    EXPECT_THAT(left, ::testing::ElementsAre("report.xml"));
+}
+
+// Markup, control characters and bytes that decode to nothing from the module stay inside the
+// report's text and never break the document.
+TEST_F(ReportFilesTest, WhateverTheModuleSendsTheReportStaysWellFormed) {
+    StartModule();
+    module->SetNoiseBeforeReply(std::string("<&]]>\"'\x01\x1b\x0b\x80\xff\x00x", 14) + "\r\n");
+    module->SetErrorReply("CSQ", "ERROR");
+    const fs::path report = dir / "report.xml";
+    Finished run = RunToEnd(RunArgs({"--item", "1", "--item", "2", "--junit", report.string()}), 60s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 1);
+
+    const JunitReport junit = ReadJunit(ReadWhole(report));
+    ASSERT_TRUE(junit.wellFormed) << junit.parseError << "\n" << ReadWhole(report);
+    ASSERT_EQ(junit.suites.size(), 1u);
+    ASSERT_EQ(junit.suites[0].cases.size(), 2u);
+    const JunitCase& failed = junit.suites[0].cases[1];
+    ASSERT_TRUE(failed.failed);
+    // The markup comes back as it was; the control characters as their visible pictures.
+    EXPECT_THAT(failed.failureText, HasSubstr("<&]]>\"'\xE2\x90\x81\xE2\x90\x9B\xE2\x90\x8B"));
+    EXPECT_THAT(failed.failureText, HasSubstr("\xEF\xBF\xBD"));  // U+FFFD for a byte that does not decode
+}
+
+#endif  // VARNOK_HAVE_XML_PARSER
+
+}  // namespace
+}  // namespace varnok::test

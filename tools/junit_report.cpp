@@ -1,0 +1,91 @@
+#include "tools/junit_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/test_scripts.h"
+#include "platform/user_files.h"
+#include "tools/xml_text.h"
+
+namespace varnok::tools {
+namespace {
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+std::string Attribute(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + XmlEscaped(value, XmlPlace::Attribute) + "\"";
+}
+
+struct Counts {
+    std::size_t tests = 0, failures = 0, errors = 0;
+    double seconds = 0;
+};
+
+Counts CountsOf(const PortReport& port) {
+    Counts counts;
+    counts.tests = port.openError.empty() ? port.items.size() : 1;
+    counts.errors = port.openError.empty() ? 0 : 1;
+    for (const ItemResult& item : port.items) counts.failures += item.outcome != RunOutcome::Completed;
+    counts.seconds = port.seconds;
+    return counts;
+}
+
+std::string CountAttributes(const Counts& counts) {
+    return Attribute("tests", std::to_string(counts.tests)) + Attribute("failures", std::to_string(counts.failures)) +
+           Attribute("errors", std::to_string(counts.errors)) + Attribute("time", Seconds(counts.seconds));
+}
+
+void AppendTestcase(const PortReport& port, const ItemResult& item, std::string& xml) {
+    const TestItem* testItem = FindTestItem(item.index);
+    xml += "    <testcase" + Attribute("name", testItem ? std::string(testItem->name) : std::to_string(item.index)) +
+           Attribute("classname", port.port) + Attribute("time", Seconds(item.seconds));
+    if (item.outcome == RunOutcome::Completed) {
+        xml += "/>\n";
+        return;
+    }
+    xml += ">\n      <failure" + Attribute("message", DescribeOutcome(item.outcome)) +
+           Attribute("type", ResultWord(item.outcome)) + ">";
+    std::string text = std::string(DescribeOutcome(item.outcome)) + "\n";
+    text += item.lastReceived.empty() ? "No line was received.\n" : "Last lines received:\n";
+    for (const std::string& line : item.lastReceived) text += line + "\n";
+    xml += XmlEscaped(text, XmlPlace::Content) + "</failure>\n    </testcase>\n";
+}
+
+}  // namespace
+
+std::string JunitXml(const std::vector<PortReport>& ports) {
+    Counts all;
+    for (const PortReport& port : ports) {
+        const Counts counts = CountsOf(port);
+        all.tests += counts.tests;
+        all.failures += counts.failures;
+        all.errors += counts.errors;
+        all.seconds = std::max(all.seconds, counts.seconds);  // the ports ran at the same time
+    }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml += "<testsuites" + Attribute("name", "varnok-run") + CountAttributes(all) + ">\n";
+    for (const PortReport& port : ports) {
+        xml += "  <testsuite" + Attribute("name", port.port) + CountAttributes(CountsOf(port)) +
+               Attribute("timestamp", port.startedAt) + ">\n";
+        if (!port.openError.empty()) {
+            xml += "    <testcase" + Attribute("name", "connect") + Attribute("classname", port.port) +
+                   Attribute("time", Seconds(port.seconds)) + ">\n      <error" +
+                   Attribute("message", port.openError) + Attribute("type", "port error") + "/>\n    </testcase>\n";
+        }
+        for (const ItemResult& item : port.items) AppendTestcase(port, item, xml);
+        xml += "  </testsuite>\n";
+    }
+    return xml += "</testsuites>\n";
+}
+
+bool WriteJunitReport(const std::string& path, const std::vector<PortReport>& ports, std::string& error) {
+    if (platform::ReplaceFileAtomically(path, JunitXml(ports))) return true;
+    error = "cannot write the JUnit report \"" + path + "\"";
+    return false;
+}
+
+}  // namespace varnok::tools

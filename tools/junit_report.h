@@ -1,0 +1,23 @@
+// The JUnit XML report of a run, the form CI servers read: one testsuite per port, one testcase
+// per item run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/run_report.h"
+
+namespace varnok::tools {
+
+// The report as an XML document (UTF-8). A testcase is named as the item list names the item and
+// takes the item's seconds; an item that did not pass has a failure whose message says how it
+// ended and whose text holds the last lines received. A port that could not be opened has one
+// testcase "connect" with an error saying why. Whatever bytes the module sent, the document is
+// well-formed.
+std::string JunitXml(const std::vector<PortReport>& ports);
+
+// Writes JunitXml(ports) to `path` through a temporary file renamed over it, so a reader never
+// sees half a report. False with `error` (one line) when it cannot be written.
+bool WriteJunitReport(const std::string& path, const std::vector<PortReport>& ports, std::string& error);
+
+}  // namespace varnok::tools

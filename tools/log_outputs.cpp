@@ -1,0 +1,111 @@
+#include "tools/log_outputs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/port_path.h"
+#include "platform/user_files.h"
+
+namespace varnok::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::FILE* OpenForWriting(const std::string& path) {
+#if defined(_WIN32)
+    return ::_wfopen(platform::NativePath(path).c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return a == b || fs::equivalent(platform::NativePath(a), platform::NativePath(b), ec);
+}
+
+}  // namespace
+
+std::string LogFileName(const PortChoice& port, const std::vector<platform::PresentDevice>& present) {
+    int comNumber = 0;
+    if (port.comNumber) return "COM" + std::to_string(*port.comNumber) + ".log";
+    if (platform::ParsePortPathComNumber(port.devicePath, comNumber)) return "COM" + std::to_string(comNumber) + ".log";
+    for (const platform::PresentDevice& device : present)
+        if (!device.devicePath.empty() && SameFile(device.devicePath, port.devicePath))
+            return "COM" + std::to_string(device.comNumber) + ".log";
+    std::string name = port.devicePath;
+    if (name.rfind("/dev/", 0) == 0) name.erase(0, 5);
+    for (char& c : name) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                          c == '-' || c == '_';
+        if (!kept) c = '_';
+    }
+    return name + ".log";
+}
+
+LogOutputs::~LogOutputs() {
+    std::string ignored;
+    Close(ignored);
+}
+
+bool LogOutputs::Open(const RunOptions& options, std::string& error) {
+    const bool toStdout = !options.logDir && (!options.logPath || *options.logPath == "-");
+    if (toStdout) {
+        streams_.assign(options.ports.size(), stdout);
+        paths_.assign(options.ports.size(), "");
+        return true;
+    }
+    std::vector<std::string> paths;
+    if (options.logPath) {
+        paths.push_back(*options.logPath);
+    } else {
+        std::error_code ec;
+        fs::create_directories(platform::NativePath(*options.logDir), ec);
+        if (!fs::is_directory(platform::NativePath(*options.logDir), ec)) {
+            error = "--log-dir: cannot make the folder \"" + *options.logDir + "\"";
+            return false;
+        }
+        std::vector<platform::PresentDevice> present;
+        platform::ListPresentDevices(present);
+        std::vector<std::string> names;
+        for (const PortChoice& port : options.ports) {
+            std::string name = LogFileName(port, present);
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == name) {
+                    error = "the ports " + options.ports[i].Name() + " and " + port.Name() +
+                            " would share the log file " + name + " (the same port given twice?)";
+                    return false;
+                }
+            names.push_back(name);
+            paths.push_back(*options.logDir + "/" + name);  // "/" separates on Windows too
+        }
+    }
+    for (const std::string& path : paths) {
+        std::FILE* stream = OpenForWriting(path);
+        if (!stream) {
+            error = "cannot write the log file \"" + path + "\": " + std::strerror(errno);
+            return false;
+        }
+        streams_.push_back(stream);
+        paths_.push_back(path);
+    }
+    return true;
+}
+
+bool LogOutputs::Close(std::string& error) {
+    bool whole = true;
+    for (std::size_t i = 0; i < streams_.size(); ++i) {
+        if (paths_[i].empty() || !streams_[i]) continue;
+        const bool failed = std::ferror(streams_[i]) != 0;
+        if (std::fclose(streams_[i]) != 0 || failed) {
+            error += (error.empty() ? "" : "; ") + std::string("the log file \"") + paths_[i] + "\" could not be written whole";
+            whole = false;
+        }
+        streams_[i] = nullptr;
+    }
+    return whole;
+}
+
+}  // namespace varnok::tools

@@ -1,0 +1,111 @@
+#include "tools/port_run.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/module_clock.h"
+#include "engine/test_scripts.h"
+#include "platform/serial_device.h"
+#include "tools/option_prompts.h"
+
+namespace varnok::tools {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What stands after "cannot open the port X": the cause, and what to do about it where that is clear.
+std::string DescribeOpenError(platform::SerialOpenError error, bool byComNumber) {
+    using platform::SerialOpenError;
+    switch (error) {
+        case SerialOpenError::NoSuchDevice:
+            return byComNumber ? ": no such port is present (varnok-run --list shows the ports)"
+                               : ": no such device";
+        case SerialOpenError::NotATerminal: return ": not a serial port (not a terminal device)";
+        case SerialOpenError::PermissionDenied:
+            return ": permission denied; serial ports belong to the group \"dialout\": add your user to it "
+                   "(sudo usermod -aG dialout $USER) and log in again";
+        case SerialOpenError::InUse: return ": in use by another program";
+        case SerialOpenError::SettingsRefused: return ": the device refused the line settings (115200 8N1)";
+        case SerialOpenError::None:
+        case SerialOpenError::Other: break;
+    }
+    return "";
+}
+
+std::string ItemLabel(std::int32_t index, const TestItem& item) {
+    return "item " + std::to_string(index) + " \"" + std::string(item.name) + "\"";
+}
+
+// The local time now as "YYYY-MM-DDTHH:MM:SS"; empty when it cannot be had.
+std::string LocalTimestamp() {
+    std::optional<std::tm> now = LocalTimeNow();
+    if (!now) return {};
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &*now));
+}
+
+}  // namespace
+
+PortRun::PortRun(PortChoice port, const RunOptions& options, ModuleSettings settings, std::FILE* logOut,
+                 std::string reportPrefix)
+    : port_(std::move(port)),
+      options_(options),
+      settings_(std::move(settings)),
+      reportPrefix_(std::move(reportPrefix)),
+      log_(logOut, options.timestamps),
+      ui_(reportPrefix_),
+      link_(state_, log_, ui_) {}
+
+void PortRun::Report(const std::string& text) const { ReportLine(reportPrefix_ + text); }
+
+PortReport PortRun::Run(const std::function<bool()>& interrupted) {
+    PortReport report;
+    report.port = port_.Name();
+    report.startedAt = LocalTimestamp();
+    const Clock::time_point runStart = Clock::now();
+
+    const bool connected = port_.comNumber ? link_.ConnectPort(*port_.comNumber) : link_.ConnectPath(port_.devicePath);
+    if (!connected) {
+        report.openError = "cannot open the port " + report.port +
+                           DescribeOpenError(link_.LastOpenError(), port_.comNumber.has_value());
+        Report(report.openError);
+        report.status = kUsageOrPortError;
+        return report;
+    }
+    Report("connected to " + report.port);
+    // The items run on this connection; an interrupt that came during the connect still counts.
+    state_.BeginRun();
+    if (interrupted()) state_.RequestRunStop();
+
+    OptionPrompts prompts(options_.answers, [this](const std::string& text) { Report(text); });
+    RunContext context{state_, log_, settings_, prompts, ui_};
+    for (std::int32_t index : options_.items) {
+        // Ctrl-C between two items ends them all: no later item starts.
+        if (state_.runStopRequested.load()) {
+            report.status = kItemFailed;
+            break;
+        }
+        const TestItem& item = *FindTestItem(index);
+        Report(ItemLabel(index, item) + ": started");
+        log_.ForgetReceived();
+        const Clock::time_point itemStart = Clock::now();
+        ItemResult result{index, RunTestItem(index, context), 0, {}};
+        result.seconds = SecondsSince(itemStart);
+        Report(ItemLabel(index, item) + ": " + DescribeOutcome(result.outcome));
+        if (result.outcome != RunOutcome::Completed) result.lastReceived = log_.LastReceived();
+        report.items.push_back(std::move(result));
+        if (report.items.back().outcome != RunOutcome::Completed) {
+            report.status = kItemFailed;
+            break;
+        }
+    }
+    link_.DisconnectPort();
+    report.seconds = SecondsSince(runStart);
+    return report;
+}
+
+}  // namespace varnok::tools

@@ -1,0 +1,19 @@
+// The table varnok-run prints on standard error at the end: each item run, how it ended, and its
+// seconds; with several ports, the port too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/run_report.h"
+
+namespace varnok::tools {
+
+// The table's lines, each ended by "\n", aligned in columns as a terminal shows them (a Japanese
+// character takes two columns). A port that could not be opened has one row saying so.
+std::string SummaryTable(const std::vector<PortReport>& ports, bool withPort);
+
+// Columns `utf8` takes on a terminal: two for East Asian wide characters, one for the others.
+std::size_t DisplayWidth(std::string_view utf8);
+
+}  // namespace varnok::tools
