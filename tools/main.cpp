@@ -30,7 +30,7 @@ using namespace varnok::tools;
 int RunPorts(const RunOptions& options, const ModuleSettings& settings) {
     std::string error;
     LogOutputs logs;
-    if (!logs.Open(options, error)) {
+    if ((options.junitPath && !ReportFolderExists(*options.junitPath, error)) || !logs.Open(options, error)) {
         ReportLine(error);
         return kUsageOrPortError;
     }

@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--com", "1", "--device", "/dev/x", "--item", "1", "--item", "5", "--item", "11", "--phone", "1",
                    "--tcp-port", "80", "--log-dir", "d"},
                   "give --message (item 5); --tcp-address (item 11)"},
+        UsageCase{"junit_without_folder", {"--com", "1", "--item", "1", "--junit", "/nonexistent/report.xml"},
+                  "no folder"},
         UsageCase{"several_ports_apn_prompt", {"--com", "1", "--com", "2", "--item", "0", "--log-dir", "d"},
                   "--network, --apn, --user or --password (item 0)"}),
     [](const auto& test) { return std::string(test.param.name); });
