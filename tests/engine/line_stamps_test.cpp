@@ -7,7 +7,7 @@
 #include <ctime>
 #include <regex>
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 using std::chrono::system_clock;
@@ -72,4 +72,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

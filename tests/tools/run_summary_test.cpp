@@ -5,8 +5,10 @@
 
 #include <sstream>
 
-namespace varnok::tools {
+namespace varnok::test {
 namespace {
+
+using namespace varnok::tools;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -51,4 +53,4 @@ TEST(RunSummaryTest, WideCharactersTakeTwoColumns) {
 }
 
 }  // namespace
-}  // namespace varnok::tools
+}  // namespace varnok::test

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-namespace varnok::tools {
+namespace varnok::test {
 namespace {
+
+using namespace varnok::tools;
 
 struct XmlCase {
     const char* name;
@@ -43,4 +45,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
-}  // namespace varnok::tools
+}  // namespace varnok::test
