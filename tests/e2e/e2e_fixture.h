@@ -13,6 +13,8 @@
 
 #include "sim/simulated_module.h"
 #include "tests/e2e/child_process.h"
+#include "tests/support/fast_module.h"
+#include "tests/support/test_environment.h"
 
 namespace varnok::test {
 
@@ -25,31 +27,13 @@ protected:
 
     void SetUp() override {
         // Port registrations of this program (and of the programs it starts) stay private.
-        static const std::string directory = [] {
-            char pattern[] = "/tmp/varnok-e2e-XXXXXX";
-            const char* made = ::mkdtemp(pattern);
-            return std::string(made ? made : "");
-        }();
+        static const std::string directory = MakeTemporaryFolder("varnok-e2e-");
         ASSERT_FALSE(directory.empty());
         ::setenv("VARNOK_PORT_DIR", directory.c_str(), 1);
         folder = directory;
     }
 
-    // The module's own pace, shortened; "+++" keeps the module's guard time of one second. Items
-    // follow each other at once, with no operator in between: a TCP connection is up as soon as
-    // its OK.
-    static sim::SimOptions FastModule() {
-        sim::SimOptions options;
-        options.comNumber = kCom;
-        options.restartDownTimeMs = 500;
-        options.carrierConfigDelayMs = 20;
-        options.attachDelayMs = 20;
-        options.smsSendDelayMs = 50;
-        options.gnssStartDelayMs = 50;
-        options.gnssFixDelayMs = 50;
-        options.tcpConnectDelayMs = 0;
-        return options;
-    }
+    static sim::SimOptions FastModule() { return FastModuleOptions(kCom); }
 
     void StartModule(sim::SimOptions options = FastModule()) {
         module = std::make_unique<sim::SimulatedModule>(options);

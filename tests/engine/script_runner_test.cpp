@@ -19,9 +19,11 @@
 #include "serial/serial_link.h"
 #include "sim/simulated_module.h"
 #include "tests/engine/runner_fakes.h"
+#include "tests/support/fast_module.h"
 #include "tests/support/pty_peer.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/test_environment.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -54,24 +56,13 @@ std::optional<std::tm> FixedClock() {
 
 // Port registrations of this program go to a directory of its own.
 void UsePrivatePortDirectory() {
-    static const std::string directory = [] {
-        char pattern[] = "/tmp/varnok-runner-tests-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "");
-    }();
+    static const std::string directory = MakeTemporaryFolder("varnok-runner-tests-");
     ::setenv("VARNOK_PORT_DIR", directory.c_str(), 1);
 }
 
+// The runner's cases keep a short guard time before "+++", for speed.
 sim::SimOptions FastModule() {
-    sim::SimOptions options;
-    options.comNumber = kCom;
-    options.restartDownTimeMs = 300;
-    options.carrierConfigDelayMs = 20;
-    options.attachDelayMs = 20;
-    options.smsSendDelayMs = 50;
-    options.gnssStartDelayMs = 50;
-    options.gnssFixDelayMs = 50;
-    options.tcpConnectDelayMs = 20;
+    sim::SimOptions options = FastModuleOptions(kCom);
     options.guardTimeMs = 100;
     return options;
 }

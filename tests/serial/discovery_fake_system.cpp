@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/virtual_ports.h"
+#include "tests/support/test_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +19,8 @@ const char* const kVariables[] = {"VARNOK_SYSFS_ROOT", "VARNOK_PORT_DIR", "VARNO
 }
 
 FakeSystem::FakeSystem() {
-    std::string pattern = (fs::temp_directory_path() / "varnok-discovery-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    root_ = pattern;
+    root_ = MakeTemporaryFolder("varnok-discovery-");
+    if (root_.empty()) throw std::runtime_error("no temporary folder");
     fs::create_directories(sysfs() + "/class/tty");
     fs::create_directories(sysfs() + "/devices");
     for (const char* name : kVariables) {

@@ -8,15 +8,10 @@
 
 #include "serial/port_discovery.h"
 #include "sim/simulated_module.h"
+#include "tests/support/test_environment.h"
 
 namespace varnok::test {
 namespace {
-
-std::string MakeTempDir(const char* tag) {
-    std::string pattern = std::string("/tmp/varnok-") + tag + "-XXXXXX";
-    const char* made = ::mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
-}
 
 int RowOf(const PortTable& table, std::int32_t comNumber) {
     for (int i = 0; i < table.portCount; ++i) {
@@ -26,8 +21,8 @@ int RowOf(const PortTable& table, std::int32_t comNumber) {
 }
 
 TEST(DiscoveryLive, ListsTheRunningSimulatedModuleSortedWithTheOthersAndForgetsItWhenItStops) {
-    ::setenv("VARNOK_PORT_DIR", MakeTempDir("live-ports").c_str(), 1);
-    ::setenv("VARNOK_CONFIG_DIR", MakeTempDir("live-config").c_str(), 1);
+    ::setenv("VARNOK_PORT_DIR", MakeTemporaryFolder("varnok-live-ports-").c_str(), 1);
+    ::setenv("VARNOK_CONFIG_DIR", MakeTemporaryFolder("varnok-live-config-").c_str(), 1);
     ::unsetenv("VARNOK_SYSFS_ROOT");
 
     sim::SimOptions options;

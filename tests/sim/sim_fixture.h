@@ -8,20 +8,16 @@
 
 #include "sim/simulated_module.h"
 #include "tests/sim/pty_client.h"
+#include "tests/support/fast_module.h"
 
 namespace varnok::test {
 
+// The module's own tests watch it restart, boot and stream: those pauses stay long enough to see.
 inline sim::SimOptions FastOptions() {
-    sim::SimOptions o;
+    sim::SimOptions o = FastModuleOptions(0);
     o.restartDownTimeMs = 1500;
     o.bootUrcDelayMs = 100;
-    o.carrierConfigDelayMs = 100;
-    o.attachDelayMs = 100;
-    o.smsSendDelayMs = 100;
-    o.gnssStartDelayMs = 100;
-    o.gnssFixDelayMs = 100;
     o.gnssStopDelayMs = 50;
-    o.tcpConnectDelayMs = 50;
     o.nmeaIntervalMs = 100;
     o.guardTimeMs = 300;
     return o;

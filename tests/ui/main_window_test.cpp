@@ -17,6 +17,7 @@
 #include "resources/dialog_templates.h"
 #include "serial/serial_link.h"
 #include "sim/simulated_module.h"
+#include "tests/support/fast_module.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialogkit/types.h"
 #include "ui/dialogkit/ui_calls.h"
@@ -81,12 +82,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         settingsPath = PrivateEnvironment::Root() / "files" /
                        (std::string(info->test_suite_name()) + "." + info->name() + ".ini");
-        sim::SimOptions options;
-        options.comNumber = kComNumber;
-        options.restartDownTimeMs = 500;
-        options.carrierConfigDelayMs = 50;
-        options.attachDelayMs = 50;
-        module = std::make_unique<sim::SimulatedModule>(options);
+        module = std::make_unique<sim::SimulatedModule>(FastModuleOptions(kComNumber));
         ASSERT_TRUE(module->Start());
     }
     void TearDown() override { module.reset(); }
