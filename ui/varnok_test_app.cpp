@@ -13,7 +13,7 @@ std::string CVarnok_testApp::ApplicationName() {
 }
 
 std::string CVarnok_testApp::ApplicationNameFromPath(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
+    std::string name = path.substr(path.find_last_of(platform::PathSeparators()) + 1);
     std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot != 0) name.erase(dot);
     return name.empty() ? std::string("Varnok_test") : name;

@@ -1,8 +1,11 @@
-// The GUI tests run against real windows on Qt's offscreen platform, one application object for
-// the whole program, in private directories for ports, settings keys and device lists.
+// The GUI tests run against real windows, one application object for the whole program, in
+// private directories for ports, settings keys and device lists: with the Qt backend on Qt's
+// offscreen platform, with the Win32 backend under Wine on a virtual display.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdlib>
+
+#include "tests/support/test_environment.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialogkit/application.h"
 
@@ -20,7 +23,8 @@ extern "C" const char* __tsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The Qt backend's platform, unless the environment names one; the Win32 backend has none.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) varnok::test::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
     varnok::test::PrivateEnvironment environment;
     testing::InitGoogleTest(&argc, argv);
     dialogkit::Application application(argc, argv, "Varnok_test");

@@ -1,7 +1,6 @@
 #include "tests/ui/ui_test_support.h"
 
-#include <stdlib.h>
-#include <unistd.h>
+#include "tests/support/test_environment.h"
 
 namespace varnok::test {
 
@@ -15,24 +14,20 @@ fs::path& RootPath() {
 }  // namespace
 
 PrivateEnvironment::PrivateEnvironment() {
-    std::string pattern = (fs::temp_directory_path() / "varnok-ui-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    RootPath() = made ? fs::path(made) : fs::path("/tmp/varnok-ui-fallback");
+    std::string made = test::MakeTemporaryFolder("varnok-ui-");
+    RootPath() = !made.empty() ? fs::path(made) : fs::temp_directory_path() / "varnok-ui-fallback";
     for (const char* sub : {"ports", "sysfs", "config", "files"}) {
         fs::create_directories(RootPath() / sub);
         fs::permissions(RootPath() / sub, fs::perms::owner_all, fs::perm_options::replace);
     }
     // A device tree without serial devices: only the registered virtual ports are present.
     fs::create_directories(RootPath() / "sysfs" / "class" / "tty");
-    ::setenv("VARNOK_PORT_DIR", (RootPath() / "ports").c_str(), 1);
-    ::setenv("VARNOK_SYSFS_ROOT", (RootPath() / "sysfs").c_str(), 1);
-    ::setenv("VARNOK_CONFIG_DIR", (RootPath() / "config").c_str(), 1);
+    test::SetEnvironment("VARNOK_PORT_DIR", (RootPath() / "ports").string());
+    test::SetEnvironment("VARNOK_SYSFS_ROOT", (RootPath() / "sysfs").string());
+    test::SetEnvironment("VARNOK_CONFIG_DIR", (RootPath() / "config").string());
 }
 
-PrivateEnvironment::~PrivateEnvironment() {
-    std::error_code ignored;
-    fs::remove_all(RootPath(), ignored);
-}
+PrivateEnvironment::~PrivateEnvironment() { test::RemoveFolder(RootPath().string()); }
 
 const fs::path& PrivateEnvironment::Root() { return RootPath(); }
 
