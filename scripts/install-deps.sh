@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs to build, test and run:
 #   install-deps.sh           both targets
 #   install-deps.sh linux     the Linux programs only
-#   install-deps.sh windows   what the Windows programs add: mingw-w64, Wine, the ja_JP.UTF-8 locale
+#   install-deps.sh windows   what the Windows programs add: mingw-w64, Wine, Xvfb, the ja_JP.UTF-8
+#                             locale
 set -euo pipefail
 target="${1:-all}"
 
@@ -17,12 +18,15 @@ linux_packages=(
 )
 # Cross-compiling for Windows and running the Windows tests under Wine (64-bit programs only: no
 # i386 packages). googletest holds the sources the Windows test programs are built from; locales
-# gives localedef, for the Japanese locale under which Wine's ANSI code page is 932.
+# gives localedef, for the Japanese locale under which Wine's ANSI code page is 932 and its own
+# texts are Japanese. The GUI tests show their windows on a private Xvfb display, with the IPA font
+# in place of the dialogs' Japanese faces.
 windows_packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
   googletest cmake ninja-build g++
   locales fonts-ipafont-gothic
+  xvfb xauth
 )
 
 case "$target" in

@@ -8,6 +8,8 @@
 # none on Xvfb): Wine draws their frames itself, and hiding a window does not wait two seconds for a
 # manager's answer; COM9 is mapped to the link that scripts/wine-gui-sim.sh points at the simulated
 # module.
+# The programs run in the Japanese locale when the machine has it (scripts/install-deps.sh makes
+# it): the system's own texts (an edit box's context menu) are then Japanese, as on a Japanese PC.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # A prefix of its own: its COM9 is the simulated module (scripts/wine-gui-sim.sh), and setting it up
@@ -15,6 +17,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 prefix="${VARNOK_WINEPREFIX:-$here/../build-windows/wine-prefix-gui}"
 export VARNOK_WINEPREFIX="$prefix"
 mkdir -p "$prefix"
+if locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+  export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+fi
 
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 140); do

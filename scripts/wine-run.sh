@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the project's private prefix:
 #   scripts/wine-run.sh program.exe [arguments...]
+# The run ends after $VARNOK_WINE_TIME_LIMIT seconds at the latest (default 250).
 # The prefix is $VARNOK_WINEPREFIX, else build-windows/wine-prefix; it is made on first use.
 # The program and its wineserver see /dev/null in place of /dev/ttyS0: Wine maps COM1 or COM2 to
 # /dev/ttyS0 by itself, which on these machines is the kernel console.
@@ -38,8 +39,14 @@ wineserver -p 30 </dev/null >>"$WINEPREFIX/wineserver.log" 2>&1 || true
 # waiting for an end of output that never comes.
 capture="$(mktemp -d)"
 trap 'rm -rf "$capture"' EXIT
+# No run may hang its caller: it ends after $VARNOK_WINE_TIME_LIMIT seconds (default 250, below
+# ctest's time-out), killed ten seconds later if it does not end by itself.
+limit="${VARNOK_WINE_TIME_LIMIT:-250}"
 status=0
-wine "$@" </dev/null >"$capture/out" 2>"$capture/err" || status=$?
+timeout -k 10 "$limit" wine "$@" </dev/null >"$capture/out" 2>"$capture/err" || status=$?
 cat "$capture/out"
 cat "$capture/err" >&2
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+  echo "wine-run: $1 did not end within $limit s" >&2
+fi
 exit "$status"

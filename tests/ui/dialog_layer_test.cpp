@@ -147,6 +147,9 @@ TEST(DialogMenus, EditBoxMenusAreJapanese) {
 }
 
 TEST(DialogMessageBox, IsWideEnoughForItsCaption) {
+    // The Win32 backend shows the system's MessageBoxW, which Windows widens for its caption and
+    // Wine sizes by the text alone (docs/windows.md).
+    if (RunsUnderWine()) GTEST_SKIP() << "Wine's message box does not widen for its caption";
     MessageBoxes boxes;
     for (const char* text : {"", "x", "設定可能範囲：1-31"}) dialogkit::MessageBox(nullptr, text);
     ASSERT_EQ(boxes.All().size(), 3u);

@@ -386,13 +386,23 @@ TEST(InputApnDialog, TheNetworkButtonsWorkFromTheKeyboard) {
 
 // The group takes the focus at its checked button, the template's first when none is checked;
 // no focus mark shows until the keyboard moves the focus.
+// On Win32, BM_SETCHECK gives a radio button WS_TABSTOP when it checks it and takes the style away
+// when it clears it: with none checked the group has no tab stop, and the focus goes to the APN box.
+// Wine draws focus marks from the start (its keyboard cues are not Windows'): there only the focus
+// is checked.
 TEST(InputApnDialog, OpensWithTheFocusOnTheCheckedButtonWithoutAFocusMark) {
+#ifdef _WIN32
+    constexpr int kFocusWithNoneChecked = res::IDC_APN_EDIT;
+#else
+    constexpr int kFocusWithNoneChecked = res::IDC_DOCOMO_RADIO;
+#endif
     const std::vector<std::pair<std::int32_t, int>> cases{
         {Docomo, res::IDC_DOCOMO_RADIO},
         {Kddi, res::IDC_KDDI_RADIO},
         {SierraWireless, res::IDC_SIERRA_RADIO},
-        {7, res::IDC_DOCOMO_RADIO},
+        {7, kFocusWithNoneChecked},
     };
+    const bool focusMarksAsOnWindows = !RunsUnderWine();
     for (const auto& [network, button] : cases) {
         SCOPED_TRACE("network " + std::to_string(network));
         DialogAnswers answers;
@@ -419,6 +429,7 @@ TEST(InputApnDialog, OpensWithTheFocusOnTheCheckedButtonWithoutAFocusMark) {
         prompts.service.PromptApnSet(StoredSets(), network);
         EXPECT_EQ(focused, button);
         ASSERT_FALSE(atOpen.empty());
+        if (!focusMarksAsOnWindows || button == res::IDC_APN_EDIT) continue;
         EXPECT_TRUE(atOpen == withoutFocus) << "a focus mark at the opening";
         EXPECT_FALSE(afterKeyboard == withoutFocus) << "no focus mark after Tab";
     }
@@ -547,6 +558,11 @@ TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes.front().second);
+#ifdef _WIN32
+        // A Win32 edit box cannot hold a NUL: the clipboard's text ends before it, and the box
+        // takes no NUL character from the keyboard.
+        if (c.boxes.front().second.find('\0') != std::string::npos) continue;
+#endif
         MessageBoxes boxes;
         DialogAnswers answers;
         bool stayedOpen = false;

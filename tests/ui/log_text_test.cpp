@@ -1,7 +1,9 @@
 // The log's text conversion: CP932 decoded with one converter for the whole log (ASCII passed
 // over as it is), line ends made single line breaks.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -45,7 +47,10 @@ TEST(LogTextTest, LineEndStateCarriesOverAppendsAndResets) {
     EXPECT_EQ(text.Convert("\nthree"), "\nthree");
 }
 
+#ifndef _WIN32
 // Whole-text iconv decoding, an invalid byte giving U+FFFD: what the stream decoder must equal.
+// (On Windows the platform's whole-text conversion is the reference; the shared code page table
+// holds it to iconv's.)
 std::string ReferenceDecode(std::string bytes) {
     iconv_t cd = ::iconv_open("UTF-8", "CP932");
     std::string out;
@@ -67,6 +72,7 @@ std::string ReferenceDecode(std::string bytes) {
     ::iconv_close(cd);
     return out;
 }
+#endif
 
 // Texts drawn from bytes where runs are cut (ASCII, lead bytes, second bytes in and above the
 // ASCII range, invalid bytes, line ends), decoded one after another by one decoder.
@@ -85,7 +91,9 @@ TEST(LogTextTest, StreamDecoderEqualsWholeTextDecoding) {
         for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(alphabet[next() % sizeof alphabet]);
         std::string decoded;
         decoder.Decode(bytes, decoded);
+#ifndef _WIN32
         ASSERT_EQ(decoded, ReferenceDecode(bytes)) << "round " << round;
+#endif
         ASSERT_EQ(platform::SystemCodePageToUtf8(bytes), decoded) << "round " << round;
     }
 }

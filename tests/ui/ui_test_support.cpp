@@ -1,5 +1,9 @@
 #include "tests/ui/ui_test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "tests/support/test_environment.h"
 
 namespace varnok::test {
@@ -67,6 +71,15 @@ void DialogAnswers::On(int templateId, std::function<void(dialogkit::CDialog&)> 
 int DialogAnswers::ShownCount(int templateId) const {
     auto it = shown_.find(templateId);
     return it == shown_.end() ? 0 : it->second;
+}
+
+bool RunsUnderWine() {
+#ifdef _WIN32
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -59,6 +59,10 @@ private:
     std::map<int, int> shown_;
 };
 
+// True when the Windows build runs under Wine, whose own windows (the system's message box) differ
+// from Windows' where a test says so.
+bool RunsUnderWine();
+
 // Serves events until `done` holds; generous bounds, for conditions that come from other threads.
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
