@@ -15,8 +15,9 @@ run_linux() {
 
 run_windows() {
   bash scripts/install-deps.sh windows
-  # The end-to-end runs drive varnok-run.exe against the Linux simulated module.
-  if [ ! -x build/bin/varnok-sim ] || [ ! -x build/bin/varnok-run ]; then
+  # The end-to-end runs drive varnok-run.exe and the GUI against the Linux simulated module, and
+  # one settings file goes between the Linux and the Windows build.
+  if [ ! -x build/bin/varnok-sim ] || [ ! -x build/bin/varnok-run ] || [ ! -x build/bin/settings_probe ]; then
     bash scripts/install-deps.sh linux
     bash scripts/build.sh default
   fi
