@@ -2,6 +2,7 @@
 // application's name as caption, modal over its owner. Open boxes are found among the thread's
 // windows, for the test hook and for an owner that ends while its box is open.
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "ui/dialogkit/application.h"
@@ -87,22 +88,22 @@ BoxContents ReadBox(HWND box) {
     ::EnumChildWindows(
         box,
         [](HWND child, LPARAM found) -> BOOL {
-            auto* contents = reinterpret_cast<BoxContents*>(found);
+            auto* seen = reinterpret_cast<BoxContents*>(found);
             if (!::IsWindowVisible(child)) return TRUE;
             wchar_t name[16] = {};
             ::GetClassNameW(child, name, 16);
             std::wstring_view className(name);
             if (className == L"Button") {
-                ++contents->buttonCount;
+                ++seen->buttonCount;
             } else if (className == L"Static") {
                 LONG style = ::GetWindowLongW(child, GWL_STYLE);
                 if ((style & SS_TYPEMASK) == SS_ICON) {
-                    if (::SendMessageW(child, STM_GETICON, 0, 0) != 0) contents->hasIcon = true;
+                    if (::SendMessageW(child, STM_GETICON, 0, 0) != 0) seen->hasIcon = true;
                 } else {
                     int length = ::GetWindowTextLengthW(child);
                     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
                     text.resize(static_cast<std::size_t>(::GetWindowTextW(child, text.data(), length + 1)));
-                    if (!text.empty()) contents->text = win32::Utf8(text);
+                    if (!text.empty()) seen->text = win32::Utf8(text);
                 }
             }
             return TRUE;
@@ -135,16 +136,24 @@ TextRoom CaptionRoom(HWND window, const std::wstring& caption) {
     return room;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long the box may take to appear. On a loaded machine (and under Wine, where showing it takes
+// round trips to the X server) that can be far more than a few hundred polls; a box that the hook
+// never sees stays open, and with it the test.
+constexpr auto kBoxAppearLimit = std::chrono::seconds(20);
+
 // Runs inside the box's own loop: shows the box to the test hook once it is on the screen.
-void ShowToHook(unsigned serial, int triesLeft) {
+void ShowToHook(unsigned serial, Clock::time_point giveUpAt) {
+    if (!Hook()) return;
     auto& boxes = OpenBoxes();
     auto it = std::find_if(boxes.begin(), boxes.end(), [serial](OpenBox* b) { return b->serial == serial; });
     if (it == boxes.end() || (*it)->ended) return;
     OpenBox* box = *it;
     FindBoxWindows();
-    if ((box->window == nullptr || !::IsWindowVisible(box->window)) && triesLeft > 0) {
+    if ((box->window == nullptr || !::IsWindowVisible(box->window)) && Clock::now() < giveUpAt) {
         ::Sleep(1);
-        win32::PostCall([serial, triesLeft] { ShowToHook(serial, triesLeft - 1); });
+        win32::PostCall([serial, giveUpAt] { ShowToHook(serial, giveUpAt); });
         return;
     }
     if (box->window == nullptr || !Hook()) return;
@@ -188,7 +197,8 @@ int RunMessageBox(CDialog* owner, std::string_view text, std::string_view captio
     OpenBoxes().push_back(&box);
     if (owner != nullptr) owner->NoteOwnedModalOpened();
     unsigned serial = box.serial;
-    win32::PostCall([serial] { ShowToHook(serial, 200); });
+    const Clock::time_point giveUpAt = Clock::now() + kBoxAppearLimit;
+    win32::PostCall([serial, giveUpAt] { ShowToHook(serial, giveUpAt); });
     // Without an owner the box is modal for every window of the thread.
     UINT type = MB_OK | (ownerWindow == nullptr ? MB_TASKMODAL : 0);
     ::MessageBoxW(ownerWindow, win32::Wide(text).c_str(), win32::Wide(caption).c_str(), type);
