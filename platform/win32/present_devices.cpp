@@ -114,15 +114,17 @@ bool ListPresentDevices(std::vector<PresentDevice>& devices) {
         int number = DevicePortNumber(list, device);
         if (number < 0) number = TaggedNumber(friendlyName);
         if (number >= 0) named.insert(number);
-        devices.push_back({ToCodePage(description), ToCodePage(friendlyName),
-                           number >= 0 ? "\\\\.\\COM" + std::to_string(number) : std::string(), number >= 0 ? number : 0});
+        // The COM number is the device's identity on Windows (port_path.cpp): its path stands for it.
+        const std::string path = number >= 0 ? "\\\\.\\COM" + std::to_string(number) : std::string();
+        devices.push_back({ToCodePage(description), ToCodePage(friendlyName), path, number >= 0 ? number : 0, path});
     }
     ::SetupDiDestroyDeviceInfoList(list);
 
     for (int number : SerialCommPorts()) {
         if (named.count(number)) continue;
         std::string name = "COM" + std::to_string(number);
-        devices.push_back({name, name + " (" + name + ")", "\\\\.\\" + name, number});
+        const std::string path = "\\\\.\\" + name;
+        devices.push_back({name, name + " (" + name + ")", path, number, path});
     }
     return true;
 }
