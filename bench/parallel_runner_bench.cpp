@@ -174,7 +174,8 @@ bool AllLogsHold(int count, const fs::path& logDir, const std::string& needle) {
 
 // CPU of varnok-run connected to `count` ports that all wait for a reply that never comes, in
 // percent of one core per port, and its voluntary context switches per second and port.
-bool MeasureIdle(int count, double idleSeconds, const fs::path& work, double& percentPerPort, double& wakeupsPerPort) {
+bool MeasureIdle(int count, double idleSeconds, const fs::path& work, double& percentPerPort, double& wakeupsPerPort,
+                 double& cpuBeforeMs) {
     Modules modules(count, {"--silent", "CCLK"}, work);
     if (!modules.Started(count)) return false;
     const fs::path logDir = work / ("idle" + std::to_string(count));
@@ -190,6 +191,7 @@ bool MeasureIdle(int count, double idleSeconds, const fs::path& work, double& pe
     if (waiting) {
         std::this_thread::sleep_for(std::chrono::seconds(1));  // past the sending
         const TaskTimes before = ReadTaskTimes(run);
+        cpuBeforeMs = before.cpuSeconds * 1000;  // connecting and sending: shows that the reading works
         const Clock::time_point start = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
         const TaskTimes after = ReadTaskTimes(run);
@@ -244,13 +246,14 @@ int main(int argc, char** argv) {
     }
     std::printf("idle connected ports (each waiting for a reply that never comes), over %.0f s:\n", idleSeconds);
     for (int count : {1, 16}) {
-        double percent = 0, wakeups = 0;
-        if (!MeasureIdle(count, idleSeconds, work, percent, wakeups)) {
+        double percent = 0, wakeups = 0, cpuBeforeMs = 0;
+        if (!MeasureIdle(count, idleSeconds, work, percent, wakeups, cpuBeforeMs)) {
             std::printf("  %2d ports: failed\n", count);
             continue;
         }
-        std::printf("  %2d ports: %.4f %% of one core per port (goal <= 0.05), %.2f wake-ups/s per port\n", count,
-                    percent, wakeups);
+        std::printf("  %2d ports: %.4f %% of one core per port (goal <= 0.05), %.2f wake-ups/s per port "
+                    "(%.1f ms of CPU before, connecting and sending)\n",
+                    count, percent, wakeups, cpuBeforeMs);
         std::fflush(stdout);
     }
     std::printf("load average at end %s\n", LoadAverage().c_str());
