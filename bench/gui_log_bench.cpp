@@ -33,7 +33,6 @@
 #include "bench/gui_figures.h"
 #include "bench/plain_log_reference.h"
 #include "engine/command_exchange.h"
-#include "platform/serial_device.h"
 #include "resources/dialog_templates.h"
 #include "sim/nmea.h"
 #include "sim/simulated_module.h"
@@ -147,7 +146,7 @@ int main(int argc, char** argv) {
         const double cpuSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         // "+++" goes straight to the port: through SendCommand the drain before a command would
         // discard the line being received, and the byte count below could not add up.
-        if (auto handle = window.state.portHandle.Load()) platform::SerialWrite(*handle, "+++", 3, 1000);
+        if (auto handle = window.state.portHandle.Load()) handle->Write("+++", 3, 1000);
         bool ended = dialogkit::PumpEventsUntil([&] { return LastLine(window) == "OK"; }, std::chrono::seconds(30));
         const double streamSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         probe.Stop();

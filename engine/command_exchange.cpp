@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/result.h"
-#include "serial/serial_link.h"
 
 namespace varnok {
 
@@ -22,7 +21,7 @@ bool StartsWithPlus(std::string_view text) { return !text.empty() && text.front(
 // The open device of `connection`, or nothing when that connection is over or its port is closed
 // (the runner's reopen step). Taken under connectionLock: a disconnect and a new connect cannot
 // slip in between the test and the load.
-platform::SerialHandle PortOf(ConnectionState& state, std::uint64_t connection, bool& connectionOver) {
+TransportHandle PortOf(ConnectionState& state, std::uint64_t connection, bool& connectionOver) {
     std::lock_guard lock(state.connectionLock);
     connectionOver = state.connectionId.load() != connection;
     return connectionOver ? nullptr : state.portHandle.Load();
@@ -41,12 +40,12 @@ bool KeepEscapeGuard(ConnectionState& state, std::uint64_t connection) {
 // Empties the receive queue and the reader's unfinished line: both are stale once a new command
 // is about to go out. Advancing the generation keeps lines read before this point from deciding
 // the command armed next; the new mask applies to everything read from here on.
-void DrainBeforeCommand(ConnectionState& state, const platform::SerialHandle& port, SecretMask mask) {
+void DrainBeforeCommand(ConnectionState& state, const TransportHandle& port, SecretMask mask) {
     std::lock_guard lock(state.receiveLock);
     state.drainGeneration.store(state.drainGeneration.load() + 1);
     state.lineAssembler.Reset();
     state.receivedMask = std::move(mask);
-    DrainInput(port);
+    if (port) port->DiscardInput();
 }
 
 void Arm(ConnectionState& state, std::string_view expectedText) {
@@ -82,7 +81,7 @@ std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, Log
     const std::string framed = FrameCommand(commandText);
     if (framed == kEscapeSequence && !KeepEscapeGuard(state, connection)) return E_FAIL;
     bool connectionOver = false;
-    platform::SerialHandle port = PortOf(state, connection, connectionOver);
+    TransportHandle port = PortOf(state, connection, connectionOver);
     if (connectionOver) return E_FAIL;
     SecretMask mask;
     if (echoText) {
@@ -96,12 +95,14 @@ std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, Log
     DrainBeforeCommand(state, port, std::move(mask));
     if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);
 
-    long written = port ? platform::SerialWrite(*port, framed.data(), framed.size(),
-                                                kWriteTimeoutConstantMs + static_cast<int>(framed.size()))
-                        : -1;
+    // A closed port (the runner's reopen step), a vanished device and a short write are all a
+    // send error.
+    const TransportCause written =
+        port ? port->Write(framed.data(), framed.size(), kWriteTimeoutConstantMs + static_cast<int>(framed.size())).cause
+             : TransportCause::DeviceGone;
     port.reset();
     state.lastSendEnd.store(Clock::now());
-    if (written != static_cast<long>(framed.size())) {
+    if (written != TransportCause::None) {
         log.Append("COM send error.\r\n");
         return E_FAIL;
     }

@@ -5,13 +5,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "engine/line_assembler.h"
 #include "engine/port_handle_slot.h"
 #include "engine/secret_mask.h"
-#include "platform/port_path.h"
+#include "engine/transport.h"
 
 namespace varnok {
 
@@ -25,7 +26,7 @@ struct ConnectionState {
     std::atomic<bool> connected{false};
 
     // Connect, disconnect, shutdown and the runner's reopen open and close the port under
-    // connectionLock, one at a time; connectionId, portPath and portIdentity change only under
+    // connectionLock, one at a time; connectionId, portPath and portOpener change only under
     // it. A run's log appends are checked under it too (see the runner), so that an old run never
     // writes into the log of a connection opened after its own.
     std::mutex connectionLock;
@@ -33,11 +34,12 @@ struct ConnectionState {
     // connection whose id they took: once the id has moved on, that connection is over for them,
     // even when a new one has been opened since.
     std::atomic<std::uint64_t> connectionId{0};
-    // The path the connection was opened with, and the identity of the device found there; the
-    // runner's reopen after a module restart looks for that same device (connectionLock).
+    // The path the connection was opened with, and what opens the device found there again: the
+    // runner's reopen after a module restart reaches that same device or nothing (connectionLock).
     std::string portPath;
-    platform::PortIdentity portIdentity;
-    // Stored by OpenPort, emptied by ClosePort; every serial call loads it afresh.
+    std::shared_ptr<TransportOpener> portOpener;
+    // Stored at connect and by the reopen, emptied by ClosePort; every call on the port loads it
+    // afresh.
     PortHandleSlot portHandle;
 
     std::atomic<ReaderState> readerState{ReaderState::Stopped};

@@ -1,16 +1,14 @@
 #include "engine/module_clock.h"
 
+#include "platform/local_time.h"
+
 namespace varnok {
 
 std::optional<std::tm> LocalTimeNow() {
     std::time_t now = std::time(nullptr);
     if (now == static_cast<std::time_t>(-1)) return std::nullopt;
     std::tm local{};
-#if defined(_WIN32)
-    if (localtime_s(&local, &now) != 0) return std::nullopt;
-#else
-    if (localtime_r(&now, &local) == nullptr) return std::nullopt;
-#endif
+    if (!platform::ToLocalTime(now, local)) return std::nullopt;
     return local;
 }
 

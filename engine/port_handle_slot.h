@@ -4,23 +4,23 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/serial_device.h"
+#include "engine/transport.h"
 
 namespace varnok {
 
-// Every load hands out its own reference, so a thread inside a call keeps the device alive even
+// Every load hands out its own reference, so a thread inside a call keeps the port alive even
 // when another thread closes it and stores a new one (the runner's reopen after a restart).
 class PortHandleSlot {
 public:
-    platform::SerialHandle Load() const {
+    TransportHandle Load() const {
         std::lock_guard lock(mutex_);
         return handle_;
     }
-    void Store(platform::SerialHandle handle) {
+    void Store(TransportHandle handle) {
         std::lock_guard lock(mutex_);
         handle_ = std::move(handle);
     }
-    platform::SerialHandle Exchange(platform::SerialHandle handle) {
+    TransportHandle Exchange(TransportHandle handle) {
         std::lock_guard lock(mutex_);
         std::swap(handle_, handle);
         return handle;
@@ -28,7 +28,12 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    platform::SerialHandle handle_;
+    TransportHandle handle_;
 };
+
+// Closes the port and empties the slot. Threads inside a call on it are woken and fail.
+inline void ClosePort(PortHandleSlot& handle) {
+    if (TransportHandle port = handle.Exchange(nullptr)) port->Close();
+}
 
 }  // namespace varnok

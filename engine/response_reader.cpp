@@ -13,7 +13,7 @@ namespace varnok {
 namespace {
 
 // The reader waits for input without a time limit: a stop request interrupts the wait
-// (SerialInterruptWait), and closing the port (disconnect, the runner's reopen step) fails it.
+// (InterruptWait), and closing the port (disconnect, the runner's reopen step) fails it.
 constexpr int kWaitWithoutLimit = -1;
 // Pauses after a failed wait (port closed by the reopen step, or vanished): a vanished device makes
 // every wait fail at once, and the reader must not spin on it. They grow from the first to the
@@ -55,14 +55,14 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         failedWaitPause = std::min(failedWaitPause * 2, kLongestFailedWaitPause);
     };
     while (state.readerState.load() == ReaderState::Running) {
-        platform::SerialHandle port = state.portHandle.Load();
+        TransportHandle port = state.portHandle.Load();
         if (!port) {
             pauseAfterFailure();
             continue;
         }
-        platform::WaitResult waited = platform::SerialWaitReadable(*port, kWaitWithoutLimit);
-        if (waited == platform::WaitResult::TimedOut) continue;  // interrupted: look at readerState
-        if (waited == platform::WaitResult::Failed) {
+        const TransportCause waited = port->WaitReadable(kWaitWithoutLimit);
+        if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
+        if (waited != TransportCause::None) {  // closed or gone
             port.reset();
             pauseAfterFailure();
             continue;
@@ -75,14 +75,14 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
             // these bytes already in the assembler (and discards the unfinished line) or takes
             // them from the queue itself.
             std::lock_guard lock(state.receiveLock);
-            long n = platform::SerialRead(*port, chunk.data(), chunk.size());
-            if (n > 0) {
+            const TransportResult read = port->Read(chunk.data(), chunk.size());
+            if (read.count > 0) {
                 generation = state.drainGeneration.load();
-                state.lineAssembler.Feed(chunk.data(), static_cast<std::size_t>(n), lines);
+                state.lineAssembler.Feed(chunk.data(), read.count, lines);
                 if (!state.receivedMask.empty()) mask = state.receivedMask;
             } else {
                 // Readable but nothing to read: a hang-up, or the drain took the bytes first.
-                readFailed = n < 0 || !platform::SerialIsOpen(*port);
+                readFailed = read.cause != TransportCause::None || !port->IsOpen();
             }
         }
         if (readFailed) {

@@ -6,7 +6,7 @@
 
 #include "engine/command_exchange.h"
 #include "engine/command_format.h"
-#include "serial/serial_link.h"
+#include "engine/port_connection.h"
 
 namespace varnok {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/present_devices.h"
-#include "serial/code_page_search.h"
+#include "platform/code_page_search.h"
 
 namespace varnok {
 
@@ -20,10 +20,10 @@ bool ByComNumber(const PortEntry& a, const PortEntry& b) { return a.comNumber < 
 
 bool ParseComNumber(std::string_view friendlyName, std::int32_t& comNumber) {
     static constexpr std::string_view kTagStart = "(COM";
-    std::size_t start = FindInCodePageText(friendlyName, kTagStart);
+    std::size_t start = platform::FindInCodePageText(friendlyName, kTagStart);
     if (start == std::string_view::npos) return false;
     std::size_t tagStart = start + kTagStart.size();
-    std::size_t close = FindInCodePageText(friendlyName, ")", tagStart);
+    std::size_t close = platform::FindInCodePageText(friendlyName, ")", tagStart);
     if (close == std::string_view::npos) return false;
     std::string_view tag = friendlyName.substr(tagStart, close - tagStart);
     if (!tag.empty() && !IsDigit(tag.front())) return false;

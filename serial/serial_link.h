@@ -1,11 +1,12 @@
-// Opening, configuring and closing the port, its DTR line, and the connect/disconnect sequences.
+// Opening, configuring and closing the serial port, its DTR line, and the connect/disconnect
+// sequences: the serial device as the engine's transport (serial/serial_transport.h).
 #pragma once
 
 #include <string>
-#include <thread>
 
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
+#include "engine/port_connection.h"
 #include "platform/serial_device.h"
 
 namespace varnok {
@@ -27,28 +28,6 @@ std::string MakePortPath(int comNumber);
 // Returns 1 when open and configured, 0 otherwise (the slot then holds no handle; `error`, when
 // given, says why).
 int OpenPort(const std::string& path, PortHandleSlot& handle, platform::SerialOpenError* error = nullptr);
-
-// Closes the port and empties the slot. Threads inside a call on it are woken and fail.
-void ClosePort(PortHandleSlot& handle);
-
-// Discards every byte waiting in the receive queue, including bytes that arrive while it reads.
-void DrainInput(const platform::SerialHandle& handle);
-
-// The runner's reopen step after a module restart, on the connection `connection` (a run's).
-// Closes that connection's port; false, closing nothing, when that connection is over.
-bool CloseForReopen(ConnectionState& state, std::uint64_t connection);
-
-enum class ReopenResult {
-    Reopened,        // the device that the connection opened is open again
-    NotBack,         // that device is not present (yet); whatever else has its old name is not it
-    ConnectionOver,  // the connection was closed meanwhile: nothing was opened or stored
-};
-
-// Opens the device that the connection opened, found again by its identity: the same
-// registration of a virtual port, the same USB device (vendor, product, serial number, interface)
-// or serial port, under whatever device node it has now; or, for a node known by nothing else,
-// that node while it is still the device opened.
-ReopenResult ReopenConnection(ConnectionState& state, std::uint64_t connection);
 
 // The connection and its reader thread. Lives as long as the ConnectionState it works on.
 class SerialLink {
@@ -74,13 +53,9 @@ public:
     platform::SerialOpenError LastOpenError() const { return lastOpenError_; }
 
 private:
-    void StopReader();
-    void EndConnection();
-
     ConnectionState& state_;
-    LogSink& log_;
     ConnectionUi& ui_;
-    std::thread reader_;
+    ReaderThread reader_;
     platform::SerialOpenError lastOpenError_ = platform::SerialOpenError::None;
 };
 

@@ -8,7 +8,7 @@
 
 #include "platform/executable.h"
 #include "platform/user_files.h"
-#include "serial/code_page_search.h"
+#include "platform/code_page_search.h"
 #include "settings/password_protection.h"
 #include "settings/settings_location.h"
 
@@ -98,7 +98,7 @@ void Store(const Key& key, const std::string& value, ModuleSettings& settings, c
 void ApplyLine(std::string line, ModuleSettings& settings, const PortTable& table, std::int32_t& selectedRow,
                SettingsLoadResult& result) {
     for (const Key& key : Keys()) {
-        if (FindInCodePageText(line, key.text) == std::string::npos) continue;
+        if (platform::FindInCodePageText(line, key.text) == std::string::npos) continue;
         // The key's length is cut from the start of the line, wherever the key stood; what is
         // left is the value and the line the following keys are tested against.
         line.erase(0, key.text.size());

@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "serial/port_discovery.h"
+#include "platform/port_table.h"
 #include "settings/module_settings.h"
 
 namespace varnok {
+
+using platform::kMaxPorts;
+using platform::PortEntry;
+using platform::PortTable;
 
 // The running executable's settings file: beside it when its folder may hold it, else in the
 // user's configuration folder (settings/settings_location.h).

@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 
-namespace varnok {
+namespace varnok::platform {
 
 // Position of the first occurrence of `needle` in `text` at a character start, or npos.
 // `from` must itself be a character start.
@@ -16,9 +16,9 @@ inline std::size_t FindInCodePageText(std::string_view text, std::string_view ne
     for (std::size_t i = from; i < text.size();) {
         if (text.compare(i, needle.size(), needle) == 0) return i;
         // A lead byte takes the next byte with it, whatever that byte is.
-        i += platform::IsDbcsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        i += IsDbcsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
     }
     return std::string_view::npos;
 }
 
-}  // namespace varnok
+}  // namespace varnok::platform

@@ -1,0 +1,23 @@
+// The COM ports present on the machine, as the port list shows them: what discovery fills and
+// what the settings file's "COM=" line selects a row of.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace varnok::platform {
+
+struct PortEntry {
+    std::string displayName;     // the device's whole friendly name, with its "(COM<n>)" tag
+    std::int32_t comNumber = 0;  // read from the tag; 0 or greater
+};
+
+inline constexpr std::int32_t kMaxPorts = 256;
+
+struct PortTable {
+    std::array<PortEntry, kMaxPorts> ports;
+    std::int32_t portCount = 0;  // rows 0 to portCount - 1 are in use
+};
+
+}  // namespace varnok::platform

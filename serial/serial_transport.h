@@ -1,0 +1,50 @@
+// The engine's transport over the operating system's serial device (platform/serial_device.h),
+// and the reopen that finds the connection's device again by its identity.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/transport.h"
+#include "platform/port_path.h"
+#include "platform/serial_device.h"
+
+namespace varnok {
+
+// Opens and configures the device node `devicePath` as a transport; nullptr when it cannot be
+// opened (`error`, when given, says why).
+TransportHandle OpenSerialTransport(const std::string& devicePath,
+                                    platform::SerialOpenError* error = nullptr);
+
+// An open serial device. Each call maps the device's result onto the transport's causes.
+class SerialTransport : public Transport {
+public:
+    explicit SerialTransport(platform::SerialHandle device) : device_(std::move(device)) {}
+
+    void Close() override;
+    bool IsOpen() const override;
+    TransportCause WaitReadable(int timeoutMs) override;
+    void InterruptWait() override;
+    TransportResult Read(void* buffer, std::size_t size) override;
+    TransportResult Write(const void* data, std::size_t size, int timeoutMs) override;
+    void DiscardInput() override;
+    TransportCause SetDtr(bool raised) override;
+
+private:
+    // Shared with nobody else; the device's OS handle goes with the last reference to this port.
+    const platform::SerialHandle device_;
+};
+
+// Opens the device with `identity` (platform::ResolvePort) again: a virtual port's registration,
+// a USB device or serial port under whatever node it has now, or a node known by nothing else
+// while it is still the device opened.
+class SerialReopener : public TransportOpener {
+public:
+    explicit SerialReopener(platform::PortIdentity identity) : identity_(std::move(identity)) {}
+    TransportHandle Reopen() override;
+
+private:
+    const platform::PortIdentity identity_;
+};
+
+}  // namespace varnok
