@@ -1,0 +1,168 @@
+// The command exchange and the reader on a scripted in-memory port: replies in exactly the pieces
+// a module's USB transfers cut them into, time-outs, failed writes, a device that goes away, and
+// the password kept out of the received text. No pseudo-terminal: these run on every platform.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/command_exchange.h"
+#include "engine/result.h"
+#include "tests/support/recording_log.h"
+#include "tests/support/scripted_transport.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace varnok {
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+class InMemoryExchange : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(connection.Connect(port)); }
+
+    std::shared_ptr<test::ScriptedTransport> port = std::make_shared<test::ScriptedTransport>();
+    ConnectionState state;
+    test::RecordingLog log;
+    test::ScriptedConnection connection{state, log};
+};
+
+struct SplitReply {
+    const char* name;
+    Lines pieces;
+    const char* expected;
+    std::int32_t result;
+};
+
+class SplitReplies : public InMemoryExchange, public ::testing::WithParamInterface<SplitReply> {};
+
+// The verdict comes from whole lines however the bytes are cut, and every line is in the log,
+// whole, before SendCommand returns with the verdict it gave.
+TEST_P(SplitReplies, GiveTheVerdictOfTheWholeLines) {
+    std::string reply;
+    for (const std::string& piece : GetParam().pieces) reply += piece;
+    port->Answer("AT+X\r", GetParam().pieces, 0ms, 5ms);
+    EXPECT_EQ(SendCommand(state, log, 5000, "AT+X", GetParam().expected), GetParam().result);
+    EXPECT_EQ(port->Written(), "AT+X\r");
+    EXPECT_EQ(log.Text(), "AT+X\r" + reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, SplitReplies,
+    ::testing::Values(
+        SplitReply{
+            "value_and_verdict_split", {"\r\n+CSQ: 1", "7,99\r\n\r\nO", "K\r\n"}, "", kSuccess},
+        SplitReply{"verdict_line_split_before_its_lf", {"\r\nOK\r", "\n"}, "", kSuccess},
+        SplitReply{"one_byte_pieces", test::Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "",
+                   kSuccess},
+        SplitReply{"error_split_inside_the_word", {"\r\nER", "ROR\r\n"}, "", E_FAIL},
+        SplitReply{"expected_text_split", {"\r\nCONN", "ECT 1\r\n"}, "CONNECT", kSuccess},
+        SplitReply{"failure_split_after_ok",
+                   {"\r\nOK\r\n\r\n+GNSS", "EV: 1,0\r\n"},
+                   "+GNSSEV: 1,1",
+                   E_FAIL}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(InMemoryExchange, ASilentModuleTimesOutWithTimeoutInTheLog) {
+    EXPECT_EQ(SendCommand(state, log, 200, "AT", ""), E_FAIL);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r", "timeout.\n"));
+}
+
+// The verdict line that completes only after the limit is too late, even when its first bytes
+// came in time; it is still shown when it completes.
+TEST_F(InMemoryExchange, AVerdictLineCompletedAfterTheLimitIsATimeOut) {
+    port->Answer("AT\r", {"\r\nO", "K\r\n"}, 0ms, 1500ms);
+    EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
+    ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r", "timeout.\n", "\r\nOK\r\n"));
+}
+
+struct WriteFailure {
+    const char* name;
+    bool vanish;            // the device is gone before the write; else the write falls short
+    std::size_t bytesOut;   // of a short write
+    const char* onTheLine;  // what reached the module
+};
+
+class WriteFailures : public InMemoryExchange,
+                      public ::testing::WithParamInterface<WriteFailure> {};
+
+// A write that falls short or finds no device is a send error: no wait, no "timeout.".
+TEST_P(WriteFailures, AreASendError) {
+    if (GetParam().vanish) {
+        port->Vanish();
+    } else {
+        port->ShortenNextWrite(GetParam().bytesOut);
+    }
+    EXPECT_EQ(SendCommand(state, log, 60000, "AT+CSQ", ""), E_FAIL);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT+CSQ\r", "COM send error.\r\n"));
+    EXPECT_EQ(port->Written(), GetParam().onTheLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, WriteFailures,
+                         ::testing::Values(WriteFailure{"short_write", false, 3, "AT+"},
+                                           WriteFailure{"nothing_went_out", false, 0, ""},
+                                           WriteFailure{"device_gone", true, 0, ""}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The device goes while the module is answering: the reader keeps running without the port,
+// the next command is a send error, and the operator's disconnect still ends it all.
+TEST_F(InMemoryExchange, ADeviceGoneMidReplyLeavesTheReaderRunningAndTheNextSendFails) {
+    port->AnswerThenVanish("AT+CSQ\r", {"\r\n+CSQ: 17,99\r\n"});
+    EXPECT_EQ(SendCommand(state, log, 300, "AT+CSQ", ""), E_FAIL);  // no OK came
+    EXPECT_EQ(state.readerState.load(), ReaderState::Running);
+    EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
+    EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
+    connection.Disconnect();
+    EXPECT_EQ(state.readerState.load(), ReaderState::Stopped);
+    EXPECT_FALSE(port->IsOpen());
+}
+
+// Every wait ends at once when the connection closes, and logs nothing.
+TEST_F(InMemoryExchange, AWaitWithoutLimitEndsAtDisconnect) {
+    auto waiting = std::async(std::launch::async,
+                              [this] { return SendCommand(state, log, 0, "AT+CCLK?", ""); });
+    ASSERT_TRUE(port->WaitForWritten("AT+CCLK?\r"));
+    connection.Disconnect();
+    ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), E_FAIL);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT+CCLK?\r"));
+}
+
+// A module that ignores ATE0 echoes the password: the received echo shows stars as the sent
+// text does, also when the pieces cut through the password.
+class EchoedPassword : public InMemoryExchange,
+                       public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EchoedPassword, IsMaskedInTheReceivedText) {
+    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"s3cr3t\"";
+    const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"******\"";
+    port->Answer(command + "\r", test::Pieces(command + "\r\r\nOK\r\n", GetParam()));
+    EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
+    EXPECT_EQ(port->Written(), command + "\r");
+    EXPECT_EQ(log.Text(), echo + "\r" + echo + "\r\r\nOK\r\n");
+}
+
+// 33 cuts the password after "s3c"; 1 cuts everywhere; 100 is one piece.
+INSTANTIATE_TEST_SUITE_P(Pieces, EchoedPassword, ::testing::Values(1u, 33u, 100u));
+
+// The start of a line that arrived before the command is stale: the drain discards it, so it
+// never joins the reply's first line.
+TEST_F(InMemoryExchange, AnUnfinishedLineFromBeforeTheCommandIsDiscarded) {
+    port->Arrive("\r\n+CEREG: 1");
+    port->Answer("AT\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(SendCommand(state, log, 5000, "AT", ""), kSuccess);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r", "\r\nOK\r\n"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("CEREG")));
+}
+
+}  // namespace
+}  // namespace varnok

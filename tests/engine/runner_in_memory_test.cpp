@@ -1,0 +1,126 @@
+// The script runner on a scripted in-memory port: how a run ends when the device goes or a
+// write falls short, the reopen after a module restart, and the password of the connection
+// configuration kept out of the log. No pseudo-terminal: these run on every platform.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/script_runner.h"
+#include "tests/engine/runner_fakes.h"
+#include "tests/support/recording_log.h"
+#include "tests/support/scripted_transport.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace varnok {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class InMemoryRun : public ::testing::Test {
+protected:
+    void SetUp() override { Connect(); }
+
+    void Connect(std::shared_ptr<TransportOpener> reopener = nullptr) {
+        ASSERT_TRUE(connection.Connect(port, std::move(reopener)));
+        state.BeginRun();  // the runs of a test belong to this connection
+    }
+    // Runs the rows given, with the end row added.
+    RunOutcome RunRows(std::vector<TestStep> rows) {
+        rows.push_back({"", 0, ""});
+        script = std::move(rows);
+        return RunScript(TestScript{script.data()}, context);
+    }
+
+    std::shared_ptr<test::ScriptedTransport> port = std::make_shared<test::ScriptedTransport>();
+    ConnectionState state;
+    test::RecordingLog log;
+    test::ScriptedConnection connection{state, log};
+    ModuleSettings settings;
+    test::FakePrompts prompts;
+    test::RecordingControls controls;
+    RunContext context{state,   log,      settings,
+                       prompts, controls, [] { return std::optional<std::tm>(); }};
+    std::vector<TestStep> script;
+};
+
+// The device goes once the module has answered the first command: the run's next write is a send
+// error, the run ends there, and the controls come back since the connection is still open.
+TEST_F(InMemoryRun, ADeviceGoneMidRunEndsItAtTheNextWriteWithASendError) {
+    port->AnswerThenVanish("ATE0\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}),
+              RunOutcome::ExchangeFailed);
+    EXPECT_THAT(log.Entries(),
+                ElementsAre("ATE0\r", "\r\nOK\r\n", "AT+CSQ\r", "COM send error.\r\n"));
+    EXPECT_EQ(port->Written(), "ATE0\r");
+    EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
+}
+
+TEST_F(InMemoryRun, AShortWriteEndsTheRunWithASendError) {
+    port->ShortenNextWrite(2);
+    EXPECT_EQ(RunRows({{"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}), RunOutcome::ExchangeFailed);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT+CSQ\r", "COM send error.\r\n"));
+    EXPECT_EQ(port->Written(), "AT");
+}
+
+TEST_F(InMemoryRun, ATimeOutEndsTheRunBeforeTheNextStep) {
+    EXPECT_EQ(RunRows({{"AT+CGMR", 300, ""}, {"AT+CSQ", 5000, ""}}), RunOutcome::ExchangeFailed);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT+CGMR\r", "timeout.\n"));
+    EXPECT_EQ(port->Written(), "AT+CGMR\r");
+}
+
+// The module restarts: the reopen closes the old port, writes one dot per reopen that finds the
+// device not back yet, and the run goes on on the port that came back.
+TEST(InMemoryReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen) {
+    auto before = std::make_shared<test::ScriptedTransport>();
+    auto after = std::make_shared<test::ScriptedTransport>();
+    auto reopener = std::make_shared<test::ScriptedReopener>(
+        std::vector<std::shared_ptr<test::ScriptedTransport>>{nullptr, nullptr, after});
+    before->Answer("AT+CFUN=1,1\r", {"\r\nOK\r\n"});
+    after->Answer("AT+CSQ\r", {"\r\n+CSQ: 17,99\r\n", "\r\nOK\r\n"});
+
+    ConnectionState state;
+    test::RecordingLog log;
+    test::ScriptedConnection connection{state, log};
+    ASSERT_TRUE(connection.Connect(before, reopener));
+    state.BeginRun();
+    ModuleSettings settings;
+    test::FakePrompts prompts;
+    test::RecordingControls controls;
+    RunContext context{state, log, settings, prompts, controls, {}};
+    const std::vector<TestStep> rows{
+        {"AT+CFUN=1,1", 5000, ""}, {"*R", 10, ""}, {"AT+CSQ", 5000, ""}, {"", 0, ""}};
+
+    EXPECT_EQ(RunScript(TestScript{rows.data()}, context), RunOutcome::Completed);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT+CFUN=1,1\r", "\r\nOK\r\n", ".", ".", "AT+CSQ\r",
+                                           "\r\n+CSQ: 17,99\r\n", "\r\nOK\r\n"));
+    EXPECT_EQ(reopener->Reopens(), 3);
+    EXPECT_FALSE(before->IsOpen());
+    EXPECT_EQ(before->Written(), "AT+CFUN=1,1\r");
+    EXPECT_EQ(after->Written(), "AT+CSQ\r");
+    EXPECT_EQ(state.portHandle.Load(), after);
+    EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
+}
+
+// Directive 3 sends the password to the module; the log shows stars where it stands, in the sent
+// line and in the module's echo of it.
+TEST_F(InMemoryRun, ThePasswordGoesOnTheLineAndOnlyStarsIntoTheLog) {
+    settings.network = SierraWireless;
+    settings.apnSets[2] = {"sierra.apn", "su", "pa55"};
+    const std::string sent = "AT+KCNXCFG=1,\"GPRS\",\"sierra.apn\",\"su\",\"pa55\"\r";
+    const std::string shown = "AT+KCNXCFG=1,\"GPRS\",\"sierra.apn\",\"su\",\"****\"\r";
+    port->Answer(sent, {sent.substr(0, 40), sent.substr(40) + "\r\nOK\r\n"});
+    EXPECT_EQ(RunRows({{"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}),
+              RunOutcome::Completed);
+    EXPECT_EQ(port->Written(), sent);
+    EXPECT_EQ(log.Text(), shown + shown + "\r\nOK\r\n");
+    EXPECT_THAT(log.Text(), Not(HasSubstr("pa55")));
+}
+
+}  // namespace
+}  // namespace varnok
