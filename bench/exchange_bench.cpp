@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/bench_pty.h"
+#include "tests/support/pty_end.h"
 #include "engine/command_exchange.h"
 #include "engine/result.h"
 #include "serial/serial_link.h"
@@ -52,7 +52,7 @@ double ProcessCpuSeconds() {
 }
 
 void VerdictLatency(int exchanges) {
-    bench::BenchPty module;
+    test::PtyEnd module(test::SlaveMode::Raw);
     ConnectionState state;
     NullLog log;
     NullUi ui;
@@ -62,7 +62,7 @@ void VerdictLatency(int exchanges) {
     std::atomic<Clock::rep> lastByteWritten{0};
     std::thread responder([&] {
         for (int i = 0; i < exchanges; ++i) {
-            if (!module.WaitFor("AT\r")) return;
+            if (!module.Await("AT\r", 5s)) return;
             // Taken before the write: once the reply is out, SendCommand may return before a
             // time taken after the write is stored, and the sample would use the last one's.
             lastByteWritten.store(Clock::now().time_since_epoch().count());
@@ -135,7 +135,7 @@ long OtherThreadsSwitches() {
 }
 
 void IdleCpu(std::chrono::seconds span) {
-    bench::BenchPty module;
+    test::PtyEnd module(test::SlaveMode::Raw);
     ConnectionState state;
     NullLog log;
     NullUi ui;

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/bench_pty.h"
+#include "tests/support/pty_end.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ struct Figures {
 };
 
 // Streams `stream` and then `last` into the pty and times the reader until `last` comes out.
-Figures Measure(varnok::bench::BenchPty& module, Child& reader, const std::string& stream, const std::string& last) {
+Figures Measure(varnok::test::PtyEnd& module, Child& reader, const std::string& stream, const std::string& last) {
     Figures f;
     // The stream starts once the reader has the device open and has settled.
     if (!module.WaitForFarEnd(std::chrono::seconds(10))) return f;
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         std::printf("round %d (load average %.2f)\n", round + 1, LoadAverage());
         {
-            varnok::bench::BenchPty module;
+            varnok::test::PtyEnd module(varnok::test::SlaveMode::Raw);
             const std::string device = module.slavePath();
             Child reader([&] { ReadLoop(device); });
             Figures f = Measure(module, reader, stream, "$END\r\n");
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
             loop.push_back(f);
         }
         if (pyserial) {
-            varnok::bench::BenchPty module;
+            varnok::test::PtyEnd module(varnok::test::SlaveMode::Raw);
             const std::string device = module.slavePath();
             Child reader([&] {
                 ::execlp(python.c_str(), "python3", "-c", kPyserialLoop, device.c_str(), static_cast<char*>(nullptr));
@@ -259,18 +259,18 @@ int main(int argc, char** argv) {
             pythonLoop.push_back(f);
         }
         {
-            varnok::bench::BenchPty module;
+            varnok::test::PtyEnd module(varnok::test::SlaveMode::Raw);
             const std::string device = module.slavePath();
             Child reader([&] {
                 ::execl(runner.c_str(), "varnok-run", "--device", device.c_str(), "--item", "9", "--settings",
                         "/dev/null", static_cast<char*>(nullptr));
             });
             Figures f;
-            if (module.WaitFor("AT+CFUN=4\r")) {
+            if (module.Await("AT+CFUN=4\r")) {
                 module.Send("\r\nOK\r\n");
-                if (module.WaitFor("AT+GNSSNMEA=0,1000,0,1\r")) {
+                if (module.Await("AT+GNSSNMEA=0,1000,0,1\r")) {
                     module.Send("\r\nOK\r\n");
-                    if (module.WaitFor("AT+GNSSSTART=0\r")) {
+                    if (module.Await("AT+GNSSSTART=0\r")) {
                         module.Send("\r\nOK\r\n");
                         f = Measure(module, reader, stream, "\r\n+GNSSEV: 1,1\r\n");
                     }

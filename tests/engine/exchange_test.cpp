@@ -10,7 +10,7 @@
 #include "engine/command_exchange.h"
 #include "engine/result.h"
 #include "serial/serial_link.h"
-#include "tests/support/pty_peer.h"
+#include "tests/support/pty_end.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
 
@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 class ExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(peer.ok());
+        ASSERT_TRUE(peer.IsOpen());
         ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     }
     void TearDown() override { link.DisconnectPort(); }
@@ -35,7 +35,7 @@ protected:
     std::future<std::string> AnswerOnce(std::string command, std::string reply, std::size_t chunk = 0,
                                         std::chrono::milliseconds gap = 0ms) {
         return std::async(std::launch::async, [this, command, reply, chunk, gap] {
-            std::string got = peer.ReceiveUntil(command);
+            std::string got = peer.ReadUntil(command);
             if (chunk == 0) {
                 peer.Send(reply);
             } else {
@@ -48,7 +48,7 @@ protected:
         });
     }
 
-    test::PtyPeer peer;
+    PtyEnd peer{SlaveMode::Raw};
     ConnectionState state;
     test::RecordingLog log;
     test::RecordingConnectionUi ui;
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ExchangeTest, FreeCommandWritesATCrAndReturnsAtOnce) {
     EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
-    EXPECT_EQ(peer.ReceiveUntil("\r"), "AT\r");
+    EXPECT_EQ(peer.ReadUntil("\r"), "AT\r");
     peer.Send("\r\nOK\r\n");
     ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
     EXPECT_EQ(log.Entries(), (std::vector<std::string>{"AT\r", "\r\nOK\r\n"}));
@@ -65,7 +65,7 @@ TEST_F(ExchangeTest, FreeCommandWritesATCrAndReturnsAtOnce) {
 
 TEST_F(ExchangeTest, FreeCommandSucceedsEvenWhenTheModuleThenAnswersError) {
     EXPECT_EQ(SendCommand(state, log, -1, "AT+BOGUS", ""), kSuccess);
-    peer.ReceiveUntil("\r");
+    peer.ReadUntil("\r");
     peer.Send("\r\nERROR\r\n");
     EXPECT_TRUE(log.WaitFor("ERROR"));
 }
@@ -73,7 +73,7 @@ TEST_F(ExchangeTest, FreeCommandSucceedsEvenWhenTheModuleThenAnswersError) {
 TEST_F(ExchangeTest, PlusCommandsGoOutWithoutCrAndEmptyCommandIsOneCr) {
     EXPECT_EQ(SendCommand(state, log, -1, "+++", ""), kSuccess);
     EXPECT_EQ(SendCommand(state, log, -1, "", ""), kSuccess);
-    EXPECT_EQ(peer.ReceiveUntil("+++\r"), "+++\r");
+    EXPECT_EQ(peer.ReadUntil("+++\r"), "+++\r");
     EXPECT_EQ(log.Entries(), (std::vector<std::string>{"+++", "\r"}));
 }
 
@@ -169,7 +169,7 @@ class WaitEndsAtDisconnect : public ExchangeTest, public ::testing::WithParamInt
 TEST_P(WaitEndsAtDisconnect, WithoutTimeoutInTheLog) {
     auto waiting =
         std::async(std::launch::async, [this] { return SendCommand(state, log, GetParam(), "AT+CCLK?", ""); });
-    peer.ReceiveUntil("\r");
+    peer.ReadUntil("\r");
     EXPECT_EQ(waiting.wait_for(300ms), std::future_status::timeout);
     link.DisconnectPort();
     ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
@@ -208,7 +208,7 @@ TEST_F(ExchangeTest, TheMaskEndsWithItsExchange) {
 
 TEST_F(ExchangeTest, WaitWithoutLimitEndsOnARunStopRequest) {
     auto waiting = std::async(std::launch::async, [this] { return SendCommand(state, log, 0, "AT", ""); });
-    peer.ReceiveUntil("\r");
+    peer.ReadUntil("\r");
     state.RequestRunStop();
     ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(waiting.get(), E_FAIL);
@@ -245,13 +245,13 @@ TEST_F(ExchangeTest, DisconnectWhileTheModuleFloodsCompletes) {
 }
 
 TEST_F(ExchangeTest, WriteToAVanishedPortIsASendError) {
-    peer.Vanish();
+    peer.Close();
     EXPECT_EQ(SendCommand(state, log, 1000, "AT", ""), E_FAIL);
     EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
 }
 
 TEST_F(ExchangeTest, VanishedPortLeavesTheReaderAliveAndDisconnectWorks) {
-    peer.Vanish();
+    peer.Close();
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(state.readerState.load(), ReaderState::Running);
     link.DisconnectPort();

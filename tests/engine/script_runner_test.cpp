@@ -20,7 +20,7 @@
 #include "sim/simulated_module.h"
 #include "tests/engine/runner_fakes.h"
 #include "tests/support/fast_module.h"
-#include "tests/support/pty_peer.h"
+#include "tests/support/pty_end.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/test_environment.h"
@@ -431,14 +431,14 @@ TEST_F(RunnerTest, ANewConnectionMadeDuringTheReopenLoopKeepsItsPort) {
     auto run = RunRowsInBackground({{"AT+CFUN=1,1", 5000, ""}, {"*R", 500, ""}, {"ATE0", 5000, ""}});
     ASSERT_TRUE(log.WaitFor("..", 10s));
     link.DisconnectPort();
-    test::PtyPeer other;
+    PtyEnd other{SlaveMode::Raw};
     ASSERT_TRUE(link.ConnectPath(other.slavePath()));
     ASSERT_EQ(run.wait_for(3s), std::future_status::ready);
     EXPECT_EQ(run.get(), RunOutcome::ConnectionClosed);
     std::this_thread::sleep_for(300ms);  // a loop still going would have tried again by now
     EXPECT_TRUE(state.portHandle.Load());
     EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
-    EXPECT_EQ(other.ReceiveUntil("AT\r"), "AT\r");
+    EXPECT_EQ(other.ReadUntil("AT\r"), "AT\r");
 }
 
 // The run's end asks for the run controls; the operator's Disconnect is handled on the UI thread
@@ -499,7 +499,8 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
     const ReopenCase& c = GetParam();
     UsePrivatePortDirectory();
     constexpr int kVirtualCom = 42;
-    test::PtyPeer before, after;  // the module's device before and after its restart
+    // The module's device before and after its restart.
+    PtyEnd before(SlaveMode::Raw), after(SlaveMode::Raw);
     ASSERT_TRUE(platform::RegisterVirtualPort({kVirtualCom, before.slavePath(), "module", ::getpid()}));
     ConnectionState state;
     test::RecordingLog log;
@@ -512,7 +513,7 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
     ASSERT_TRUE(platform::RegisterVirtualPort(
         {kVirtualCom, after.slavePath(), "module", c.otherOwner ? static_cast<long>(::getppid()) : ::getpid()}));
     auto answer = std::async(std::launch::async, [&] {
-        std::string got = after.ReceiveUntil("ATE0\r", 3s);
+        std::string got = after.ReadUntil("ATE0\r", 3s);
         if (got.find("ATE0\r") != std::string::npos) after.Send("\r\nOK\r\n");
         return got;
     });
@@ -531,7 +532,7 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
         EXPECT_EQ(run.get(), RunOutcome::Completed) << log.Text();
         EXPECT_EQ(answer.get(), "ATE0\r");
     }
-    EXPECT_EQ(before.ReceiveFor(200ms), "");
+    EXPECT_EQ(before.ReadFor(200ms), "");
     link.DisconnectPort();
     platform::UnregisterVirtualPort(kVirtualCom);
 }
@@ -546,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(Registrations, ReopenTargetTest,
 // A device node that no registration and no device list knows: the reopen takes the same node
 // only while it is still the device that was opened.
 TEST(ReopenUnknownNode, TheSameNodeIsTakenAgainWhileItsDeviceLives) {
-    test::PtyPeer peer;
+    PtyEnd peer{SlaveMode::Raw};
     ConnectionState state;
     test::RecordingLog log;
     test::RecordingConnectionUi ui;
@@ -554,7 +555,7 @@ TEST(ReopenUnknownNode, TheSameNodeIsTakenAgainWhileItsDeviceLives) {
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     state.BeginRun();
     auto answer = std::async(std::launch::async, [&] {
-        std::string got = peer.ReceiveUntil("AT\r", 3s);
+        std::string got = peer.ReadUntil("AT\r", 3s);
         peer.Send("\r\nOK\r\n");
         return got;
     });
@@ -569,7 +570,7 @@ TEST(ReopenUnknownNode, TheSameNodeIsTakenAgainWhileItsDeviceLives) {
 }
 
 TEST(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTakenAgain) {
-    auto first = std::make_unique<test::PtyPeer>();
+    auto first = std::make_unique<PtyEnd>(SlaveMode::Raw);
     const std::string path = first->slavePath();
     ConnectionState state;
     test::RecordingLog log;
@@ -579,9 +580,9 @@ TEST(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTake
     state.BeginRun();
     first.reset();  // the device goes away
     // Another program is given pseudo-terminals; the freed name is handed out again if it can be.
-    std::vector<std::unique_ptr<test::PtyPeer>> others;
+    std::vector<std::unique_ptr<PtyEnd>> others;
     for (int i = 0; i < 16; ++i) {
-        others.push_back(std::make_unique<test::PtyPeer>());
+        others.push_back(std::make_unique<PtyEnd>(SlaveMode::Raw));
         if (others.back()->slavePath() == path) break;
     }
     ModuleSettings settings;
@@ -593,7 +594,7 @@ TEST(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTake
     ASSERT_TRUE(log.WaitFor("..", 5s));
     state.RequestRunStop();
     EXPECT_EQ(run.get(), RunOutcome::Stopped);
-    for (auto& other : others) EXPECT_EQ(other->ReceiveFor(50ms), "") << other->slavePath();
+    for (auto& other : others) EXPECT_EQ(other->ReadFor(50ms), "") << other->slavePath();
     link.DisconnectPort();
 }
 

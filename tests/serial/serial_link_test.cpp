@@ -6,7 +6,7 @@
 #include "engine/result.h"
 #include "platform/serial_device.h"
 #include "serial/serial_link.h"
-#include "tests/support/pty_peer.h"
+#include "tests/support/pty_end.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
 
@@ -16,8 +16,8 @@ namespace varnok::test {
 namespace {
 
 TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorThenConnectsAfterRelease) {
-    test::PtyPeer peer;
-    ASSERT_TRUE(peer.ok());
+    PtyEnd peer{SlaveMode::Raw};
+    ASSERT_TRUE(peer.IsOpen());
     platform::SerialHandle other = platform::OpenSerialDevice(peer.slavePath());
     ASSERT_TRUE(other);
 
@@ -50,7 +50,7 @@ TEST(SerialLink, AbsentPortIsAComError) {
 }
 
 TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
-    test::PtyPeer peer;
+    PtyEnd peer{SlaveMode::Raw};
     ConnectionState state;
     test::RecordingLog log;
     test::RecordingConnectionUi ui;
@@ -59,7 +59,7 @@ TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
         ASSERT_TRUE(link.ConnectPath(peer.slavePath())) << round;
         link.SetDtr(true);  // a pseudo-terminal has no modem lines: refused and ignored
         EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
-        EXPECT_THAT(peer.ReceiveUntil("AT\r"), HasSubstr("AT\r"));
+        EXPECT_THAT(peer.ReadUntil("AT\r"), HasSubstr("AT\r"));
         link.DisconnectPort();
         EXPECT_FALSE(state.connected.load());
         EXPECT_EQ(ui.dtrUnchecks.load(), round);
@@ -67,7 +67,7 @@ TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
 }
 
 TEST(SerialLink, ShutdownStopsTheReaderAndFreesThePortButKeepsConnected) {
-    test::PtyPeer peer;
+    PtyEnd peer{SlaveMode::Raw};
     ConnectionState state;
     test::RecordingLog log;
     test::RecordingConnectionUi ui;
@@ -82,7 +82,7 @@ TEST(SerialLink, ShutdownStopsTheReaderAndFreesThePortButKeepsConnected) {
 }
 
 TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
-    test::PtyPeer peer;
+    PtyEnd peer{SlaveMode::Raw};
     ConnectionState state;
     test::RecordingLog log;
     test::RecordingConnectionUi ui;
@@ -101,8 +101,8 @@ TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
 // byte the module sends, 0x13 (XOFF) and 0x11 (XON) included, and an XOFF from the module holds
 // back nothing the tool sends afterwards.
 TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernelsDefaultMode) {
-    test::PtyPeer peer(test::PtyPeer::SlaveMode::KernelDefault);
-    ASSERT_TRUE(peer.ok());
+    PtyEnd peer(SlaveMode::KernelDefault);
+    ASSERT_TRUE(peer.IsOpen());
     ConnectionState state;
     test::RecordingLog log;
     test::RecordingConnectionUi ui;
@@ -113,7 +113,7 @@ TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernels
     ASSERT_TRUE(peer.Send(revision));
     EXPECT_TRUE(log.WaitFor(revision)) << log.Text();
     EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
-    EXPECT_THAT(peer.ReceiveUntil("AT\r"), HasSubstr("AT\r"));
+    EXPECT_THAT(peer.ReadUntil("AT\r"), HasSubstr("AT\r"));
 
     // Every other byte value, in two lines short enough to be lines.
     std::string low = "<", high = "<";

@@ -164,7 +164,7 @@ TEST_F(DialectTest, ClockQueryReturnsTheSetTimeAdvanced) {
     EXPECT_EQ(Exchange("AT+CCLK=\"24/02/28,23:59:59-04\"\r"), "\r\nOK\r\n");
     std::string later;
     for (int i = 0; i < 100 && later.find("24/02/29") == std::string::npos; ++i) {
-        client_.ReadFor(100);
+        client_.ReadFor(std::chrono::milliseconds(100));
         later = Exchange("AT+CCLK?\r");
     }
     EXPECT_THAT(later, HasSubstr("\"24/02/29,00:00:"));   // leap year
@@ -207,9 +207,9 @@ TEST_F(DialectTest, NmeaStreamsInDataModeUntilPlusPlusPlusWithGuardTime) {
     // "+++" glued to other data is data: no escape.
     client_.Send("x+++");
     // "+++" followed by data within the guard time is data as well.
-    client_.ReadFor(500);
+    client_.ReadFor(std::chrono::milliseconds(500));
     client_.Send("+++y");
-    client_.ReadFor(500);
+    client_.ReadFor(std::chrono::milliseconds(500));
     // A clean "+++" after silence ends the data mode with exactly one OK.
     client_.Send("+++");
     std::string tail = client_.ReadUntil("\r\nOK\r\n");
@@ -219,7 +219,7 @@ TEST_F(DialectTest, NmeaStreamsInDataModeUntilPlusPlusPlusWithGuardTime) {
     std::string after = Exchange("AT\r");
     EXPECT_THAT(after, Not(HasSubstr("$")));
     EXPECT_EQ(after, "\r\nOK\r\n");
-    EXPECT_THAT(client_.ReadFor(400), Not(HasSubstr("$")));
+    EXPECT_THAT(client_.ReadFor(std::chrono::milliseconds(400)), Not(HasSubstr("$")));
 }
 
 TEST_F(DialectTest, TcpSessionSendsDataUpToTheEndPattern) {
@@ -259,7 +259,7 @@ TEST_F(DialectTest, SleepingModuleLosesTheCommandThatWakesIt) {
     EXPECT_EQ(Exchange("AT+KSLEEP=2\r"), "\r\nOK\r\n");   // the only reply: the first AT had none
     EXPECT_FALSE(module_->Asleep());
     // Sleep disabled: after the idle time a command is answered at once.
-    client_.ReadFor(600);
+    client_.ReadFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(module_->Asleep());
     EXPECT_EQ(Exchange("AT\r"), "\r\nOK\r\n");
 }

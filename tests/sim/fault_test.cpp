@@ -63,9 +63,9 @@ TEST_F(FaultTest, UnsolicitedLinesComeAtTheirInterval) {
     got = client_.ReadUntil("+CMTI: \"SM\",1\r\n");
     EXPECT_THAT(got, HasSubstr("+CMTI: \"SM\",1\r\n"));
     module_->SetUnsolicited("", 0);
-    client_.ReadFor(300);   // a line that was already on its way
+    client_.ReadFor(std::chrono::milliseconds(300));   // a line that was already on its way
     EchoOff();
-    EXPECT_EQ(client_.ReadFor(500), "");
+    EXPECT_EQ(client_.ReadFor(std::chrono::milliseconds(500)), "");
 }
 
 TEST_F(FaultTest, SilentCommandsGetNoReply) {
@@ -132,12 +132,12 @@ TEST_F(FaultTest, BackToBackNmeaStreamsWithoutGaps) {
     // A thousand sentences arrive well within the bound; at one burst a second it would take 500 s.
     int sentences = 0;
     for (; sentences < 1000; ++sentences) {
-        std::string s = client_.ReadUntil("\r\n", 20000);
+        std::string s = client_.ReadUntil("\r\n", std::chrono::milliseconds(20000));
         ASSERT_EQ(s[0], '$') << s;
     }
-    client_.ReadFor(400);   // guard time of silence, also draining what is in flight
+    client_.ReadFor(std::chrono::milliseconds(400));   // guard time of silence, also draining what is in flight
     client_.Send("+++");
-    EXPECT_THAT(client_.ReadUntil("\r\nOK\r\n", 20000), HasSubstr("\r\nOK\r\n"));
+    EXPECT_THAT(client_.ReadUntil("\r\nOK\r\n", std::chrono::milliseconds(20000)), HasSubstr("\r\nOK\r\n"));
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/virtual_ports.h"
-#include "tests/sim/pty_client.h"
+#include "tests/sim/port_directory.h"
+#include "tests/support/pty_end.h"
 
 extern char** environ;
 
@@ -72,7 +73,7 @@ TEST(ProgramTest, PrintsItsPortAnswersAndUnregistersOnEitherSignal) {
         ASSERT_TRUE(registered.has_value());
         EXPECT_EQ(registered->devicePath, path);
 
-        PtyClient client;
+        PtyEnd client;
         ASSERT_TRUE(client.Open(path));
         ASSERT_TRUE(client.Send("AT+CGMR\r"));
         EXPECT_EQ(client.ReadUntil("OK\r\n"), std::string("\0", 1) + "AT+CGMR\r\r\nVRNK-LTEM.1.2.7\r\n\r\nOK\r\n");

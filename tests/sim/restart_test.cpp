@@ -31,7 +31,7 @@ TEST_F(RestartTest, PortVanishesAndComesBackUnderTheSameComNumberWithEchoOn) {
     ASSERT_TRUE(client_.WaitForHangup());
     // While the module is down, nothing answers to COM9 and the old device cannot be opened.
     EXPECT_FALSE(platform::FindVirtualPort(9).has_value());
-    PtyClient probe;
+    PtyEnd probe;
     EXPECT_FALSE(probe.Open(oldPath) && module_->RestartCount() == 0);
     EXPECT_EQ(module_->DevicePath(), "");
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "sim/simulated_module.h"
-#include "tests/sim/pty_client.h"
+#include "tests/sim/port_directory.h"
 #include "tests/support/fast_module.h"
+#include "tests/support/pty_end.h"
 
 namespace varnok::test {
 
@@ -41,7 +42,7 @@ protected:
 
     PortDirectory ports_;
     std::unique_ptr<sim::SimulatedModule> module_;
-    PtyClient client_;
+    PtyEnd client_;
 };
 
 }  // namespace varnok::test
