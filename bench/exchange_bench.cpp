@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/pty_end.h"
 #include "engine/command_exchange.h"
 #include "engine/result.h"
 #include "serial/serial_link.h"
 #include "sim/simulated_module.h"
+#include "tests/support/pty_end.h"
 
 namespace {
 

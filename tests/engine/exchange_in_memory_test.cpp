@@ -19,7 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -29,10 +29,10 @@ class InMemoryExchange : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(connection.Connect(port)); }
 
-    std::shared_ptr<test::ScriptedTransport> port = std::make_shared<test::ScriptedTransport>();
+    std::shared_ptr<ScriptedTransport> port = std::make_shared<ScriptedTransport>();
     ConnectionState state;
-    test::RecordingLog log;
-    test::ScriptedConnection connection{state, log};
+    RecordingLog log;
+    ScriptedConnection connection{state, log};
 };
 
 struct SplitReply {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitReply{
             "value_and_verdict_split", {"\r\n+CSQ: 1", "7,99\r\n\r\nO", "K\r\n"}, "", kSuccess},
         SplitReply{"verdict_line_split_before_its_lf", {"\r\nOK\r", "\n"}, "", kSuccess},
-        SplitReply{"one_byte_pieces", test::Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "",
+        SplitReply{"one_byte_pieces", Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "",
                    kSuccess},
         SplitReply{"error_split_inside_the_word", {"\r\nER", "ROR\r\n"}, "", E_FAIL},
         SplitReply{"expected_text_split", {"\r\nCONN", "ECT 1\r\n"}, "CONNECT", kSuccess},
@@ -145,7 +145,7 @@ class EchoedPassword : public InMemoryExchange,
 TEST_P(EchoedPassword, IsMaskedInTheReceivedText) {
     const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"s3cr3t\"";
     const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"******\"";
-    port->Answer(command + "\r", test::Pieces(command + "\r\r\nOK\r\n", GetParam()));
+    port->Answer(command + "\r", Pieces(command + "\r\r\nOK\r\n", GetParam()));
     EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
     EXPECT_EQ(port->Written(), command + "\r");
     EXPECT_EQ(log.Text(), echo + "\r" + echo + "\r\r\nOK\r\n");
@@ -165,4 +165,4 @@ TEST_F(InMemoryExchange, AnUnfinishedLineFromBeforeTheCommandIsDiscarded) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test

@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-namespace varnok {
+namespace varnok::test {
 namespace {
 
 using Events = std::vector<std::string>;
@@ -37,13 +37,13 @@ protected:
         return RunScript(TestScript{script.data()}, context);
     }
 
-    std::shared_ptr<test::ScriptedTransport> port = std::make_shared<test::ScriptedTransport>();
+    std::shared_ptr<ScriptedTransport> port = std::make_shared<ScriptedTransport>();
     ConnectionState state;
-    test::RecordingLog log;
-    test::ScriptedConnection connection{state, log};
+    RecordingLog log;
+    ScriptedConnection connection{state, log};
     ModuleSettings settings;
-    test::FakePrompts prompts;
-    test::RecordingControls controls;
+    FakePrompts prompts;
+    RecordingControls controls;
     RunContext context{state,   log,      settings,
                        prompts, controls, [] { return std::optional<std::tm>(); }};
     std::vector<TestStep> script;
@@ -77,21 +77,21 @@ TEST_F(InMemoryRun, ATimeOutEndsTheRunBeforeTheNextStep) {
 // The module restarts: the reopen closes the old port, writes one dot per reopen that finds the
 // device not back yet, and the run goes on on the port that came back.
 TEST(InMemoryReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen) {
-    auto before = std::make_shared<test::ScriptedTransport>();
-    auto after = std::make_shared<test::ScriptedTransport>();
-    auto reopener = std::make_shared<test::ScriptedReopener>(
-        std::vector<std::shared_ptr<test::ScriptedTransport>>{nullptr, nullptr, after});
+    auto before = std::make_shared<ScriptedTransport>();
+    auto after = std::make_shared<ScriptedTransport>();
+    auto reopener = std::make_shared<ScriptedReopener>(
+        std::vector<std::shared_ptr<ScriptedTransport>>{nullptr, nullptr, after});
     before->Answer("AT+CFUN=1,1\r", {"\r\nOK\r\n"});
     after->Answer("AT+CSQ\r", {"\r\n+CSQ: 17,99\r\n", "\r\nOK\r\n"});
 
     ConnectionState state;
-    test::RecordingLog log;
-    test::ScriptedConnection connection{state, log};
+    RecordingLog log;
+    ScriptedConnection connection{state, log};
     ASSERT_TRUE(connection.Connect(before, reopener));
     state.BeginRun();
     ModuleSettings settings;
-    test::FakePrompts prompts;
-    test::RecordingControls controls;
+    FakePrompts prompts;
+    RecordingControls controls;
     RunContext context{state, log, settings, prompts, controls, {}};
     const std::vector<TestStep> rows{
         {"AT+CFUN=1,1", 5000, ""}, {"*R", 10, ""}, {"AT+CSQ", 5000, ""}, {"", 0, ""}};
@@ -123,4 +123,4 @@ TEST_F(InMemoryRun, ThePasswordGoesOnTheLineAndOnlyStarsIntoTheLog) {
 }
 
 }  // namespace
-}  // namespace varnok
+}  // namespace varnok::test
