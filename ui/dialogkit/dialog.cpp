@@ -131,6 +131,14 @@ void CDialog::MapDropDown(int id, std::function<void()> handler) {
     dropDownHandlers_[id] = std::move(handler);
 }
 
+void CDialog::OnContextMenu(int id) {
+    if (auto it = contextMenuHandlers_.find(id); it != contextMenuHandlers_.end()) it->second();
+}
+
+void CDialog::MapContextMenu(int id, std::function<void()> handler) {
+    contextMenuHandlers_[id] = std::move(handler);
+}
+
 bool DispatchKeyDown(CDialog& dialog, const Message& message) {
     // A window that owns a running modal window is disabled: its keys go nowhere.
     if (!dialog.IsInputEnabled()) return true;

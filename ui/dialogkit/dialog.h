@@ -41,6 +41,10 @@ public:
     // A drop-down list `id` is about to open its list (CBN_DROPDOWN): the handler mapped to it
     // runs first, so that it can refill the list the operator is about to see.
     void OnDropDown(int id);
+    // The operator asks for control `id`'s context menu (WM_CONTEXTMENU): the handler mapped to
+    // it runs. Controls without a handler show the backend's own menu.
+    void OnContextMenu(int id);
+    bool HasContextMenu(int id) const { return contextMenuHandlers_.count(id) != 0; }
 
     // The window exists (from DoDataExchange to OnDestroy).
     bool HasWindow() const;
@@ -81,6 +85,9 @@ protected:
     void MapClick(int id, std::function<void()> handler);
     // `handler` runs when drop-down list `id` is about to open.
     void MapDropDown(int id, std::function<void()> handler);
+    // `handler` runs in place of the backend's menu when control `id`'s context menu is asked
+    // for, and shows its own (menu.h). Mapped before DoModal, when the controls are made.
+    void MapContextMenu(int id, std::function<void()> handler);
 
 private:
     friend bool DispatchKeyDown(CDialog& dialog, const Message& message);
@@ -91,6 +98,7 @@ private:
     std::unique_ptr<detail::DialogPeer> peer_;
     std::map<int, std::function<void()>> clickHandlers_;
     std::map<int, std::function<void()>> dropDownHandlers_;
+    std::map<int, std::function<void()>> contextMenuHandlers_;
     int openChildren_ = 0;
     bool ended_ = false;
     int result_ = -1;

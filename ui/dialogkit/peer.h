@@ -54,6 +54,14 @@ public:
     virtual std::string LineText(int line) const = 0;
     virtual void AppendText(std::string_view text) = 0;  // caret moved and scrolled once
     virtual void RemoveText(int start, int end) = 0;     // caret and view left alone
+    // Multi-line edit boxes: the clipboard, the selection, and the vertical scroll position in
+    // lines (WM_COPY, EM_GETSEL, EM_GETFIRSTVISIBLELINE, EM_LINESCROLL).
+    virtual void Copy() = 0;
+    virtual void GetSel(int& start, int& end) const = 0;  // `end` is where the caret is
+    virtual void SetSelNoScroll(int start, int end) = 0;  // the view stays where it is
+    virtual int FirstVisibleLine() const = 0;
+    virtual void ScrollToFirstVisibleLine(int line) = 0;
+    virtual bool ScrolledToEnd() const = 0;  // the last line is in view (or nothing scrolls)
 };
 
 class DialogPeer {

@@ -33,6 +33,8 @@ void SimulatePaste(CDialog& dialog, int controlId, std::string_view text);
 void SimulateClick(CDialog& dialog, int controlId);
 // Opens drop-down list `controlId` as a click on its arrow would, and closes it again.
 void SimulateDropDown(CDialog& dialog, int controlId);
+// Asks for control `controlId`'s context menu as a right click on it would.
+void SimulateContextMenu(CDialog& dialog, int controlId);
 // The close box of the window.
 void SimulateCloseBox(CDialog& dialog);
 

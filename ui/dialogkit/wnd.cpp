@@ -92,6 +92,27 @@ void CEdit::AppendText(std::string_view text) {
 void CEdit::RemoveText(int start, int end) {
     if (auto* peer = Peer()) peer->RemoveText(start, end);
 }
+void CEdit::Copy() {
+    if (auto* peer = Peer()) peer->Copy();
+}
+void CEdit::GetSel(int& start, int& end) const {
+    start = end = 0;
+    if (auto* peer = Peer()) peer->GetSel(start, end);
+}
+void CEdit::SetSelNoScroll(int start, int end) {
+    if (auto* peer = Peer()) peer->SetSelNoScroll(start, end);
+}
+int CEdit::GetFirstVisibleLine() const {
+    auto* peer = Peer();
+    return peer ? peer->FirstVisibleLine() : 0;
+}
+void CEdit::SetFirstVisibleLine(int line) {
+    if (auto* peer = Peer()) peer->ScrollToFirstVisibleLine(line);
+}
+bool CEdit::IsScrolledToEnd() const {
+    auto* peer = Peer();
+    return peer ? peer->ScrolledToEnd() : true;
+}
 
 int CComboBox::AddString(std::string_view text) {
     auto* peer = Peer();

@@ -74,6 +74,17 @@ public:
     // Removes characters start to end (end -1: to the end of the text) without moving the caret
     // or scrolling to them; the caret keeps its place in the text that remains.
     void RemoveText(int start, int end);
+    // Copies the selection to the clipboard.
+    void Copy();
+    // The selection; `end` is where the caret is (before `start` when selected backwards).
+    void GetSel(int& start, int& end) const;
+    // SetSel without scrolling: the view stays where it is.
+    void SetSelNoScroll(int start, int end);
+    // The first line in view, and scrolling so that `line` is (as far as the text allows).
+    int GetFirstVisibleLine() const;
+    void SetFirstVisibleLine(int line);
+    // True when the view shows the last line (also when the text needs no scrolling).
+    bool IsScrolledToEnd() const;
 };
 
 class CComboBox : public CWnd {

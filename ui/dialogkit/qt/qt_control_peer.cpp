@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include "ui/dialogkit/qt/qt_widgets.h"
@@ -165,6 +166,60 @@ void QtControlPeer::RemoveText(int start, int end) {
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
+}
+
+void QtControlPeer::Copy() {
+    if (auto* edit = textEdit()) edit->copy();
+    else if (auto* line = lineEdit()) line->copy();
+}
+
+void QtControlPeer::GetSel(int& start, int& end) const {
+    start = end = 0;
+    if (auto* edit = textEdit()) {
+        QTextCursor cursor = edit->textCursor();
+        start = cursor.anchor();
+        end = cursor.position();
+    } else if (auto* line = lineEdit()) {
+        start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        end = line->hasSelectedText() ? line->selectionEnd() : line->cursorPosition();
+    }
+}
+
+void QtControlPeer::SetSelNoScroll(int start, int end) {
+    auto* edit = textEdit();
+    if (edit == nullptr) return SetSel(start, end);
+    int length = TextLength();
+    auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(clamp(start));
+    cursor.setPosition(clamp(end), QTextCursor::KeepAnchor);
+    // setTextCursor scrolls the caret into view: the scroll bars are put back.
+    const int down = edit->verticalScrollBar()->value();
+    const int across = edit->horizontalScrollBar()->value();
+    edit->setTextCursor(cursor);
+    edit->verticalScrollBar()->setValue(down);
+    edit->horizontalScrollBar()->setValue(across);
+}
+
+// Without line wrapping (the log view), a QPlainTextEdit's vertical scroll bar counts lines: its
+// value is the first line in view.
+int QtControlPeer::FirstVisibleLine() const {
+    auto* edit = textEdit();
+    return edit ? edit->verticalScrollBar()->value() : 0;
+}
+
+void QtControlPeer::ScrollToFirstVisibleLine(int line) {
+    if (auto* edit = textEdit()) edit->verticalScrollBar()->setValue(line);
+}
+
+// The end is in view when the last line is, at least in part: the scroll bar's maximum leaves
+// room for a last line that is only partly shown, which the caret's scrolling does not.
+bool QtControlPeer::ScrolledToEnd() const {
+    auto* edit = textEdit();
+    if (edit == nullptr) return true;
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    return edit->cursorRect(end).top() < edit->viewport()->height();
 }
 
 }  // namespace dialogkit::qt

@@ -48,6 +48,12 @@ public:
     std::string LineText(int line) const override;
     void AppendText(std::string_view text) override;
     void RemoveText(int start, int end) override;
+    void Copy() override;
+    void GetSel(int& start, int& end) const override;
+    void SetSelNoScroll(int start, int end) override;
+    int FirstVisibleLine() const override;
+    void ScrollToFirstVisibleLine(int line) override;
+    bool ScrolledToEnd() const override;
 
     QWidget* Widget() const { return widget_; }
 

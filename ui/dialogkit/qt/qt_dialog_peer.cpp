@@ -261,6 +261,14 @@ private:
             }
         }
         widget->setProperty(kControlIdProperty, control.id);
+        if (dialog_.HasContextMenu(control.id)) {
+            // The window's own menu (WM_CONTEXTMENU) in place of the widget's standard one.
+            widget->setContextMenuPolicy(Qt::CustomContextMenu);
+            CDialog* dialog = &dialog_;
+            const int id = control.id;
+            QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
+                             [dialog, id] { dialog->OnContextMenu(id); });
+        }
         if (style & res::WS_TABSTOP) {
             widget->setFocusPolicy(Qt::StrongFocus);
         } else if (control.kind == res::ControlKind::Static ||

@@ -1,9 +1,11 @@
 // Input simulation and hooks for tests: events go through QApplication::notify like real input.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -99,6 +101,15 @@ void SimulateDropDown(CDialog& dialog, int controlId) {
     if (!combo) return;
     combo->showPopup();
     if (combo) combo->hidePopup();
+}
+
+void SimulateContextMenu(CDialog& dialog, int controlId) {
+    QWidget* widget = Target(dialog, controlId);
+    if (widget == nullptr) return;
+    // A scroll area gets its mouse events through its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), widget->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(widget, &event);
 }
 
 void SimulateCloseBox(CDialog& dialog) {

@@ -238,4 +238,44 @@ void Win32ControlPeer::RemoveText(int start, int end) {
     ::SendMessageW(window_, EM_SETSEL, kept(caretStart), static_cast<LPARAM>(kept(caretEnd)));
 }
 
+int Win32ControlPeer::LayerPosition(int native) const {
+    if (!IsMultiLineEdit()) return native;
+    // Each line before the position's own ends in CR LF, one character more than the layer's.
+    LRESULT line = ::SendMessageW(window_, EM_LINEFROMCHAR, static_cast<WPARAM>(native), 0);
+    return native - static_cast<int>(line);
+}
+
+void Win32ControlPeer::Copy() { ::SendMessageW(window_, WM_COPY, 0, 0); }
+
+void Win32ControlPeer::GetSel(int& start, int& end) const {
+    DWORD nativeStart = 0, nativeEnd = 0;
+    ::SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&nativeStart), reinterpret_cast<LPARAM>(&nativeEnd));
+    // The control keeps the selection in order and its caret at the end of it.
+    start = LayerPosition(static_cast<int>(nativeStart));
+    end = LayerPosition(static_cast<int>(nativeEnd));
+}
+
+// EM_SETSEL alone does not scroll: only EM_SCROLLCARET brings the caret into view.
+void Win32ControlPeer::SetSelNoScroll(int start, int end) {
+    int length = TextLength();
+    auto clamp = [length](int p) { return p < 0 || p > length ? length : p; };
+    ::SendMessageW(window_, EM_SETSEL, static_cast<WPARAM>(NativePosition(clamp(start))), NativePosition(clamp(end)));
+}
+
+int Win32ControlPeer::FirstVisibleLine() const {
+    return static_cast<int>(::SendMessageW(window_, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+void Win32ControlPeer::ScrollToFirstVisibleLine(int line) {
+    ::SendMessageW(window_, EM_LINESCROLL, 0, line - FirstVisibleLine());
+}
+
+bool Win32ControlPeer::ScrolledToEnd() const {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS | SIF_PAGE | SIF_RANGE;
+    if (!::GetScrollInfo(window_, SB_VERT, &info) || info.nPage == 0) return true;  // nothing to scroll
+    return info.nPos + static_cast<int>(info.nPage) > info.nMax;
+}
+
 }  // namespace dialogkit::win32

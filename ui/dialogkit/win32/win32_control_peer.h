@@ -43,6 +43,12 @@ public:
     std::string LineText(int line) const override;
     void AppendText(std::string_view text) override;
     void RemoveText(int start, int end) override;
+    void Copy() override;
+    void GetSel(int& start, int& end) const override;
+    void SetSelNoScroll(int start, int end) override;
+    int FirstVisibleLine() const override;
+    void ScrollToFirstVisibleLine(int line) override;
+    bool ScrolledToEnd() const override;
 
     HWND Window() const { return window_; }
 
@@ -52,6 +58,8 @@ private:
     std::wstring ControlForm(std::string_view text) const;
     // A position of the layer (line break one character) as the control's, and the length.
     int NativePosition(int position) const;
+    // A position of the control as the layer's (CR LF counted as one).
+    int LayerPosition(int native) const;
 
     const varnok::resources::ControlTemplate& template_;
     HWND window_;

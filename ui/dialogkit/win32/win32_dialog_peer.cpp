@@ -21,6 +21,18 @@ namespace res = varnok::resources;
 
 namespace {
 
+// An edit control answers WM_CONTEXTMENU with its own menu and does not pass it on: a control
+// whose window has a menu of its own is subclassed, and the message goes to the window instead.
+LRESULT CALLBACK ContextMenuSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                     DWORD_PTR data) {
+    if (message == WM_CONTEXTMENU) {
+        reinterpret_cast<CDialog*>(data)->OnContextMenu(::GetDlgCtrlID(window));
+        return 0;
+    }
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, ContextMenuSubclass, 0);
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
 class Win32DialogPeer : public detail::DialogPeer {
 public:
     Win32DialogPeer(CDialog& dialog, const res::DialogTemplate& t, CDialog* owner)
@@ -39,6 +51,9 @@ public:
             // No edit box has a length limit of its own; the OK handlers enforce the limits.
             if (control.kind == res::ControlKind::Edit) {
                 ::SendMessageW(controlWindow, EM_SETLIMITTEXT, 0, 0);
+            }
+            if (dialog_.HasContextMenu(control.id)) {
+                ::SetWindowSubclass(controlWindow, ContextMenuSubclass, 0, reinterpret_cast<DWORD_PTR>(&dialog_));
             }
             controls_[control.id] = std::make_unique<Win32ControlPeer>(control, controlWindow);
         }

@@ -106,6 +106,14 @@ void SimulateDropDown(CDialog& dialog, int controlId) {
     win32::ProcessQueuedMessages();
 }
 
+void SimulateContextMenu(CDialog& dialog, int controlId) {
+    HWND control = Target(dialog, controlId);
+    if (control == nullptr) return;
+    // As the keyboard asks for it (Shift+F10): the position -1, -1.
+    ::SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), MAKELPARAM(-1, -1));
+    win32::ProcessQueuedMessages();
+}
+
 void SimulateCloseBox(CDialog& dialog) {
     HWND window = win32::WindowOf(dialog);
     // The close box of a disabled window cannot be pressed.
