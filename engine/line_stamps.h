@@ -20,6 +20,11 @@ class LineStamper {
 public:
     // Appends `text` to `out`, stamped with the time `when`.
     void Stamp(std::string_view text, std::chrono::system_clock::time_point when, std::string& out);
+    // Follows `text` shown without stamps: the line start moves as Stamp would move it, so that
+    // stamps switched on later begin at the next line.
+    void Skip(std::string_view text) {
+        if (!text.empty()) atLineStart_ = text.back() == '\r' || text.back() == '\n';
+    }
     // The next character begins a line (the log was emptied).
     void Reset() { atLineStart_ = true; }
 

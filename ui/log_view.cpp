@@ -62,7 +62,7 @@ std::size_t CharactersAtLeast(std::string_view text) {
 
 LogView::LogView(dialogkit::CEdit& edit, dialogkit::UiCallGate& gate) : edit_(edit), gate_(gate) {}
 
-void LogView::QueueText(std::string_view text) {
+void LogView::QueueText(std::string_view text, Clock::time_point now) {
     Queue& q = queue_;
     // Chunks are decoded apart: a text that ended inside a character ends its chunk, so that it
     // decodes exactly as it would on its own.
@@ -70,6 +70,7 @@ void LogView::QueueText(std::string_view text) {
         q.chunks.emplace_back();
     }
     Chunk& back = q.chunks.back();
+    if (q.stampTimes) back.marks.push_back(Mark{back.text.size(), now});
     back.text.append(text);
     const std::size_t characters = CharactersAtLeast(text);
     back.characters += characters;
@@ -85,8 +86,10 @@ void LogView::QueueText(std::string_view text) {
 
 void LogView::ClearQueue() {
     const bool scheduled = queue_.flushScheduled;
+    const bool stampTimes = queue_.stampTimes;
     queue_ = Queue{};
     queue_.flushScheduled = scheduled;
+    queue_.stampTimes = stampTimes;
 }
 
 // Texts older than what still fills the kept size would only pass through the view: they are
@@ -114,13 +117,24 @@ void LogView::DropUnshowable() {
     q.clearFirst = true;
 }
 
-bool LogView::TakeSlice(std::string& slice) {
+bool LogView::TakeSlice(std::string& slice, std::vector<Mark>& marks) {
     Queue& q = queue_;
     DropUnshowable();
+    marks.clear();
     // One chunk at a time: chunks are decoded apart (see QueueText).
     if (!q.chunks.empty()) {
         Chunk& front = q.chunks.front();
         const std::size_t left = front.text.size() - q.frontTaken;
+        const std::size_t end = left <= kSliceBytes
+                                    ? front.text.size()
+                                    : CutBefore(front.text, q.frontTaken, q.frontTaken + kSliceBytes);
+        // The marks of the slice, the one of the text it begins in first.
+        for (std::size_t i = 0; i < front.marks.size() && front.marks[i].offset < end; ++i) {
+            const Mark& mark = front.marks[i];
+            const bool nextBeforeStart = i + 1 < front.marks.size() && front.marks[i + 1].offset <= q.frontTaken;
+            if (nextBeforeStart) continue;
+            marks.push_back(Mark{mark.offset > q.frontTaken ? mark.offset - q.frontTaken : 0, mark.time});
+        }
         if (left <= kSliceBytes) {
             if (q.frontTaken == 0) slice.swap(front.text);
             else slice.assign(front.text, q.frontTaken, left);
@@ -130,10 +144,9 @@ bool LogView::TakeSlice(std::string& slice) {
             q.bytes -= left;
         } else {
             // One text longer than a slice: its next part.
-            std::size_t cut = CutBefore(front.text, q.frontTaken, q.frontTaken + kSliceBytes);
-            slice.assign(front.text, q.frontTaken, cut - q.frontTaken);
-            q.bytes -= cut - q.frontTaken;
-            q.frontTaken = cut;
+            slice.assign(front.text, q.frontTaken, end - q.frontTaken);
+            q.bytes -= end - q.frontTaken;
+            q.frontTaken = end;
         }
     }
     if (q.chunks.empty()) q.backEndsInsideCharacter = false;
@@ -148,9 +161,10 @@ void LogView::AppendLines(const std::vector<std::string>& systemTexts) {
         return;
     }
     bool schedule;
+    const Clock::time_point now = Clock::now();
     {
         std::lock_guard lock(mutex_);
-        for (const std::string& text : systemTexts) QueueText(text);
+        for (const std::string& text : systemTexts) QueueText(text, now);
         schedule = !queue_.flushScheduled;
         queue_.flushScheduled = true;
     }
@@ -164,11 +178,12 @@ void LogView::ScheduleFlush() {
 }
 
 void LogView::Append(std::string_view systemText) {
+    const Clock::time_point now = Clock::now();
     if (!dialogkit::IsUiThread()) {
         bool schedule;
         {
             std::lock_guard lock(mutex_);
-            QueueText(systemText);
+            QueueText(systemText, now);
             schedule = !queue_.flushScheduled;
             queue_.flushScheduled = true;
         }
@@ -184,7 +199,7 @@ void LogView::Append(std::string_view systemText) {
         std::lock_guard lock(mutex_);
         if (queue_.bytes > kSliceBytes) {
             // A flood is on its way in slices: this text goes behind it (its flush is scheduled).
-            QueueText(systemText);
+            QueueText(systemText, now);
             return;
         }
         // Texts of other threads that were handed over earlier go first.
@@ -196,9 +211,19 @@ void LogView::Append(std::string_view systemText) {
     if (clear) ClearView();
     shown_.clear();
     for (std::size_t i = 0; i < earlier.size(); ++i) {
-        text_.Convert(std::string_view(earlier[i].text).substr(i == 0 ? earlierTaken : 0), shown_);
+        std::vector<Mark>& marks = earlier[i].marks;
+        const std::size_t taken = i == 0 ? earlierTaken : 0;
+        if (taken > 0) {
+            // The part already shown: its marks go, but the one its rest begins in.
+            std::size_t firstKept = 0;
+            while (firstKept + 1 < marks.size() && marks[firstKept + 1].offset <= taken) ++firstKept;
+            marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(std::min(firstKept, marks.size())));
+            for (Mark& mark : marks) mark.offset = mark.offset > taken ? mark.offset - taken : 0;
+        }
+        Decode(std::string_view(earlier[i].text).substr(taken), marks, now);
     }
-    text_.Convert(systemText, shown_);
+    marks_.assign(1, Mark{0, now});
+    Decode(systemText, marks_, now);
     ShowDecoded();
 }
 
@@ -230,19 +255,46 @@ void LogView::Clear() {
 }
 
 void LogView::FlushSlice() {
+    const bool more = ShowSlice(true);
+    // The rest waits behind whatever else the event loop has to do.
+    if (more) gate_.Post([this] { FlushSlice(); });
+}
+
+bool LogView::ShowSlice(bool scheduled) {
     slice_.clear();
     bool clear, more;
     {
         std::lock_guard lock(mutex_);
-        clear = TakeSlice(slice_);
+        clear = TakeSlice(slice_, marks_);
         more = !queue_.chunks.empty();
-        queue_.flushScheduled = more;
+        // Under the same lock as the take: a text queued after it schedules its own flush.
+        if (scheduled) queue_.flushScheduled = more;
     }
-    if (detached_) return;
+    if (detached_) return false;
     if (clear) ClearView();
-    Show(slice_);
-    // The rest waits behind whatever else the event loop has to do.
-    if (more) gate_.Post([this] { FlushSlice(); });
+    shown_.clear();
+    Decode(slice_, marks_, Clock::now());
+    ShowDecoded();
+    return more;
+}
+
+void LogView::FlushAll() {
+    // What is queued now takes at most this many slices; text that keeps coming meanwhile is
+    // left to the scheduled flushes, so that a flood cannot hold the UI thread here. A flush
+    // already posted finds the queue emptier (or empty) and carries on from there.
+    std::size_t slices;
+    {
+        std::lock_guard lock(mutex_);
+        slices = 2 * (queue_.chunks.size() + queue_.bytes / kSliceBytes) + 1;  // cuts at line ends
+    }
+    while (slices-- > 0 && !detached_ && ShowSlice(false)) {
+    }
+}
+
+void LogView::SetTimestamps(bool on) {
+    timestamps_ = on;
+    std::lock_guard lock(mutex_);
+    queue_.stampTimes = on;
 }
 
 void LogView::Detach() {
@@ -252,44 +304,79 @@ void LogView::Detach() {
     queue_.flushScheduled = true;  // nothing schedules a flush any more
 }
 
-void LogView::Show(std::string_view systemText) {
-    shown_.clear();
-    text_.Convert(systemText, shown_);
-    ShowDecoded();
+void LogView::Decode(std::string_view systemText, const std::vector<Mark>& marks, Clock::time_point fallback) {
+    if (!timestamps_) {
+        // Without stamps the text is shown exactly as decoded; the stamper only follows the line
+        // starts, so that stamps switched on begin at the next line.
+        const std::size_t before = shown_.size();
+        text_.Convert(systemText, shown_);
+        stamper_.Skip(std::string_view(shown_).substr(before));
+        return;
+    }
+    std::size_t at = 0, next = 0;
+    Clock::time_point time = fallback;
+    while (at < systemText.size()) {
+        while (next < marks.size() && marks[next].offset <= at) time = marks[next++].time;
+        const std::size_t end = next < marks.size() ? std::min(marks[next].offset, systemText.size()) : systemText.size();
+        part_.clear();
+        text_.Convert(systemText.substr(at, end - at), part_);
+        stamper_.Stamp(part_, time, shown_);
+        at = end;
+    }
 }
 
-// The text goes to the end, the caret after it, scrolled into view (one move, one scroll). Lines
-// that would take the view past its size are dropped at the top first.
+// The text goes to the end, the caret after it, scrolled into view (one move, one scroll), when
+// the view follows the end; else the view and the selection stay where they are. Lines that
+// would take the view past its size are dropped at the top first.
 void LogView::ShowDecoded() {
     if (shown_.empty()) return;
-    const int length = edit_.GetWindowTextLength();
-    std::size_t adding = CountCharacters(shown_);
-    if (static_cast<std::size_t>(length) + adding > static_cast<std::size_t>(kMaxCharacters)) {
-        if (adding >= static_cast<std::size_t>(kKeptCharacters)) {
-            // The new text alone fills what the view keeps: its last lines replace the view.
-            shown_.erase(0, StartOfLastLines(shown_, static_cast<std::size_t>(kKeptCharacters)));
-            edit_.SetWindowText("");
-        } else {
-            const int cutAtLeast = length + static_cast<int>(adding) - kKeptCharacters;
-            // The first line that starts at or after the cut; lines are found by halving.
-            int low = 0, high = edit_.GetLineCount() - 1;
-            while (low < high) {
-                int middle = (low + high) / 2;
-                if (edit_.LineIndex(middle) < cutAtLeast) low = middle + 1;
-                else high = middle;
-            }
-            int cut = edit_.LineIndex(low);
-            // One line longer than the whole budget: it has to be cut inside.
-            if (cut < cutAtLeast) cut = cutAtLeast;
-            edit_.RemoveText(0, cut);
-        }
+    if (autoScroll_ && edit_.IsScrolledToEnd()) {
+        MakeRoom(CountCharacters(shown_));
+        edit_.AppendText(shown_);
+        return;
     }
+    int selectionStart = 0, selectionEnd = 0;
+    edit_.GetSel(selectionStart, selectionEnd);
+    const int firstLine = edit_.GetFirstVisibleLine();
+    const int lengthBefore = edit_.GetWindowTextLength();
+    const int linesGone = MakeRoom(CountCharacters(shown_));
+    const int charactersGone = lengthBefore - edit_.GetWindowTextLength();
     edit_.AppendText(shown_);
+    // The operator's place, in the text that remains.
+    auto kept = [charactersGone](int position) { return position > charactersGone ? position - charactersGone : 0; };
+    edit_.SetSelNoScroll(kept(selectionStart), kept(selectionEnd));
+    edit_.SetFirstVisibleLine(firstLine > linesGone ? firstLine - linesGone : 0);
+}
+
+int LogView::MakeRoom(std::size_t adding) {
+    const int length = edit_.GetWindowTextLength();
+    if (static_cast<std::size_t>(length) + adding <= static_cast<std::size_t>(kMaxCharacters)) return 0;
+    if (adding >= static_cast<std::size_t>(kKeptCharacters)) {
+        // The new text alone fills what the view keeps: its last lines replace the view.
+        shown_.erase(0, StartOfLastLines(shown_, static_cast<std::size_t>(kKeptCharacters)));
+        const int lines = edit_.GetLineCount();
+        edit_.SetWindowText("");
+        return lines;
+    }
+    const int cutAtLeast = length + static_cast<int>(adding) - kKeptCharacters;
+    // The first line that starts at or after the cut; lines are found by halving.
+    int low = 0, high = edit_.GetLineCount() - 1;
+    while (low < high) {
+        int middle = (low + high) / 2;
+        if (edit_.LineIndex(middle) < cutAtLeast) low = middle + 1;
+        else high = middle;
+    }
+    int cut = edit_.LineIndex(low);
+    // One line longer than the whole budget: it has to be cut inside.
+    if (cut < cutAtLeast) cut = cutAtLeast;
+    edit_.RemoveText(0, cut);
+    return low;
 }
 
 void LogView::ClearView() {
     edit_.SetWindowText("");
     text_.Reset();
+    stamper_.Reset();
 }
 
 }  // namespace varnok::ui

@@ -14,8 +14,17 @@
 // dropped so anyway is never decoded: queued text older than what can still fill the kept size
 // is dropped with a clear in front of the rest, and a single append longer than the kept size
 // replaces the view with its own last lines.
+//
+// Two choices of the operator shape the view (the log's context menu, log_menu.h). Time stamps:
+// while on, every line that begins starts with "[HH:MM:SS.mmm] " (engine/line_stamps.h), the time
+// its text was handed over, taken on the caller's thread; while off, the view shows the text
+// exactly as without them. Auto-scroll: while on, a flush scrolls to the end only when the view
+// shows the end already; scrolled up (or with auto-scroll off), the view and the selection stay
+// where the operator left them while text still arrives, and scrolling back to the end resumes
+// following.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -23,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/line_stamps.h"
 #include "ui/dialogkit/edit_capacity.h"
 #include "ui/dialogkit/ui_calls.h"
 #include "ui/dialogkit/wnd.h"
@@ -57,12 +67,29 @@ public:
     void Clear();
     // UI thread: the view is going; later appends have no effect.
     void Detach();
+    // UI thread: shows at once everything handed over so far (before the log is saved).
+    void FlushAll();
+
+    // UI thread: stamps on the lines that begin from now on, or none.
+    void SetTimestamps(bool on);
+    bool Timestamps() const { return timestamps_; }
+    // UI thread: follow the end while the view shows it (on), or never move the view (off).
+    void SetAutoScroll(bool on) { autoScroll_ = on; }
+    bool AutoScroll() const { return autoScroll_; }
 
 private:
+    using Clock = std::chrono::system_clock;
+    // Where, in a chunk or a slice, the text of one call begins, and when it was handed over;
+    // kept while time stamps are on.
+    struct Mark {
+        std::size_t offset = 0;
+        Clock::time_point time;
+    };
     // Texts handed over by other threads, in call order, joined up to about kSliceBytes.
     struct Chunk {
         std::string text;
         std::size_t characters = 0;  // characters the text shows at the least
+        std::vector<Mark> marks;     // in offset order
     };
     // What is queued and not yet taken by a flush; guarded by mutex_.
     struct Queue {
@@ -73,18 +100,27 @@ private:
         bool clearFirst = false;         // the view is emptied before the queued text is shown
         bool backEndsInsideCharacter = false;  // the last text ended in a lone lead byte
         bool flushScheduled = false;     // a flush is on its way to the UI thread
+        bool stampTimes = false;         // the texts' times are kept (time stamps are on)
     };
 
-    void QueueText(std::string_view text);  // mutex_ held
-    void ClearQueue();                      // mutex_ held
-    // Puts the next slice (at most kSliceBytes, one chunk or a part of one) into `slice`;
-    // returns whether the view is to be cleared first.
-    bool TakeSlice(std::string& slice);  // mutex_ held
-    void DropUnshowable();               // mutex_ held
+    void QueueText(std::string_view text, Clock::time_point now);  // mutex_ held
+    void ClearQueue();                                             // mutex_ held
+    // Puts the next slice (at most kSliceBytes, one chunk or a part of one) into `slice` and its
+    // marks, offsets counted from the slice's start, into `marks`; returns whether the view is to
+    // be cleared first.
+    bool TakeSlice(std::string& slice, std::vector<Mark>& marks);  // mutex_ held
+    void DropUnshowable();                                         // mutex_ held
     void ScheduleFlush();
     void FlushSlice();
-    void Show(std::string_view systemText);
+    // Shows the next slice, if any; returns whether more is queued. `scheduled`: called as the
+    // scheduled flush, which then is scheduled again exactly when more is queued.
+    bool ShowSlice(bool scheduled);
+    // Decodes `systemText` onto shown_, stamped when time stamps are on: each part from one mark
+    // to the next with its mark's time, a part without a mark with `fallback`.
+    void Decode(std::string_view systemText, const std::vector<Mark>& marks, Clock::time_point fallback);
     void ShowDecoded();
+    // Drops lines at the top so that `adding` more characters fit; returns how many lines went.
+    int MakeRoom(std::size_t adding);
     void ClearView();
 
     dialogkit::CEdit& edit_;
@@ -93,7 +129,12 @@ private:
     Queue queue_;               // under mutex_
     LogText text_;              // UI thread only
     std::string slice_;         // UI thread only: system text of the current flush
+    std::vector<Mark> marks_;   // UI thread only: its marks
     std::string shown_;         // UI thread only: its decoded form
+    std::string part_;          // UI thread only: one stamped part, decoded
+    LineStamper stamper_;       // UI thread only
+    bool timestamps_ = false;   // UI thread only (the queue has its own copy)
+    bool autoScroll_ = true;    // UI thread only
     bool detached_ = false;     // UI thread only
 };
 

@@ -32,6 +32,7 @@ CVarnok_testDlg::CVarnok_testDlg(std::string path)
     : CDialog(resources::IDD_VARNOK_TEST_DIALOG, nullptr),
       settingsPath(std::move(path)),
       log_(logView, gate_),
+      logMenu_(*this, logView, log_),
       prompts_(this, gate_),
       link_(state, *this, *this) {
     // Without version information the numbers stay 0.
@@ -50,6 +51,7 @@ CVarnok_testDlg::CVarnok_testDlg(std::string path)
     MapClick(IDC_CLEAR_BUTTON, [this] { OnClearClicked(); });
     MapClick(IDC_DTR_CHECK, [this] { OnDtrClicked(); });
     MapDropDown(IDC_PORT_LIST, [this] { RefreshPortList(); });
+    MapContextMenu(IDC_LOG_VIEW, [this] { logMenu_.Show(); });
 }
 
 CVarnok_testDlg::~CVarnok_testDlg() {
@@ -93,6 +95,7 @@ bool CVarnok_testDlg::OnInitDialog() {
     EnableRunControls(false);
     commandBox.SetWindowText("AT");
     versionLine.SetWindowText(versionText);
+    logMenu_.Load(LogViewOptionsPath(settingsPath));
 
     std::int32_t selectedRow = portList.GetCurSel();
     SettingsLoadResult loaded = LoadSettings(settingsPath, settings, portTable, selectedRow);

@@ -21,6 +21,7 @@
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/ui_calls.h"
 #include "ui/dialogkit/wnd.h"
+#include "ui/log_menu.h"
 #include "ui/log_view.h"
 
 namespace varnok::ui {
@@ -71,6 +72,8 @@ public:
     bool IsRunAlive() const { return runAlive_.load(); }
     // Whether the start-up went through to its end.
     bool StartupCompleted() const { return startupCompleted_; }
+    // The log view's context menu and the choices it keeps (log_menu.h).
+    LogMenu& LogContextMenu() { return logMenu_; }
 
     // Members, as the window's state.
     std::uint16_t versionMajor = 0, versionMinor = 0, versionBuild = 0, versionRevision = 0;
@@ -112,6 +115,7 @@ private:
 
     dialogkit::UiCallGate gate_;
     LogView log_;
+    LogMenu logMenu_;
     DialogPromptService prompts_;
     SerialLink link_;
     std::thread scriptThread_;

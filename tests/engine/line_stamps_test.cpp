@@ -71,5 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"nothing", {{"", 1}}, ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST(LineStampsTest, TextShownWithoutStampsMovesTheLineStart) {
+    const system_clock::time_point when = LocalToday(1, 2, 3, 4);
+    LineStamper stamper;
+    std::string out;
+    stamper.Skip("AT\r\r\nOK");  // ends inside a line: its rest gets no stamp
+    stamper.Stamp(" more\r\nnext", when, out);
+    EXPECT_EQ(out, " more\r\n[01:02:03.004] next");
+    stamper.Skip("tail\n");  // ends a line: the next text begins one
+    out.clear();
+    stamper.Stamp("x", when, out);
+    EXPECT_EQ(out, "[01:02:03.004] x");
+    stamper.Skip("");  // nothing shown: nothing moves
+    out.clear();
+    stamper.Stamp("y", when, out);
+    EXPECT_EQ(out, "y");
+}
+
 }  // namespace
 }  // namespace varnok::test
