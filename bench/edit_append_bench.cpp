@@ -45,8 +45,13 @@ std::string Lines(int characters) {
 void Measure(dialogkit::CDialog& window, int appends) {
     dialogkit::CEdit edit;
     edit.Attach(window, varnok::resources::IDC_LOG_VIEW);
-    std::printf("%10s %12s %14s %14s %12s %10s\n", "characters", "set text ms", "append med ms",
-                "append max ms", "16 Ki ms", "trim ms");
+    std::printf("%10s %12s %14s %14s %12s %10s\n",
+                "characters",
+                "set text ms",
+                "append med ms",
+                "append max ms",
+                "16 Ki ms",
+                "trim ms");
     for (int size : {16 * 1024, 64 * 1024, 256 * 1024, 1024 * 1024, 3 * 1024 * 1024}) {
         auto start = Clock::now();
         edit.SetWindowText(Lines(size));
@@ -75,8 +80,13 @@ void Measure(dialogkit::CDialog& window, int appends) {
         edit.SetSel(0, cut);
         edit.ReplaceSel("");
         double trim = MillisecondsSince(start);
-        std::printf("%10d %12.1f %14.2f %14.2f %12.1f %10.1f\n", size, setText,
-                    times[times.size() / 2], times.back(), blockTime, trim);
+        std::printf("%10d %12.1f %14.2f %14.2f %12.1f %10.1f\n",
+                    size,
+                    setText,
+                    times[times.size() / 2],
+                    times.back(),
+                    blockTime,
+                    trim);
         std::fflush(stdout);
     }
 }

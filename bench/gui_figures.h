@@ -81,7 +81,12 @@ private:
 inline void PrintStalls(const char* who, const StallProbe::Figures& f) {
     std::printf("  %-26s event-loop delay over %6zu probes: median %7.2f ms, p99 %7.2f ms, "
                 "p99.9 %7.2f ms, longest stall %7.2f ms\n",
-                who, f.probes, f.medianMs, f.p99Ms, f.p999Ms, f.longestMs);
+                who,
+                f.probes,
+                f.medianMs,
+                f.p99Ms,
+                f.p999Ms,
+                f.longestMs);
 }
 
 // CPU time of the calling thread.
@@ -114,8 +119,6 @@ inline double LoadAverage() {
 inline int FeedLine(char* out, std::size_t size, long n) {
     return std::snprintf(out, size, "$GPTXT,%09ld,feed line for the log view*00\r\n", n);
 }
-inline long FeedLineNumber(const std::string& line) {
-    return line.size() > 7 ? std::atol(line.c_str() + 7) : -1;
-}
+inline long FeedLineNumber(const std::string& line) { return line.size() > 7 ? std::atol(line.c_str() + 7) : -1; }
 
 }  // namespace varnok::bench

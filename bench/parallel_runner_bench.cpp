@@ -37,13 +37,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kFastModule = {
-    "--restart-down-ms", "500", "--carrier-delay-ms", "20", "--attach-delay-ms", "20", "--sms-delay-ms", "50",
-    "--gnss-start-delay-ms", "50", "--gnss-fix-delay-ms", "50", "--tcp-connect-delay-ms", "0"};
+const std::vector<std::string> kFastModule = {"--restart-down-ms",
+                                              "500",
+                                              "--carrier-delay-ms",
+                                              "20",
+                                              "--attach-delay-ms",
+                                              "20",
+                                              "--sms-delay-ms",
+                                              "50",
+                                              "--gnss-start-delay-ms",
+                                              "50",
+                                              "--gnss-fix-delay-ms",
+                                              "50",
+                                              "--tcp-connect-delay-ms",
+                                              "0"};
 
-const std::vector<std::string> kAllAnswers = {
-    "--network", "kddi", "--apn", "kddi.apn", "--user", "ku", "--password", "Pw9", "--phone", "09012345678",
-    "--message", "Hi there", "--index", "1", "--t3412", "10", "--tcp-address", "192.0.2.1", "--tcp-port", "8080"};
+const std::vector<std::string> kAllAnswers = {"--network", "kddi",          "--apn",     "kddi.apn",   "--user",
+                                              "ku",        "--password",    "Pw9",       "--phone",    "09012345678",
+                                              "--message", "Hi there",      "--index",   "1",          "--t3412",
+                                              "10",        "--tcp-address", "192.0.2.1", "--tcp-port", "8080"};
 
 constexpr int kFirstCom = 120;
 
@@ -155,7 +167,8 @@ TaskTimes ReadTaskTimes(pid_t pid) {
             if (stat >> ns) times.cpuSeconds += ns / 1e9;
             std::ifstream status(task + "/status");
             for (std::string line; std::getline(status, line);)
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0) times.voluntarySwitches += std::stol(line.substr(24));
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                    times.voluntarySwitches += std::stol(line.substr(24));
         }
         ::closedir(tasks);
     }
@@ -227,7 +240,8 @@ int main(int argc, char** argv) {
     ::setenv("VARNOK_PORT_DIR", (work / "ports").c_str(), 1);
     fs::create_directories(work / "ports");
 
-    std::printf("machine: %u hardware threads, load average at start %s\n", std::thread::hardware_concurrency(),
+    std::printf("machine: %u hardware threads, load average at start %s\n",
+                std::thread::hardware_concurrency(),
                 LoadAverage().c_str());
     std::printf("all eighteen items, fast simulated modules, wall time of one varnok-run:\n");
     double single = -1;
@@ -240,8 +254,7 @@ int main(int argc, char** argv) {
         if (count == 1) single = seconds;
         if (single > 0 && count > 1)
             std::printf("  %2d at once: %7.2f s  (%.3f x one; goal <= 1.2)\n", count, seconds, seconds / single);
-        else
-            std::printf("  %2d at once: %7.2f s\n", count, seconds);
+        else std::printf("  %2d at once: %7.2f s\n", count, seconds);
         std::fflush(stdout);
     }
     std::printf("idle connected ports (each waiting for a reply that never comes), over %.0f s:\n", idleSeconds);
@@ -253,7 +266,10 @@ int main(int argc, char** argv) {
         }
         std::printf("  %2d ports: %.4f %% of one core per port (goal <= 0.05), %.2f wake-ups/s per port "
                     "(%.1f ms of CPU before, connecting and sending)\n",
-                    count, percent, wakeups, cpuBeforeMs);
+                    count,
+                    percent,
+                    wakeups,
+                    cpuBeforeMs);
         std::fflush(stdout);
     }
     std::printf("load average at end %s\n", LoadAverage().c_str());

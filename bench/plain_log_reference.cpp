@@ -74,8 +74,8 @@ PlainLineRate RunPlainLineRate(const std::string& devicePath, int seconds, ViewS
                 if (end > start && partial[end - 1] == '\r') --end;
                 QString line = QString::fromLatin1(partial.data() + start, static_cast<qsizetype>(end - start));
                 // Queued with the widget as context: dropped should the widget go first.
-                QMetaObject::invokeMethod(target, [target, line] { target->appendPlainText(line); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    target, [target, line] { target->appendPlainText(line); }, Qt::QueuedConnection);
                 ++lines;
             }
             partial.erase(0, start);
@@ -109,7 +109,7 @@ PlainFlood RunPlainFlood(int seconds, ViewSize size, StallProbe& probe) {
 
     struct Queue {
         std::mutex mutex;
-        std::string pending;     // fed text; the part before `taken` is done
+        std::string pending;  // fed text; the part before `taken` is done
         std::size_t taken = 0;
         bool clear = false;      // older text was dropped: empty the view first
         bool scheduled = false;  // a flush is queued
@@ -147,7 +147,8 @@ PlainFlood RunPlainFlood(int seconds, ViewSize size, StallProbe& probe) {
         if (length > kMaxCharacters) {
             const int cutAtLeast = length - kKeptCharacters;
             QTextBlock block = document->findBlock(cutAtLeast);
-            int cut = block.position() < cutAtLeast && block.next().isValid() ? block.next().position() : block.position();
+            int cut =
+                block.position() < cutAtLeast && block.next().isValid() ? block.next().position() : block.position();
             QTextCursor top(document);
             top.setPosition(cut, QTextCursor::KeepAnchor);
             top.removeSelectedText();
@@ -191,8 +192,8 @@ PlainFlood RunPlainFlood(int seconds, ViewSize size, StallProbe& probe) {
     char lastLine[64];
     FeedLine(lastLine, sizeof lastLine, result.fed - 1);
     const QString last = QString::fromLatin1(lastLine).trimmed();
-    dialogkit::PumpEventsUntil(
-        [&] { return target->document()->lastBlock().previous().text() == last; }, std::chrono::seconds(120));
+    dialogkit::PumpEventsUntil([&] { return target->document()->lastBlock().previous().text() == last; },
+                               std::chrono::seconds(120));
     probe.Stop();
 
     QTextDocument* document = target->document();

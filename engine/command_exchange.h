@@ -27,14 +27,13 @@ std::string FrameCommand(std::string_view commandText);
 // or `echoText` with the same ending; received lines show what the echo text hides of the command
 // masked the same way, until the next command. "+++" goes out only after the module's guard time
 // of silence. Returns kSuccess or E_FAIL. An expected text longer than 255 characters is cut.
-std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs,
-                         std::string_view commandText, std::string_view expectedText,
-                         std::optional<std::string_view> echoText = std::nullopt);
+std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs, std::string_view commandText,
+                         std::string_view expectedText, std::optional<std::string_view> echoText = std::nullopt);
 
 // The same on the connection `connection` (a run's): once that connection is over, nothing is
 // sent or logged any more, and a wait under way ends at once, without "timeout.".
-std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, LogSink& log,
-                           std::int32_t timeoutMs, std::string_view commandText, std::string_view expectedText,
+std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
+                           std::string_view commandText, std::string_view expectedText,
                            std::optional<std::string_view> echoText = std::nullopt);
 
 // The waiting half: returns kSuccess on Matched, E_FAIL on Failed, on a passed time-out (with

@@ -22,7 +22,12 @@ std::string FormatLineStamp(std::chrono::system_clock::time_point when) {
 #endif
     if (!converted) return "[--:--:--.---] ";
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d.%03d] ", local.tm_hour, local.tm_min, local.tm_sec,
+    std::snprintf(stamp,
+                  sizeof stamp,
+                  "[%02d:%02d:%02d.%03d] ",
+                  local.tm_hour,
+                  local.tm_min,
+                  local.tm_sec,
                   static_cast<int>(millis));
     return stamp;
 }

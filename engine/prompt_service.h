@@ -26,12 +26,9 @@ struct TcpServerAnswer {
 class PromptService {
 public:
     virtual ~PromptService() = default;
-    virtual std::optional<std::string> PromptValue(const std::string& promptText,
-                                                   const std::string& initialValue) = 0;
-    virtual std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>& apnSets,
-                                                  std::int32_t network) = 0;
-    virtual std::optional<TcpServerAnswer> PromptTcpServer(const std::string& address,
-                                                           const std::string& port) = 0;
+    virtual std::optional<std::string> PromptValue(const std::string& promptText, const std::string& initialValue) = 0;
+    virtual std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) = 0;
+    virtual std::optional<TcpServerAnswer> PromptTcpServer(const std::string& address, const std::string& port) = 0;
 };
 
 }  // namespace varnok

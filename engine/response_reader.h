@@ -11,8 +11,8 @@
 namespace varnok {
 
 // Failure texts, tested in this order before the success text.
-inline constexpr std::string_view kFailureTexts[] = {"ERROR", "NO CARRIER\r", "ABORT\r",
-                                                     "+GNSSEV: 0,0", "+GNSSEV: 1,0"};
+inline constexpr std::string_view kFailureTexts[] = {
+    "ERROR", "NO CARRIER\r", "ABORT\r", "+GNSSEV: 0,0", "+GNSSEV: 1,0"};
 
 // The verdict a line gives against an expected text (empty means "OK\r"): Failed, Matched, or
 // Waiting when it decides nothing.

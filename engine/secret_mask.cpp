@@ -20,8 +20,7 @@ std::string ApplyMask(std::string_view text, const SecretMask& mask) {
     std::string masked;
     masked.reserve(text.size());
     std::size_t from = 0;
-    for (std::size_t at = text.find(mask.hidden); at != std::string_view::npos;
-         at = text.find(mask.hidden, from)) {
+    for (std::size_t at = text.find(mask.hidden); at != std::string_view::npos; at = text.find(mask.hidden, from)) {
         masked.append(text.substr(from, at - from));
         masked.append(mask.shown);
         from = at + mask.hidden.size();

@@ -11,9 +11,9 @@ namespace varnok::resources {
 extern const std::array<std::uint32_t, 16> kIconPalette;
 
 struct IconImage {
-    int size = 0;                        // width and height in pixels
-    std::vector<std::uint8_t> indices;   // size * size palette indices, row by row, top first
-    std::vector<bool> transparent;       // the icon's mask: true where the background shows
+    int size = 0;                       // width and height in pixels
+    std::vector<std::uint8_t> indices;  // size * size palette indices, row by row, top first
+    std::vector<bool> transparent;      // the icon's mask: true where the background shows
 
     // The pixel at (x, y) as 0xAARRGGBB, fully transparent where the mask says so.
     std::uint32_t Argb(int x, int y) const;

@@ -22,10 +22,14 @@ constexpr std::uint32_t kInputDialogStyle =
 
 // Main window. The version line and the free-command panel share the bottom row.
 constexpr std::array kMainControls{
-    ControlTemplate{IDC_LOG_VIEW, kEdit,
-                    ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_VSCROLL |
-                        WS_TABSTOP,
-                    "", 5, 70, 260, 300},
+    ControlTemplate{IDC_LOG_VIEW,
+                    kEdit,
+                    ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP,
+                    "",
+                    5,
+                    70,
+                    260,
+                    300},
     ControlTemplate{IDC_PORT_LIST, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 5, 5, 203, 355},
     ControlTemplate{IDC_CONNECT_BUTTON, kButton, kPushButton, kConnectText, 215, 5, 50, 14},
     ControlTemplate{IDC_TEST_LIST, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 5, 25, 260, 315},
@@ -74,14 +78,21 @@ constexpr std::array kInputApnControls{
 constexpr std::array kTemplates{
     DialogTemplate{IDD_VARNOK_TEST_DIALOG,
                    DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                   WS_EX_APPWINDOW, "Varn_test2", "MS UI Gothic", 9, 0, 0, 274, 392,
+                   WS_EX_APPWINDOW,
+                   "Varn_test2",
+                   "MS UI Gothic",
+                   9,
+                   0,
+                   0,
+                   274,
+                   392,
                    kMainControls},
-    DialogTemplate{IDD_INPUT, kInputDialogStyle, 0, "パラメータの入力", "MS Shell Dlg", 8, 0, 0,
-                   217, 58, kInputControls},
-    DialogTemplate{IDD_INPUT_TCP, kInputDialogStyle, 0, "パラメータの入力", "MS Shell Dlg", 8, 0, 0,
-                   182, 83, kInputTcpControls},
-    DialogTemplate{IDD_INPUT_APN, kInputDialogStyle, 0, "APN設定", "MS Shell Dlg", 8, 0, 0, 287,
-                   143, kInputApnControls},
+    DialogTemplate{
+        IDD_INPUT, kInputDialogStyle, 0, "パラメータの入力", "MS Shell Dlg", 8, 0, 0, 217, 58, kInputControls},
+    DialogTemplate{
+        IDD_INPUT_TCP, kInputDialogStyle, 0, "パラメータの入力", "MS Shell Dlg", 8, 0, 0, 182, 83, kInputTcpControls},
+    DialogTemplate{
+        IDD_INPUT_APN, kInputDialogStyle, 0, "APN設定", "MS Shell Dlg", 8, 0, 0, 287, 143, kInputApnControls},
 };
 
 }  // namespace

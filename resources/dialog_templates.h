@@ -11,11 +11,11 @@
 namespace varnok::resources {
 
 // Resource ids.
-inline constexpr int IDR_MAINFRAME = 128;            // the application icon
-inline constexpr int IDD_VARNOK_TEST_DIALOG = 102;   // main window
-inline constexpr int IDD_INPUT = 129;                // one value
-inline constexpr int IDD_INPUT_TCP = 130;            // TCP server address and port
-inline constexpr int IDD_INPUT_APN = 131;            // network and APN set
+inline constexpr int IDR_MAINFRAME = 128;           // the application icon
+inline constexpr int IDD_VARNOK_TEST_DIALOG = 102;  // main window
+inline constexpr int IDD_INPUT = 129;               // one value
+inline constexpr int IDD_INPUT_TCP = 130;           // TCP server address and port
+inline constexpr int IDD_INPUT_APN = 131;           // network and APN set
 
 inline constexpr int IDC_STATIC = -1;
 
@@ -64,9 +64,9 @@ enum class ControlKind { Static, Edit, Button, ComboBox };
 struct ControlTemplate {
     int id;
     ControlKind kind;
-    std::uint32_t style;   // WS_CHILD and WS_VISIBLE are implied, as in a resource script
-    std::string_view text; // UTF-8
-    short x, y, cx, cy;    // dialog units
+    std::uint32_t style;    // WS_CHILD and WS_VISIBLE are implied, as in a resource script
+    std::string_view text;  // UTF-8
+    short x, y, cx, cy;     // dialog units
 };
 
 struct DialogTemplate {
@@ -76,7 +76,7 @@ struct DialogTemplate {
     std::string_view caption;   // UTF-8
     std::string_view fontFace;  // the face the template names; backends map it to an installed one
     int fontPointSize;
-    short x, y, cx, cy;         // dialog units
+    short x, y, cx, cy;                         // dialog units
     std::span<const ControlTemplate> controls;  // template order, which is also the tab order
 
     const ControlTemplate* FindControl(int controlId) const;

@@ -9,9 +9,9 @@ namespace varnok::resources {
 struct VersionInfo {
     std::uint16_t fileVersion[4];
     std::uint16_t productVersion[4];
-    std::uint32_t fileFlags;        // 0: a release build
-    std::uint16_t language;         // 0x0411, Japanese
-    std::uint16_t codePage;         // 932
+    std::uint32_t fileFlags;          // 0: a release build
+    std::uint16_t language;           // 0x0411, Japanese
+    std::uint16_t codePage;           // 932
     std::string_view stringTableKey;  // "041103a4"
     std::string_view companyName;
     std::string_view fileDescription;  // the product name; also the main window's caption

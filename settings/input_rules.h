@@ -42,9 +42,12 @@ struct FieldRule {
 
 // One row per field, in the order of InputField.
 inline constexpr FieldRule kFieldRules[] = {
-    {InputField::Value, 64, kInputTooLongMessage},     {InputField::TcpAddress, 64, kAddressTooLongMessage},
-    {InputField::TcpPort, 5, kPortTooLongMessage},     {InputField::ApnName, 64, kApnTooLongMessage},
-    {InputField::UserName, 64, kUserTooLongMessage},   {InputField::Password, 64, kPasswordTooLongMessage},
+    {InputField::Value, 64, kInputTooLongMessage},
+    {InputField::TcpAddress, 64, kAddressTooLongMessage},
+    {InputField::TcpPort, 5, kPortTooLongMessage},
+    {InputField::ApnName, 64, kApnTooLongMessage},
+    {InputField::UserName, 64, kUserTooLongMessage},
+    {InputField::Password, 64, kPasswordTooLongMessage},
 };
 
 const FieldRule& RuleOf(InputField field);

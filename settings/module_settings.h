@@ -16,10 +16,10 @@ struct ApnSet {
 };
 
 struct ModuleSettings {
-    std::array<ApnSet, 3> apnSets;      // one per NetworkId
-    std::int32_t network = Docomo;      // may hold any value read from the settings file
-    std::string tcpAddress = "0.0.0.0"; // as typed
-    std::string tcpPort = "0";          // as typed, never converted to a number
+    std::array<ApnSet, 3> apnSets;       // one per NetworkId
+    std::int32_t network = Docomo;       // may hold any value read from the settings file
+    std::string tcpAddress = "0.0.0.0";  // as typed
+    std::string tcpPort = "0";           // as typed, never converted to a number
     std::string smsPhone;
     // Per row, a PASSWORD line's value in the protected form that did not open when it was read
     // (no usable key, another user's or machine's). The row's password then holds that same text,

@@ -35,8 +35,7 @@ std::string SettingsPathFor(const std::string& executablePath) {
     folders.besideUsable = !platform::InstalledProgramFolder(folder) && platform::UserMayWriteIn(folder);
     if (!folders.besideUsable) folders.configHome = platform::UserConfigHome();
     std::string path = ChooseSettingsPath(executablePath, folders);
-    if (!folders.besideUsable && !folders.configHome.empty())
-        platform::MakePrivateFolders(FolderOf(path));
+    if (!folders.besideUsable && !folders.configHome.empty()) platform::MakePrivateFolders(FolderOf(path));
     return path;
 }
 

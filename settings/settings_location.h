@@ -17,8 +17,8 @@ struct SettingsFolders {
 
 // The settings path for the executable at `executablePath`: the file beside it
 // (MakeSettingsPathFor) when `folders.besideUsable`, else the same file name in
-// <configHome>/varnok-test (<configHome>\varnok-test on Windows). Beside the executable also when no configuration home is known, so
-// that a load still finds a file placed there. Empty for an empty executable path.
+// <configHome>/varnok-test (<configHome>\varnok-test on Windows). Beside the executable also when no configuration home
+// is known, so that a load still finds a file placed there. Empty for an empty executable path.
 std::string ChooseSettingsPath(const std::string& executablePath, const SettingsFolders& folders);
 
 // ChooseSettingsPath with the folders of this machine and user; creates the configuration folder

@@ -50,7 +50,7 @@ std::optional<AtCommand> ParseCommandLine(const std::string& line) {
     while (!rest.empty() && rest.back() == ' ') rest.pop_back();
 
     if (rest.empty() || rest[0] != '+') {
-        command.name = Upper(rest);   // basic commands: E0, &K0, ...
+        command.name = Upper(rest);  // basic commands: E0, &K0, ...
         return command;
     }
     std::size_t end = rest.find_first_of("=?");

@@ -11,11 +11,11 @@ namespace varnok::sim {
 struct AtCommand {
     enum class Form { Action, Set, Read, Test };  // AT+X, AT+X=..., AT+X?, AT+X=?
 
-    std::string line;                 // the whole line as received, without its CR
-    std::string name;                 // upper case: "" for a bare AT, "E0", "&K0", "+CSQ"
+    std::string line;  // the whole line as received, without its CR
+    std::string name;  // upper case: "" for a bare AT, "E0", "&K0", "+CSQ"
     Form form = Form::Action;
-    std::vector<std::string> args;    // parameters of the set form, quotes removed
-    std::vector<bool> quoted;         // whether each parameter was a quoted string
+    std::vector<std::string> args;  // parameters of the set form, quotes removed
+    std::vector<bool> quoted;       // whether each parameter was a quoted string
 };
 
 // Finds the "AT" prefix (either case; bytes before it are line noise and are skipped) and splits

@@ -127,9 +127,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         {"--late-ms", &o.lateReplyMs},
     };
     const std::map<std::string, std::string*> texts = {
-        {"--revision", &o.revision},     {"--unsolicited", &o.unsolicitedLine},
-        {"--silent", &o.silentPattern},  {"--error", &o.errorPattern},
-        {"--error-text", &o.errorText},  {"--late", &o.latePattern},
+        {"--revision", &o.revision},
+        {"--unsolicited", &o.unsolicitedLine},
+        {"--silent", &o.silentPattern},
+        {"--error", &o.errorPattern},
+        {"--error-text", &o.errorText},
+        {"--late", &o.latePattern},
     };
     const std::map<std::string, std::string*> byteTexts = {
         {"--boot-noise", &o.bootNoise},

@@ -39,7 +39,7 @@ void ModuleCore::Revision(const AtCommand& command) {
 void ModuleCore::SignalQuality(const AtCommand& command) {
     if (command.form == Form::Test) return Reply(Frame("+CSQ: (0-31,99),(0-7,99)") + Frame("OK"));
     if (command.form != Form::Action) return Final("ERROR");
-    int rssi = functionality_ == 1 ? options_.rssi : 99;   // no signal with the radio off
+    int rssi = functionality_ == 1 ? options_.rssi : 99;  // no signal with the radio off
     Reply(Frame("+CSQ: " + std::to_string(rssi) + ",99") + Frame("OK"));
 }
 
@@ -72,7 +72,7 @@ void ModuleCore::Attach(const AtCommand& command) {
         attached_ = false;
         return Final("OK");
     }
-    if (functionality_ != 1) return Final("+CME ERROR: 30");   // no network service
+    if (functionality_ != 1) return Final("+CME ERROR: 30");  // no network service
     attached_ = true;
     ReplyLater(options_.attachDelayMs, Frame("OK"));
 }

@@ -14,7 +14,7 @@ void ModuleCore::GnssStart(const AtCommand& command) {
     if (command.form != Form::Set || command.args.size() != 1 || !ParseInteger(command.args[0], mode) || mode > 3) {
         return Final("ERROR");
     }
-    if (gnssStarted_) return Final("+CME ERROR: 3");   // already running
+    if (gnssStarted_) return Final("+CME ERROR: 3");  // already running
     Final("OK");
     // The receiver shares the radio: it starts only while the cellular radio is off.
     if (functionality_ == 1) {
@@ -42,7 +42,7 @@ void ModuleCore::GnssNmea(const AtCommand& command) {
     if (command.form != Form::Set || command.args.empty()) return Final("ERROR");
     int output = 0;
     if (!ParseInteger(command.args[0], output)) return Final("ERROR");
-    if (output != 4) return Final("OK");   // output port and sentence configuration
+    if (output != 4) return Final("OK");  // output port and sentence configuration
     // 4: the NMEA stream on this port, in data mode.
     Final("CONNECT");
     AfterReply(0, [this] {
@@ -58,8 +58,8 @@ void ModuleCore::NmeaBurstNow() {
     auto now = host_.Now();
     long long local = clock_.LocalSeconds(now);
     long long utc = local - clock_.ZoneQuarters() * 15LL * 60;
-    int millis = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    int millis =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     host_.Emit(NmeaBurst(utc, millis, gnssFixed_));
     if (options_.nmeaIntervalMs > 0) {
         nmeaTimer_ = host_.After(options_.nmeaIntervalMs, [this] {

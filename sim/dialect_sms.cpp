@@ -62,14 +62,13 @@ void ModuleCore::FinishMessage() {
     smsText_.clear();
     int reference = nextReference_;
     nextReference_ = nextReference_ >= 255 ? 0 : nextReference_ + 1;
-    host_.After(options_.smsSendDelayMs, [this, reference] {
-        SendReply(Frame("+CMGS: " + std::to_string(reference)) + Frame("OK"));
-    });
+    host_.After(options_.smsSendDelayMs,
+                [this, reference] { SendReply(Frame("+CMGS: " + std::to_string(reference)) + Frame("OK")); });
 }
 
 bool ModuleCore::StoreIndex(const AtCommand& command, int& index) const {
-    return command.form == Form::Set && !command.args.empty() && ParseInteger(command.args[0], index) &&
-           index >= 1 && index <= kStoreSize;
+    return command.form == Form::Set && !command.args.empty() && ParseInteger(command.args[0], index) && index >= 1 &&
+           index <= kStoreSize;
 }
 
 void ModuleCore::ReadMessage(const AtCommand& command) {

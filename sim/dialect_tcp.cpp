@@ -6,7 +6,7 @@ namespace varnok::sim {
 namespace {
 using Form = AtCommand::Form;
 constexpr int kMaxSessions = 6;
-}
+}  // namespace
 
 TcpSession* ModuleCore::SessionOf(const AtCommand& command, int& id) {
     if (command.form != Form::Set || command.args.empty() || !ParseInteger(command.args[0], id)) return nullptr;

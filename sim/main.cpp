@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    module.Stop();   // unregisters the port
+    module.Stop();  // unregisters the port
     return 0;
 }

@@ -52,7 +52,7 @@ CivilTime CivilFromSeconds(long long s) {
         rest += 86400;
         --days;
     }
-    CivilTime t {};
+    CivilTime t{};
     CivilFromDays(days + kDays2000, t.year, t.month, t.day);
     t.hour = static_cast<int>(rest / 3600);
     t.minute = static_cast<int>(rest / 60 % 60);
@@ -71,11 +71,11 @@ ModuleClock::ModuleClock(Clock::time_point now) : setAt_(now) {
 
 bool ModuleClock::Set(const std::string& text, Clock::time_point now) {
     // yy/MM/dd,hh:mm:ss±zz  (20 characters)
-    if (text.size() != 20 || text[2] != '/' || text[5] != '/' || text[8] != ',' || text[11] != ':' ||
-        text[14] != ':' || (text[17] != '+' && text[17] != '-')) {
+    if (text.size() != 20 || text[2] != '/' || text[5] != '/' || text[8] != ',' || text[11] != ':' || text[14] != ':' ||
+        (text[17] != '+' && text[17] != '-')) {
         return false;
     }
-    CivilTime t {};
+    CivilTime t{};
     int zone = 0;
     if (!TwoDigits(text, 0, t.year) || !TwoDigits(text, 3, t.month) || !TwoDigits(text, 6, t.day) ||
         !TwoDigits(text, 9, t.hour) || !TwoDigits(text, 12, t.minute) || !TwoDigits(text, 15, t.second) ||
@@ -101,8 +101,17 @@ std::string ModuleClock::Text(Clock::time_point now) const {
     CivilTime t = CivilFromSeconds(LocalSeconds(now));
     char buffer[32];
     int zone = zoneQuarters_ < 0 ? -zoneQuarters_ : zoneQuarters_;
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d,%02d:%02d:%02d%c%02d", t.year % 100, t.month, t.day,
-                  t.hour, t.minute, t.second, zoneQuarters_ < 0 ? '-' : '+', zone);
+    std::snprintf(buffer,
+                  sizeof buffer,
+                  "%02d/%02d/%02d,%02d:%02d:%02d%c%02d",
+                  t.year % 100,
+                  t.month,
+                  t.day,
+                  t.hour,
+                  t.minute,
+                  t.second,
+                  zoneQuarters_ < 0 ? '-' : '+',
+                  zone);
     return buffer;
 }
 

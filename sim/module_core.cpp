@@ -8,7 +8,7 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 constexpr char kEscape = 0x1B;
 constexpr char kBackspace = 0x08;
-constexpr std::size_t kMaxLine = 4096;   // a longer command line is answered with ERROR
+constexpr std::size_t kMaxLine = 4096;  // a longer command line is answered with ERROR
 const std::string kTcpEndPattern = "--EOF--Pattern--";
 
 bool Contains(const std::string& text, const std::string& pattern) {
@@ -73,7 +73,7 @@ void ModuleCore::Input(const char* data, std::size_t size) {
 
 void ModuleCore::CommandByte(char c) {
     if (swallowLineEnd_ && (c == '\r' || c == '\n')) {
-        swallowLineEnd_ = c == '\r';   // an LF may still follow the CR
+        swallowLineEnd_ = c == '\r';  // an LF may still follow the CR
         return;
     }
     swallowLineEnd_ = false;
@@ -97,7 +97,7 @@ void ModuleCore::ExecuteLine(const std::string& line) {
         return;
     }
     auto command = ParseCommandLine(line);
-    if (!command) return;   // no "AT": the module ignores the line
+    if (!command) return;  // no "AT": the module ignores the line
 
     replyDelayMs_ = 0;
     if (options_.lateReplyMs > 0 && (options_.latePattern.empty() || Contains(command->line, options_.latePattern))) {
@@ -163,7 +163,7 @@ void ModuleCore::SmsTextByte(char c) {
         FinishMessage();
         return;
     }
-    if (c == kEscape) {   // cancels the message
+    if (c == kEscape) {  // cancels the message
         mode_ = Mode::Command;
         smsText_.clear();
         Final("OK");

@@ -21,16 +21,16 @@ public:
     using Clock = std::chrono::steady_clock;
     virtual ~ModuleHost() = default;
     virtual Clock::time_point Now() const = 0;
-    virtual void Emit(const std::string& bytes) = 0;     // towards the tool, through the shaper
+    virtual void Emit(const std::string& bytes) = 0;  // towards the tool, through the shaper
     virtual TimerQueue::Id After(int delayMs, std::function<void()> action) = 0;
     virtual void Cancel(TimerQueue::Id id) = 0;
-    virtual void BeginRestart() = 0;   // vanish once the output so far has reached the tool
+    virtual void BeginRestart() = 0;  // vanish once the output so far has reached the tool
 };
 
 struct SmsMessage {
-    std::string status;   // "REC UNREAD", "REC READ", "STO SENT"
+    std::string status;  // "REC UNREAD", "REC READ", "STO SENT"
     std::string number;
-    std::string time;     // service-centre time stamp
+    std::string time;  // service-centre time stamp
     std::string text;
 };
 
@@ -38,7 +38,7 @@ struct TcpSession {
     std::string address;
     int port = 0;
     bool connected = false;
-    std::string sent;     // every data byte the tool sent through the session
+    std::string sent;  // every data byte the tool sent through the session
 };
 
 class ModuleCore {
@@ -78,7 +78,7 @@ private:
 
     // Replies with the output faults applied (module_core.cpp).
     std::string Frame(const std::string& line) const;
-    void Reply(const std::string& framed);             // the reply to the current command
+    void Reply(const std::string& framed);  // the reply to the current command
     void ReplyLater(int delayMs, const std::string& framed);
     void Final(const std::string& code) { Reply(Frame(code)); }
     void UrcLater(int delayMs, const std::string& line);
@@ -139,14 +139,14 @@ private:
     int functionality_ = 1;
     bool attached_ = false;
     std::string lineBuffer_;
-    bool swallowLineEnd_ = false;        // a CR (and LF) right after Ctrl-Z or the end pattern
-    int replyDelayMs_ = 0;               // late-reply delay of the command being executed
+    bool swallowLineEnd_ = false;  // a CR (and LF) right after Ctrl-Z or the end pattern
+    int replyDelayMs_ = 0;         // late-reply delay of the command being executed
     bool asleep_ = false;
     TimerQueue::Id sleepTimer_ = 0;
     TimerQueue::Id unsolicitedTimer_ = 0;
 
     // Non-volatile configuration.
-    int sleepMode_ = 2;                  // AT+KSLEEP: 1 lets the module sleep when idle
+    int sleepMode_ = 2;  // AT+KSLEEP: 1 lets the module sleep when idle
     int sleepDelaySeconds_ = 10;
     int carrier_ = 0;
     std::string bandMask_ = "40001";

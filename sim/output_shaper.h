@@ -53,13 +53,13 @@ private:
 
     int chunkBytes_ = 0;
     std::chrono::milliseconds chunkGap_{0};
-    int chunkLeft_ = 0;                       // bytes left in the current chunk
-    Clock::time_point nextChunk_{};           // the next chunk may not start before this
+    int chunkLeft_ = 0;              // bytes left in the current chunk
+    Clock::time_point nextChunk_{};  // the next chunk may not start before this
 
     bool paced_ = false;
-    Clock::time_point paceOrigin_{};          // byte k since the origin is due at origin + k * byte time
+    Clock::time_point paceOrigin_{};  // byte k since the origin is due at origin + k * byte time
     long long pacedSinceOrigin_ = 0;
-    bool paceIdle_ = true;                    // the queue ran empty: the next byte may start a new origin
+    bool paceIdle_ = true;  // the queue ran empty: the next byte may start a new origin
 };
 
 }  // namespace varnok::sim

@@ -15,7 +15,7 @@ namespace varnok::sim {
 namespace {
 
 bool MakeRaw(int fd) {
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(fd, &tio) != 0) return false;
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
@@ -40,8 +40,7 @@ bool PtyDevice::Open() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) return false;
     char name[128] = {};
-    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
-        ::ptsname_r(master_, name, sizeof name) != 0) {
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 || ::ptsname_r(master_, name, sizeof name) != 0) {
         Close();
         return false;
     }
@@ -109,14 +108,12 @@ void Wakeup::Signal() {
 
 void Wakeup::Drain() {
     char buffer[64];
-    while (::read(readFd_, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(readFd_, buffer, sizeof buffer) > 0) {}
 }
 
 long CurrentProcessId() { return static_cast<long>(::getpid()); }
 
-IoReadiness WaitForIo(const PtyDevice& pty, bool wantWrite, Wakeup& wakeup,
-                      std::chrono::nanoseconds timeout) {
+IoReadiness WaitForIo(const PtyDevice& pty, bool wantWrite, Wakeup& wakeup, std::chrono::nanoseconds timeout) {
     pollfd fds[2] = {};
     nfds_t count = 0;
     fds[count++] = {wakeup.ReadFd(), POLLIN, 0};
@@ -125,7 +122,7 @@ IoReadiness WaitForIo(const PtyDevice& pty, bool wantWrite, Wakeup& wakeup,
         masterIndex = static_cast<int>(count);
         fds[count++] = {pty.MasterFd(), static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
     }
-    timespec ts {};
+    timespec ts{};
     timespec* tsp = nullptr;
     if (timeout.count() >= 0) {
         ts.tv_sec = static_cast<time_t>(timeout.count() / 1000000000);

@@ -19,15 +19,15 @@ public:
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
 
-    bool Open();                 // a new pseudo-terminal in raw mode; false on failure
-    void Close();                // the device node goes away; the tool's reads fail
+    bool Open();   // a new pseudo-terminal in raw mode; false on failure
+    void Close();  // the device node goes away; the tool's reads fail
     bool IsOpen() const { return master_ >= 0; }
     const std::string& SlavePath() const { return slavePath_; }
     int MasterFd() const { return master_; }
 
-    long Read(char* buffer, std::size_t size);         // bytes read, 0 when none, -1 on failure
-    long Write(const char* data, std::size_t size);    // bytes taken, 0 when full, -1 on failure
-    long UnreadByTool() const;   // bytes written that the tool has not read yet, -1 on failure
+    long Read(char* buffer, std::size_t size);       // bytes read, 0 when none, -1 on failure
+    long Write(const char* data, std::size_t size);  // bytes taken, 0 when full, -1 on failure
+    long UnreadByTool() const;                       // bytes written that the tool has not read yet, -1 on failure
 
 private:
     int master_ = -1;
@@ -53,15 +53,14 @@ private:
 };
 
 struct IoReadiness {
-    bool readable = false;   // the master has bytes from the tool
-    bool writable = false;   // the master takes more output
-    bool hangup = false;     // the master failed (should not happen while the slave is held)
+    bool readable = false;  // the master has bytes from the tool
+    bool writable = false;  // the master takes more output
+    bool hangup = false;    // the master failed (should not happen while the slave is held)
 };
 
 // Blocks until the master (when open) is readable, or writable when asked, or the wake-up is
 // signalled, or the timeout passes. A negative timeout waits without limit.
-IoReadiness WaitForIo(const PtyDevice& pty, bool wantWrite, Wakeup& wakeup,
-                      std::chrono::nanoseconds timeout);
+IoReadiness WaitForIo(const PtyDevice& pty, bool wantWrite, Wakeup& wakeup, std::chrono::nanoseconds timeout);
 
 // This process's id: the owner a port registration names, so that a registration left behind by a
 // simulator that died is recognised as stale.

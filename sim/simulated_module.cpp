@@ -8,15 +8,14 @@ namespace varnok::sim {
 namespace {
 
 constexpr const char* kDescription = "Varnok simulated LTE-M module";
-constexpr std::size_t kOutputLowMark = 256;          // a back-to-back stream refills below this
-constexpr int kDrainCheckMs = 20;                    // restart: how often to look at the tool's reads
-constexpr int kDrainLimitMs = 1000;                  // restart: how long the tool may take to read the OK
+constexpr std::size_t kOutputLowMark = 256;  // a back-to-back stream refills below this
+constexpr int kDrainCheckMs = 20;            // restart: how often to look at the tool's reads
+constexpr int kDrainLimitMs = 1000;          // restart: how long the tool may take to read the OK
 constexpr int kReopenRetryMs = 500;
 
 }  // namespace
 
-SimulatedModule::SimulatedModule(SimOptions options)
-    : options_(std::move(options)), core_(*this, options_) {
+SimulatedModule::SimulatedModule(SimOptions options) : options_(std::move(options)), core_(*this, options_) {
     shaper_.SetChunking(options_.chunkBytes, options_.chunkGapMs);
     shaper_.SetPacing(options_.pace115200);
 }
@@ -54,8 +53,8 @@ void SimulatedModule::Stop() {
 bool SimulatedModule::OpenAndRegister() {
     if (!pty_.Open()) return false;
     if (options_.comNumber > 0) {
-        registered_ = platform::RegisterVirtualPort(
-            {options_.comNumber, pty_.SlavePath(), kDescription, CurrentProcessId()});
+        registered_ =
+            platform::RegisterVirtualPort({options_.comNumber, pty_.SlavePath(), kDescription, CurrentProcessId()});
         if (!registered_) {
             pty_.Close();
             return false;
@@ -113,7 +112,7 @@ void SimulatedModule::ReadInput() {
 ModuleHost::Clock::time_point SimulatedModule::Now() const { return Clock::now(); }
 
 void SimulatedModule::Emit(const std::string& bytes) {
-    if (!pty_.IsOpen()) return;   // nobody hears a module that is restarting
+    if (!pty_.IsOpen()) return;  // nobody hears a module that is restarting
     shaper_.Append(bytes);
 }
 
@@ -209,8 +208,8 @@ bool SimulatedModule::WaitForRestartCount(int n, int timeoutMs) {
 
 bool SimulatedModule::WaitForReceived(const std::string& needle, int timeoutMs) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return received_.find(needle) != std::string::npos; });
+    return changed_.wait_for(
+        lock, std::chrono::milliseconds(timeoutMs), [&] { return received_.find(needle) != std::string::npos; });
 }
 
 bool SimulatedModule::WaitForSent(std::size_t totalBytes, int timeoutMs) {

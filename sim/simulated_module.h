@@ -21,19 +21,19 @@ namespace varnok::sim {
 class SimulatedModule : private ModuleHost {
 public:
     explicit SimulatedModule(SimOptions options = {});
-    ~SimulatedModule() override;                 // stops, unregisters
+    ~SimulatedModule() override;  // stops, unregisters
     SimulatedModule(const SimulatedModule&) = delete;
     SimulatedModule& operator=(const SimulatedModule&) = delete;
 
-    bool Start();                                // creates the pty (and registers it); false on failure
+    bool Start();  // creates the pty (and registers it); false on failure
     void Stop();
 
-    std::string DevicePath() const;              // the current slave path; empty while restarting
+    std::string DevicePath() const;  // the current slave path; empty while restarting
     int ComNumber() const;
-    std::string ReceivedBytes() const;           // every byte received so far, in order
+    std::string ReceivedBytes() const;  // every byte received so far, in order
     void ClearReceived();
-    void SendRaw(const std::string& bytes);      // inject bytes now (unsolicited)
-    void SendLongLine(int bytes);                // one line of that many bytes, framed
+    void SendRaw(const std::string& bytes);  // inject bytes now (unsolicited)
+    void SendLongLine(int bytes);            // one line of that many bytes, framed
     int RestartCount() const;
     bool WaitForRestartCount(int n, int timeoutMs);
     bool WaitForReceived(const std::string& needle, int timeoutMs);
@@ -50,12 +50,12 @@ public:
     void SetErrorReply(const std::string& pattern, const std::string& text);
     void SetChunking(int bytes, int gapMs);
     void SetPacing(bool paced);
-    void SetReplyDelay(int ms);                                  // every command answers late
-    void SetLateReply(const std::string& pattern, int ms);       // matching commands answer late
+    void SetReplyDelay(int ms);                             // every command answers late
+    void SetLateReply(const std::string& pattern, int ms);  // matching commands answer late
     void SetRestartDownTime(int ms);
     void SetNoiseBeforeReply(const std::string& bytes);
     void SetLongLineBeforeReplies(int bytes);
-    void SetUnsolicited(const std::string& line, int intervalMs);   // empty line or 0: none
+    void SetUnsolicited(const std::string& line, int intervalMs);  // empty line or 0: none
     void SetLfLineEnds(bool lfOnly);
     void SetNmeaInterval(int ms);
     void SetGuardTime(int ms);

@@ -1,7 +1,7 @@
 #include "tools/console_text.h"
 
-#include <io.h>
 #include <windows.h>
+#include <io.h>
 
 #include <string>
 

@@ -6,8 +6,6 @@
 
 namespace varnok::tools {
 
-void ReportLine(const std::string& text) {
-    WriteText(stderr, "varnok-run: " + text + "\n");
-}
+void ReportLine(const std::string& text) { WriteText(stderr, "varnok-run: " + text + "\n"); }
 
 }  // namespace varnok::tools

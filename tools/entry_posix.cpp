@@ -4,6 +4,4 @@
 
 #include "tools/run_main.h"
 
-int main(int argc, char** argv) {
-    return varnok::tools::RunMain(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return varnok::tools::RunMain(std::vector<std::string>(argv + 1, argv + argc)); }

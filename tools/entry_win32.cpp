@@ -1,9 +1,9 @@
 // varnok-run's entry on Windows: the arguments arrive as UTF-16 and are converted to UTF-8 once,
 // here. Standard output and error are binary, so the log bytes reach a file exactly (no CR is
 // added before each LF).
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -75,8 +75,8 @@ std::string JunitXml(const std::vector<PortReport>& ports) {
                Attribute("timestamp", port.startedAt) + ">\n";
         if (!port.openError.empty()) {
             xml += "    <testcase" + Attribute("name", "connect") + Attribute("classname", port.port) +
-                   Attribute("time", Seconds(port.seconds)) + ">\n      <error" +
-                   Attribute("message", port.openError) + Attribute("type", "port error") + "/>\n    </testcase>\n";
+                   Attribute("time", Seconds(port.seconds)) + ">\n      <error" + Attribute("message", port.openError) +
+                   Attribute("type", "port error") + "/>\n    </testcase>\n";
         }
         for (const ItemResult& item : port.items) AppendTestcase(port, item, xml);
         xml += "  </testsuite>\n";

@@ -100,7 +100,8 @@ bool LogOutputs::Close(std::string& error) {
         if (paths_[i].empty() || !streams_[i]) continue;
         const bool failed = std::ferror(streams_[i]) != 0;
         if (std::fclose(streams_[i]) != 0 || failed) {
-            error += (error.empty() ? "" : "; ") + std::string("the log file \"") + paths_[i] + "\" could not be written whole";
+            error += (error.empty() ? "" : "; ") + std::string("the log file \"") + paths_[i] +
+                     "\" could not be written whole";
             whole = false;
         }
         streams_[i] = nullptr;

@@ -37,8 +37,8 @@ int RunPorts(const RunOptions& options, const ModuleSettings& settings) {
     const bool several = options.ports.size() > 1;
     std::vector<std::unique_ptr<PortRun>> runs;
     for (std::size_t i = 0; i < options.ports.size(); ++i)
-        runs.push_back(std::make_unique<PortRun>(options.ports[i], options, settings, logs.For(i),
-                                                 several ? options.ports[i].Name() + ": " : ""));
+        runs.push_back(std::make_unique<PortRun>(
+            options.ports[i], options, settings, logs.For(i), several ? options.ports[i].Name() + ": " : ""));
     std::vector<PortReport> reports(runs.size());
     {
         // Ctrl-C ends every run at its next wait; each then disconnects as it does at its end.

@@ -9,8 +9,7 @@ namespace varnok::tools {
 OptionPrompts::OptionPrompts(PromptAnswers answers, std::function<void(const std::string&)> report)
     : answers_(std::move(answers)), report_(std::move(report)) {}
 
-std::optional<std::string> OptionPrompts::PromptValue(const std::string& promptText,
-                                                      const std::string& initialValue) {
+std::optional<std::string> OptionPrompts::PromptValue(const std::string& promptText, const std::string& initialValue) {
     const std::optional<std::string>* answer = nullptr;
     const char* option = "";
     if (promptText == kIndexPromptText) {
@@ -89,8 +88,8 @@ std::optional<TcpServerAnswer> OptionPrompts::PromptTcpServer(const std::string&
     // Like the dialog: each check on both fields before the next check. Option values passed
     // already, and pass again unchanged.
     TakenValue takenAddress = TakeStoredValue(answer.address), takenPort = TakeStoredValue(answer.port);
-    if (FirstRefusal refusal = CheckValues(
-            {takenAddress.As(InputField::TcpAddress), takenPort.As(InputField::TcpPort)}, CheckOrder::CheckByCheck)) {
+    if (FirstRefusal refusal = CheckValues({takenAddress.As(InputField::TcpAddress), takenPort.As(InputField::TcpPort)},
+                                           CheckOrder::CheckByCheck)) {
         report_(std::string("TCP prompt: stored value refused: ") + refusal.message);
         return std::nullopt;
     }

@@ -13,17 +13,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // What stands after "cannot open the port X": the cause, and what to do about it where that is clear.
 std::string DescribeOpenError(platform::SerialOpenError error, bool byComNumber) {
     using platform::SerialOpenError;
     switch (error) {
         case SerialOpenError::NoSuchDevice:
-            return byComNumber ? ": no such port is present (varnok-run --list shows the ports)"
-                               : ": no such device";
+            return byComNumber ? ": no such port is present (varnok-run --list shows the ports)" : ": no such device";
         case SerialOpenError::NotATerminal: return ": not a serial port (not a terminal device)";
         case SerialOpenError::PermissionDenied:
             return ": permission denied; serial ports belong to the group \"dialout\": add your user to it "

@@ -18,16 +18,31 @@ namespace varnok::tools {
 namespace {
 
 // What an option does with its value.
-enum class Kind { Help, List, All, Item, Com, Device, Settings, Network, Answer, PasswordFile, Log, LogDir, Timestamps, Junit };
+enum class Kind {
+    Help,
+    List,
+    All,
+    Item,
+    Com,
+    Device,
+    Settings,
+    Network,
+    Answer,
+    PasswordFile,
+    Log,
+    LogDir,
+    Timestamps,
+    Junit
+};
 
 // One option: how it is parsed and how --help shows it.
 struct OptionRow {
     std::string_view name;
     Kind kind;
-    std::string_view argument;  // the value's name in --help; empty: the option takes no value
-    std::string_view help;      // its lines in --help; empty: not shown
-    std::string_view before;    // text --help prints before the option's line (a heading)
-    InputField field = InputField::Value;                         // Answer: the rule its value passes
+    std::string_view argument;             // the value's name in --help; empty: the option takes no value
+    std::string_view help;                 // its lines in --help; empty: not shown
+    std::string_view before;               // text --help prints before the option's line (a heading)
+    InputField field = InputField::Value;  // Answer: the rule its value passes
     std::optional<std::string> PromptAnswers::*answer = nullptr;  // Answer: where it goes
 };
 
@@ -35,49 +50,87 @@ struct OptionRow {
 constexpr OptionRow kOptions[] = {
     {"--help", Kind::Help, "", "", ""},
     {"-h", Kind::Help, "", "", ""},
-    {"--com", Kind::Com, "N",
+    {"--com",
+     Kind::Com,
+     "N",
      "the port COM<N> (path \\\\.\\COM<N>, resolved like the GUI resolves it)\n"
      "--com and --device are repeatable: the items then run\n"
      "on every port at the same time (Several ports, below)",
      "\nPort:\n"},
-    {"--device", Kind::Device, "PATH",
+    {"--device",
+     Kind::Device,
+     "PATH",
      "a device node given directly, e.g. /dev/ttyUSB0. After a module restart\n"
      "(item 0) the port is opened again on the same device, found by its identity\n"
      "(registration, USB serial number and interface) under whatever node it has\n"
      "then; a node that now belongs to another device is never opened",
      ""},
     {"--list", Kind::List, "", "list the present ports (COM number, device, description) and exit", ""},
-    {"--item", Kind::Item, "N", "item N, 0 to 17 as in the GUI's test list; repeatable",
+    {"--item",
+     Kind::Item,
+     "N",
+     "item N, 0 to 17 as in the GUI's test list; repeatable",
      "\nItems (run in the order given; the run stops at the first item that fails):\n"},
     {"--all", Kind::All, "", "all eighteen items in table order", ""},
-    {"--network", Kind::Network, "N", "APN prompt: 0 or docomo, 1 or kddi, 2 or sierra",
+    {"--network",
+     Kind::Network,
+     "N",
+     "APN prompt: 0 or docomo, 1 or kddi, 2 or sierra",
      "\nAnswers to the prompts (each prompt takes its option; without one it takes the value its dialog\n"
      "would start with, from the settings file, and when that is empty the prompt counts as cancelled):\n"},
-    {"--apn", Kind::Answer, "TEXT", "APN prompt: access point name       (start: the network's row)", "",
-     InputField::ApnName, &PromptAnswers::apnName},
+    {"--apn",
+     Kind::Answer,
+     "TEXT",
+     "APN prompt: access point name       (start: the network's row)",
+     "",
+     InputField::ApnName,
+     &PromptAnswers::apnName},
     {"--user", Kind::Answer, "TEXT", "APN prompt: user name", "", InputField::UserName, &PromptAnswers::userName},
-    {"--password", Kind::Answer, "TEXT",
+    {"--password",
+     Kind::Answer,
+     "TEXT",
      "APN prompt: password (never printed: the log shows one '*' per character).\n"
      "Other users can see a command line in the process list: prefer",
-     "", InputField::Password, &PromptAnswers::password},
+     "",
+     InputField::Password,
+     &PromptAnswers::password},
     // A password on the command line is visible to every user in the process list; a file
     // readable only by its owner is not.
-    {"--password-file", Kind::PasswordFile, "F",
+    {"--password-file",
+     Kind::PasswordFile,
+     "F",
      "the password as the first line of file F (mode 0600: a file other\n"
      "users can read is warned about)\n"
      "The APN prompt counts as answered when any of these four is given or the\n"
      "start row holds a value.",
      ""},
-    {"--phone", Kind::Answer, "TEXT", "SMS destination number               (start: the remembered number)", "",
-     InputField::Value, &PromptAnswers::phone},
+    {"--phone",
+     Kind::Answer,
+     "TEXT",
+     "SMS destination number               (start: the remembered number)",
+     "",
+     InputField::Value,
+     &PromptAnswers::phone},
     {"--message", Kind::Answer, "TEXT", "SMS message text", "", InputField::Value, &PromptAnswers::message},
     {"--index", Kind::Answer, "N", "index of a stored SMS message", "", InputField::Value, &PromptAnswers::index},
     {"--t3412", Kind::Answer, "N", "PSM T3412 timer in minutes, 1 to 31", "", InputField::Value, &PromptAnswers::t3412},
-    {"--tcp-address", Kind::Answer, "TEXT", "TCP server address                   (start: the remembered address)", "",
-     InputField::TcpAddress, &PromptAnswers::tcpAddress},
-    {"--tcp-port", Kind::Answer, "TEXT", "TCP server port, at most 5 characters (start: the remembered port)", "",
-     InputField::TcpPort, &PromptAnswers::tcpPort},
-    {"--settings", Kind::Settings, "PATH",
+    {"--tcp-address",
+     Kind::Answer,
+     "TEXT",
+     "TCP server address                   (start: the remembered address)",
+     "",
+     InputField::TcpAddress,
+     &PromptAnswers::tcpAddress},
+    {"--tcp-port",
+     Kind::Answer,
+     "TEXT",
+     "TCP server port, at most 5 characters (start: the remembered port)",
+     "",
+     InputField::TcpPort,
+     &PromptAnswers::tcpPort},
+    {"--settings",
+     Kind::Settings,
+     "PATH",
      "settings file whose values are the prompts' start values\n"
      "(default: Varnok_test.ini beside varnok-run, the GUI's file)\n"
      "The file is only read, never written. A settings file that is not a\n"
@@ -86,22 +139,30 @@ constexpr OptionRow kOptions[] = {
      "no settings.",
      "Values pass the dialogs' checks: trimmed, no full-width or control characters, at most 64\n"
      "characters. A stored start value that fails them counts as a refused prompt.\n\n"},
-    {"--log", Kind::Log, "FILE",
+    {"--log",
+     Kind::Log,
+     "FILE",
      "the log to FILE instead of standard output; - is\n"
      "standard output (the default). One port only",
      "\nOutput:\n"},
-    {"--log-dir", Kind::LogDir, "DIR",
+    {"--log-dir",
+     Kind::LogDir,
+     "DIR",
      "each port's log to a file of its own in DIR (made when\n"
      "missing), COM<N>.log. A --device path without a COM\n"
      "number gives its path after /dev/, each character\n"
      "other than A-Z a-z 0-9 . - _ made _ (/dev/pts/3:\n"
      "pts_3.log). Needed with several ports",
      ""},
-    {"--timestamps", Kind::Timestamps, "",
+    {"--timestamps",
+     Kind::Timestamps,
+     "",
      "each line of the log begins with the local time it\n"
      "began, \"[HH:MM:SS.mmm] \", for sent and received text",
      ""},
-    {"--junit", Kind::Junit, "FILE",
+    {"--junit",
+     Kind::Junit,
+     "FILE",
      "a JUnit XML report to FILE at the end: one testsuite\n"
      "per port, one testcase per item run (its seconds; for\n"
      "a failure, how it ended and the last lines received)",
@@ -184,7 +245,8 @@ bool CheckAnswers(const std::map<std::string_view, std::string>& raw, PromptAnsw
         const bool isTcp = option.field == InputField::TcpAddress || option.field == InputField::TcpPort;
         (isTcp ? tcp : single).push_back({&option, TakeOptionValue(it->second)});
     }
-    for (auto [group, order] : {std::pair{&single, CheckOrder::ValueByValue}, std::pair{&tcp, CheckOrder::CheckByCheck}}) {
+    for (auto [group, order] :
+         {std::pair{&single, CheckOrder::ValueByValue}, std::pair{&tcp, CheckOrder::CheckByCheck}}) {
         std::vector<FieldValue> values;
         for (const Taken& taken : *group) values.push_back(taken.value.As(taken.option->field));
         if (FirstRefusal refusal = CheckValues(values, order)) {

@@ -28,8 +28,8 @@ struct PortChoice {
 struct RunOptions {
     bool help = false;
     bool list = false;
-    std::vector<std::int32_t> items;  // in the order they run
-    std::vector<PortChoice> ports;    // in the order given; every one runs the items at the same time
+    std::vector<std::int32_t> items;       // in the order they run
+    std::vector<PortChoice> ports;         // in the order given; every one runs the items at the same time
     std::optional<std::string> logPath;    // --log: a file, or "-" for standard output
     std::optional<std::string> logDir;     // --log-dir: each port's log in a file of its own there
     bool timestamps = false;               // --timestamps

@@ -20,10 +20,10 @@ struct ItemResult {
 };
 
 struct PortReport {
-    std::string port;       // as messages name it: "COM<n>" or the device path
-    std::string openError;  // the port could not be opened: why (the whole message); no item ran
-    std::string startedAt;  // local time the run began, "YYYY-MM-DDTHH:MM:SS"
-    double seconds = 0;     // connect to disconnect
+    std::string port;               // as messages name it: "COM<n>" or the device path
+    std::string openError;          // the port could not be opened: why (the whole message); no item ran
+    std::string startedAt;          // local time the run began, "YYYY-MM-DDTHH:MM:SS"
+    double seconds = 0;             // connect to disconnect
     std::vector<ItemResult> items;  // the items run, in order
     int status = kAllPassed;
 };

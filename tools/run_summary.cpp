@@ -48,7 +48,8 @@ std::string SummaryTable(const std::vector<PortReport>& ports, bool withPort) {
             std::snprintf(seconds, sizeof seconds, "%.3f", item.seconds);
             rows.push_back({port.port,
                             std::to_string(item.index) + " " + (testItem ? std::string(testItem->name) : std::string()),
-                            ResultWord(item.outcome), seconds});
+                            ResultWord(item.outcome),
+                            seconds});
         }
     }
     std::array<std::size_t, 4> widths{};

@@ -46,17 +46,17 @@ bool LoadStartValues(const std::optional<std::string>& path, ModuleSettings& set
     const std::string file = path ? *path : DefaultSettingsPath();
     const std::string named = "settings file \"" + file + "\"";
     switch (LoadSettings(file, settings, noPorts, selectedRow).state) {
-    case SettingsFileState::Loaded:
-    case SettingsFileState::NoSettings: return true;
-    case SettingsFileState::Missing:
-        if (!path) return true;
-        error = named + " does not exist";
-        return false;
-    case SettingsFileState::NotAFile: error = named + " is not a regular file"; return false;
-    case SettingsFileState::Unreadable: error = named + " cannot be read"; return false;
-    case SettingsFileState::TooLarge:
-        error = named + " is larger than 1 MiB, too large for a settings file (it holds fourteen short lines)";
-        return false;
+        case SettingsFileState::Loaded:
+        case SettingsFileState::NoSettings: return true;
+        case SettingsFileState::Missing:
+            if (!path) return true;
+            error = named + " does not exist";
+            return false;
+        case SettingsFileState::NotAFile: error = named + " is not a regular file"; return false;
+        case SettingsFileState::Unreadable: error = named + " cannot be read"; return false;
+        case SettingsFileState::TooLarge:
+            error = named + " is larger than 1 MiB, too large for a settings file (it holds fourteen short lines)";
+            return false;
     }
     return false;
 }
@@ -78,7 +78,8 @@ bool ListPorts() {
     for (std::int32_t row = 0; row < table->portCount; ++row) {
         const PortEntry& entry = table->ports[static_cast<std::size_t>(row)];
         PortLine line = SplitDisplayName(platform::SystemCodePageToUtf8(entry.displayName));
-        WriteText(stdout, "COM" + std::to_string(entry.comNumber) + "\t" + line.device + "\t" + line.description + "\n");
+        WriteText(stdout,
+                  "COM" + std::to_string(entry.comNumber) + "\t" + line.device + "\t" + line.description + "\n");
     }
     if (table->portCount == 0) ReportLine("no port is present");
     return true;

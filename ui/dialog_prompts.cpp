@@ -29,25 +29,22 @@ DialogPromptService::DialogPromptService(dialogkit::CDialog* owner, dialogkit::U
 std::optional<std::string> DialogPromptService::PromptValue(const std::string& promptText,
                                                             const std::string& initialValue) {
     dialogkit::CDialog* owner = owner_;
-    return AskOnUiThread<std::string>(
-        gate_, [owner, promptText, initialValue]() -> std::optional<std::string> {
-            CVarnok_testInput dialog(owner);
-            dialog.prompt = promptText;
-            dialog.value = DisplayText(initialValue);
-            if (dialog.DoModal() != dialogkit::IDOK) return std::nullopt;
-            return dialog.systemValue;
-        });
+    return AskOnUiThread<std::string>(gate_, [owner, promptText, initialValue]() -> std::optional<std::string> {
+        CVarnok_testInput dialog(owner);
+        dialog.prompt = promptText;
+        dialog.value = DisplayText(initialValue);
+        if (dialog.DoModal() != dialogkit::IDOK) return std::nullopt;
+        return dialog.systemValue;
+    });
 }
 
-std::optional<ApnAnswer> DialogPromptService::PromptApnSet(const std::array<ApnSet, 3>& apnSets,
-                                                           std::int32_t network) {
+std::optional<ApnAnswer> DialogPromptService::PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) {
     dialogkit::CDialog* owner = owner_;
     return AskOnUiThread<ApnAnswer>(gate_, [owner, apnSets, network]() -> std::optional<ApnAnswer> {
         CVarnok_testInputAPN dialog(owner);
         for (std::size_t i = 0; i < apnSets.size(); ++i) {
-            dialog.apnSets[i] = ApnSet{DisplayText(apnSets[i].apnName),
-                                       DisplayText(apnSets[i].userName),
-                                       DisplayText(apnSets[i].password)};
+            dialog.apnSets[i] = ApnSet{
+                DisplayText(apnSets[i].apnName), DisplayText(apnSets[i].userName), DisplayText(apnSets[i].password)};
         }
         dialog.network = network;
         if (dialog.DoModal() != dialogkit::IDOK) return std::nullopt;
@@ -58,14 +55,13 @@ std::optional<ApnAnswer> DialogPromptService::PromptApnSet(const std::array<ApnS
 std::optional<TcpServerAnswer> DialogPromptService::PromptTcpServer(const std::string& address,
                                                                     const std::string& port) {
     dialogkit::CDialog* owner = owner_;
-    return AskOnUiThread<TcpServerAnswer>(
-        gate_, [owner, address, port]() -> std::optional<TcpServerAnswer> {
-            CVarnok_testInputTCP dialog(owner);
-            dialog.address = DisplayText(address);
-            dialog.port = DisplayText(port);
-            if (dialog.DoModal() != dialogkit::IDOK) return std::nullopt;
-            return TcpServerAnswer{dialog.systemAddress, dialog.systemPort};
-        });
+    return AskOnUiThread<TcpServerAnswer>(gate_, [owner, address, port]() -> std::optional<TcpServerAnswer> {
+        CVarnok_testInputTCP dialog(owner);
+        dialog.address = DisplayText(address);
+        dialog.port = DisplayText(port);
+        if (dialog.DoModal() != dialogkit::IDOK) return std::nullopt;
+        return TcpServerAnswer{dialog.systemAddress, dialog.systemPort};
+    });
 }
 
 }  // namespace varnok::ui

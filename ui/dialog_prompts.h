@@ -14,12 +14,9 @@ public:
     // gate is closed (the window is closing) is cancelled.
     DialogPromptService(dialogkit::CDialog* owner, dialogkit::UiCallGate& gate);
 
-    std::optional<std::string> PromptValue(const std::string& promptText,
-                                           const std::string& initialValue) override;
-    std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>& apnSets,
-                                          std::int32_t network) override;
-    std::optional<TcpServerAnswer> PromptTcpServer(const std::string& address,
-                                                   const std::string& port) override;
+    std::optional<std::string> PromptValue(const std::string& promptText, const std::string& initialValue) override;
+    std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) override;
+    std::optional<TcpServerAnswer> PromptTcpServer(const std::string& address, const std::string& port) override;
 
 private:
     dialogkit::CDialog* owner_;

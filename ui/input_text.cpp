@@ -42,9 +42,7 @@ TypedText TakeTypedText(std::string_view typed) {
     return result;
 }
 
-std::string DisplayText(std::string_view systemText) {
-    return platform::SystemCodePageToUtf8(systemText);
-}
+std::string DisplayText(std::string_view systemText) { return platform::SystemCodePageToUtf8(systemText); }
 
 std::string ToSystemTextLossy(std::string_view typed) {
     std::string out;

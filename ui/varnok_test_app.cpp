@@ -8,9 +8,7 @@
 
 namespace varnok::ui {
 
-std::string CVarnok_testApp::ApplicationName() {
-    return ApplicationNameFromPath(platform::ExecutablePath());
-}
+std::string CVarnok_testApp::ApplicationName() { return ApplicationNameFromPath(platform::ExecutablePath()); }
 
 std::string CVarnok_testApp::ApplicationNameFromPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of(platform::PathSeparators()) + 1);

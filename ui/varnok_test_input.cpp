@@ -7,8 +7,7 @@
 
 namespace varnok::ui {
 
-CVarnok_testInput::CVarnok_testInput(dialogkit::CDialog* owner)
-    : CDialog(resources::IDD_INPUT, owner) {
+CVarnok_testInput::CVarnok_testInput(dialogkit::CDialog* owner) : CDialog(resources::IDD_INPUT, owner) {
     MapClick(dialogkit::IDOK, [this] { OnOkClicked(); });
 }
 

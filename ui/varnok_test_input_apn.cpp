@@ -10,8 +10,7 @@ namespace varnok::ui {
 using dialogkit::BST_CHECKED;
 using dialogkit::BST_UNCHECKED;
 
-CVarnok_testInputAPN::CVarnok_testInputAPN(dialogkit::CDialog* owner)
-    : CDialog(resources::IDD_INPUT_APN, owner) {
+CVarnok_testInputAPN::CVarnok_testInputAPN(dialogkit::CDialog* owner) : CDialog(resources::IDD_INPUT_APN, owner) {
     MapClick(dialogkit::IDOK, [this] { OnOkClicked(); });
     MapClick(IDC_DOCOMO_RADIO, [this] { OnNetworkChanged(); });
     MapClick(IDC_KDDI_RADIO, [this] { OnNetworkChanged(); });
@@ -65,8 +64,8 @@ void CVarnok_testInputAPN::OnOkClicked() {
     set.userName = user.text;
     set.password = password.text;
 
-    if (FirstRefusal refusal = CheckValues({apn.As(InputField::ApnName), user.As(InputField::UserName),
-                                            password.As(InputField::Password)})) {
+    if (FirstRefusal refusal = CheckValues(
+            {apn.As(InputField::ApnName), user.As(InputField::UserName), password.As(InputField::Password)})) {
         dialogkit::MessageBox(this, refusal.message);
         return;
     }

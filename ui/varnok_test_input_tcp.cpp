@@ -7,8 +7,7 @@
 
 namespace varnok::ui {
 
-CVarnok_testInputTCP::CVarnok_testInputTCP(dialogkit::CDialog* owner)
-    : CDialog(resources::IDD_INPUT_TCP, owner) {
+CVarnok_testInputTCP::CVarnok_testInputTCP(dialogkit::CDialog* owner) : CDialog(resources::IDD_INPUT_TCP, owner) {
     MapClick(dialogkit::IDOK, [this] { OnOkClicked(); });
 }
 
@@ -31,8 +30,8 @@ void CVarnok_testInputTCP::OnOkClicked() {
     port = typedPort.text;
     // Each check on both fields before the next check: a full-width port is reported before a
     // long address.
-    if (FirstRefusal refusal = CheckValues(
-            {typedAddress.As(InputField::TcpAddress), typedPort.As(InputField::TcpPort)}, CheckOrder::CheckByCheck)) {
+    if (FirstRefusal refusal = CheckValues({typedAddress.As(InputField::TcpAddress), typedPort.As(InputField::TcpPort)},
+                                           CheckOrder::CheckByCheck)) {
         dialogkit::MessageBox(this, refusal.message);
         return;
     }

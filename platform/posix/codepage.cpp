@@ -66,9 +66,7 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-bool IsDbcsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+bool IsDbcsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 bool Utf8ToSystemCodePage(std::string_view utf8, std::string& out) {
     out.clear();

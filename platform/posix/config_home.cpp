@@ -22,10 +22,9 @@ std::string HomeDirectory() {
     if (!home.empty()) return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_dir)
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
     return {};
 }
@@ -48,9 +47,7 @@ bool UserMayWriteIn(const std::string& folder) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool InstalledProgramFolder(const std::string& folder) {
-    return folder == "/usr" || folder.rfind("/usr/", 0) == 0;
-}
+bool InstalledProgramFolder(const std::string& folder) { return folder == "/usr" || folder.rfind("/usr/", 0) == 0; }
 
 bool MakePrivateFolders(const std::string& folder) {
     if (folder.empty() || folder[0] != '/') return false;

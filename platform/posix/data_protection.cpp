@@ -18,7 +18,7 @@ using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
 // Wipes the key when it goes out of scope.
 struct SecretKey {
-    Key bytes {};
+    Key bytes{};
     ~SecretKey() { sodium_memzero(bytes.data(), bytes.size()); }
 };
 
@@ -46,9 +46,12 @@ bool MachineBoundKey(bool create, SecretKey& key) {
     std::string stored;
     bool have = StoredKey(create, stored);
     if (have) {
-        have = crypto_generichash(key.bytes.data(), key.bytes.size(),
-                                  reinterpret_cast<const unsigned char*>(machine.data()), machine.size(),
-                                  reinterpret_cast<const unsigned char*>(stored.data()), stored.size()) == 0;
+        have = crypto_generichash(key.bytes.data(),
+                                  key.bytes.size(),
+                                  reinterpret_cast<const unsigned char*>(machine.data()),
+                                  machine.size(),
+                                  reinterpret_cast<const unsigned char*>(stored.data()),
+                                  stored.size()) == 0;
     }
     sodium_memzero(stored.data(), stored.size());
     return have;
@@ -70,8 +73,11 @@ bool SealForUser(std::string_view plain, std::string& sealed) {
     sealed.assign(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
-                          plain.size(), nonce, key.bytes.data());
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()),
+                          plain.size(),
+                          nonce,
+                          key.bytes.data());
     return true;
 }
 
@@ -81,8 +87,11 @@ bool OpenForUser(std::string_view sealed, std::string& plain) {
     if (!MachineBoundKey(false, key)) return false;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.data());
     std::string opened(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(opened.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   sealed.size() - crypto_secretbox_NONCEBYTES, nonce, key.bytes.data()) != 0)
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(opened.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES,
+                                   sealed.size() - crypto_secretbox_NONCEBYTES,
+                                   nonce,
+                                   key.bytes.data()) != 0)
         return false;
     plain = std::move(opened);
     return true;

@@ -28,7 +28,8 @@ public:
 
     // The node's path while it still names the device that was pinned; empty otherwise.
     std::string PathWhileAlive() const {
-        struct stat pinned {}, now {};
+        struct stat pinned {
+        }, now{};
         if (::fstat(fd_, &pinned) != 0 || pinned.st_nlink == 0) return {};
         if (::stat(path_.c_str(), &now) != 0) return {};
         if (now.st_dev != st_.st_dev || now.st_ino != st_.st_ino || now.st_rdev != st_.st_rdev) return {};

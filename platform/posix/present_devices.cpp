@@ -71,16 +71,14 @@ int OnBoardUartIndex(const std::string& name) {
 }
 
 // A serial-core UART whose "type" is 0 (PORT_UNKNOWN) is a placeholder with no hardware behind it.
-bool IsPlaceholderUart(const std::string& ttyDir) {
-    return Attribute(ttyDir, "type") == "0";
-}
+bool IsPlaceholderUart(const std::string& ttyDir) { return Attribute(ttyDir, "type") == "0"; }
 
 struct Found {
-    std::string name;         // ttyACM0
-    std::string description;  // before conversion to CP932
-    std::string identity;     // stable key for the COM table; empty for on-board UARTs
-    std::string pathIdentity; // the device's place in the device tree, the fallback key
-    std::string key;          // the identity the device is known by: the one numbered, else its place
+    std::string name;          // ttyACM0
+    std::string description;   // before conversion to CP932
+    std::string identity;      // stable key for the COM table; empty for on-board UARTs
+    std::string pathIdentity;  // the device's place in the device tree, the fallback key
+    std::string key;           // the identity the device is known by: the one numbered, else its place
     int comNumber = 0;
 };
 
@@ -170,8 +168,8 @@ void NumberHotPluggedDevices(std::vector<Found>& found, const std::vector<Virtua
     for (Found& device : found) {
         if (device.comNumber > 0) continue;
         // Two devices that claim the same serial number are told apart by their place.
-        std::string identity = device.identity.empty() || seen.count(device.identity) ? device.pathIdentity
-                                                                                        : device.identity;
+        std::string identity =
+            device.identity.empty() || seen.count(device.identity) ? device.pathIdentity : device.identity;
         seen.insert(identity);
         device.key = identity;
         identities.push_back(identity);
@@ -200,14 +198,17 @@ bool ListPresentDevices(std::vector<PresentDevice>& devices) {
     std::vector<Found> found;
     if (!ListKernelDevices(found)) return false;
     std::vector<VirtualPort> virtualPorts = ListVirtualPorts();
-    std::sort(virtualPorts.begin(), virtualPorts.end(),
-              [](const VirtualPort& a, const VirtualPort& b) { return a.comNumber < b.comNumber; });
+    std::sort(virtualPorts.begin(), virtualPorts.end(), [](const VirtualPort& a, const VirtualPort& b) {
+        return a.comNumber < b.comNumber;
+    });
     NumberHotPluggedDevices(found, virtualPorts);
     for (const Found& device : found)
         devices.push_back(MakeDevice(device.description, "/dev/" + device.name, device.comNumber, device.key));
     for (const VirtualPort& port : virtualPorts)
         devices.push_back(MakeDevice(port.description.empty() ? std::string("Virtual port") : port.description,
-                                     port.devicePath, port.comNumber, VirtualPortIdentity(port)));
+                                     port.devicePath,
+                                     port.comNumber,
+                                     VirtualPortIdentity(port)));
     return true;
 }
 

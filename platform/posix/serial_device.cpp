@@ -64,8 +64,8 @@ bool Configure(int fd) {
     // is off: a new terminal device starts with IXON on (a kernel default for keyboards, not a
     // setting of the device), and with it one 0x13 byte from the module, as binary data and boot
     // noise hold, would be eaten and would freeze our output until a 0x11 came.
-    tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | INPCK |
-                                          IXON | IXOFF | IXANY);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | INPCK | IXON |
+                                          IXOFF | IXANY);
     tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
@@ -181,8 +181,7 @@ WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
     if (fds[0].revents & POLLIN) {
         if (!(fds[0].revents & (POLLHUP | POLLERR))) return WaitResult::Readable;
         int count = 0;  // hung up: readable only while bytes are still queued
-        return (::ioctl(device.fd(), FIONREAD, &count) == 0 && count > 0) ? WaitResult::Readable
-                                                                          : WaitResult::Failed;
+        return (::ioctl(device.fd(), FIONREAD, &count) == 0 && count > 0) ? WaitResult::Readable : WaitResult::Failed;
     }
     // POLLHUP / POLLERR without data: the device vanished (USB unplug, the far end gone).
     return WaitResult::Failed;

@@ -29,9 +29,7 @@ bool MakePrivateDirectory(const std::string& path) {
     return IsPrivateDirectory(path);
 }
 
-std::string PortFile(const std::string& dir, int comNumber) {
-    return dir + "/COM" + std::to_string(comNumber);
-}
+std::string PortFile(const std::string& dir, int comNumber) { return dir + "/COM" + std::to_string(comNumber); }
 
 bool OwnerAlive(long pid) {
     if (pid <= 0) return false;

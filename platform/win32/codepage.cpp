@@ -18,8 +18,8 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 // One character of CP932 (one or two bytes) as UTF-8; empty when it does not decode.
 std::string DecodeCharacter(std::string_view bytes) {
     wchar_t wide[2];
-    int n = ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                  wide, 2);
+    int n =
+        ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), wide, 2);
     if (n != 1) return {};
     return win32::WideToUtf8(std::wstring_view(wide, 1));
 }
@@ -31,8 +31,14 @@ bool HasOwnCharacter(unsigned char byte) { return byte != 0x80 && byte != 0xA0 &
 bool EncodeCharacter(std::wstring_view character, std::string& out) {
     char bytes[4];
     BOOL usedDefault = FALSE;
-    int n = ::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, character.data(),
-                                  static_cast<int>(character.size()), bytes, sizeof bytes, nullptr, &usedDefault);
+    int n = ::WideCharToMultiByte(kCodePage,
+                                  WC_NO_BEST_FIT_CHARS,
+                                  character.data(),
+                                  static_cast<int>(character.size()),
+                                  bytes,
+                                  sizeof bytes,
+                                  nullptr,
+                                  &usedDefault);
     if (n <= 0 || usedDefault) return false;
     std::string_view encoded(bytes, static_cast<std::size_t>(n));
     if (n == 1 && !HasOwnCharacter(static_cast<unsigned char>(bytes[0]))) return false;
@@ -47,20 +53,19 @@ bool EncodeCharacter(std::wstring_view character, std::string& out) {
 
 }  // namespace
 
-bool IsDbcsLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+bool IsDbcsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 bool Utf8ToSystemCodePage(std::string_view utf8, std::string& out) {
     out.clear();
     if (utf8.empty()) return true;
     // Invalid UTF-8 is refused as a whole character would be.
-    int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                     nullptr, 0);
+    int size =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     if (size <= 0) {
         // Convert the valid prefix, so that `out` holds what could be converted.
         for (std::size_t cut = utf8.size(); cut-- > 0;) {
-            if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(cut), nullptr, 0) > 0) {
+            if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(cut), nullptr, 0) >
+                0) {
                 Utf8ToSystemCodePage(utf8.substr(0, cut), out);
                 break;
             }

@@ -64,7 +64,11 @@ bool UserMayWriteIn(const std::string& folder) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::wstring probe = wide + L"\\.varnok-write-probe." + std::to_wstring(::GetCurrentProcessId()) + L"." +
                              std::to_wstring(::GetTickCount64() + attempt);
-        HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = ::CreateFileW(probe.c_str(),
+                                    GENERIC_WRITE,
+                                    0,
+                                    nullptr,
+                                    CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
                                     nullptr);
         if (file != INVALID_HANDLE_VALUE) {

@@ -47,8 +47,7 @@ bool OpenForUser(std::string_view sealed, std::string& plain) {
     DATA_BLOB in = Blob(sealed);
     DATA_BLOB entropy = Blob(std::string_view(kEntropy, sizeof kEntropy - 1));
     DATA_BLOB out{};
-    if (!::CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-        return false;
+    if (!::CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
     plain = TakeBlob(out);
     return true;
 }

@@ -87,8 +87,8 @@ std::set<int> SerialCommPorts() {
         wchar_t data[64] = {};
         DWORD dataSize = sizeof data - sizeof(wchar_t);
         DWORD type = 0;
-        LONG r = ::RegEnumValueW(key, index, valueName, &valueNameSize, nullptr, &type, reinterpret_cast<BYTE*>(data),
-                                 &dataSize);
+        LONG r = ::RegEnumValueW(
+            key, index, valueName, &valueNameSize, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataSize);
         if (r == ERROR_NO_MORE_ITEMS) break;
         if (r != ERROR_SUCCESS || type != REG_SZ) continue;
         int number = ComNumberOfName(data);

@@ -211,8 +211,13 @@ SerialHandle OpenSerialDevice(const std::string& devicePath, SerialOpenError* er
     };
     if (devicePath.empty()) return fail(SerialOpenError::NoSuchDevice);
     // Share mode 0: no other program can have the port while we do.
-    HANDLE handle = ::CreateFileW(win32::Utf8ToWide(devicePath).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE handle = ::CreateFileW(win32::Utf8ToWide(devicePath).c_str(),
+                                  GENERIC_READ | GENERIC_WRITE,
+                                  0,
+                                  nullptr,
+                                  OPEN_EXISTING,
+                                  FILE_FLAG_OVERLAPPED,
+                                  nullptr);
     if (handle == INVALID_HANDLE_VALUE) return fail(OpenErrorFromLastError(::GetLastError()));
     if (::GetFileType(handle) != FILE_TYPE_CHAR) {
         ::CloseHandle(handle);
@@ -292,8 +297,9 @@ WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
                 long queued = QueuedBytes(handle);
                 if (queued < 0) return WaitResult::Failed;
                 if (queued > 0) return WaitResult::Readable;
-                long long left = unlimited ? 0x7FFFFFFFLL
-                                           : std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                long long left =
+                    unlimited ? 0x7FFFFFFFLL
+                              : std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
                 if (left <= 0) return WaitResult::TimedOut;
                 if (::WaitForSingleObject(device.wake(), 0) == WAIT_OBJECT_0) {
                     if (!device.open()) return WaitResult::Failed;
@@ -302,7 +308,8 @@ WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
                 }
                 if (!device.polling()) {
                     bool fellBack = false;
-                    WaitResult r = WaitForEvent(device, handle, unlimited ? INFINITE : static_cast<DWORD>(left), fellBack);
+                    WaitResult r =
+                        WaitForEvent(device, handle, unlimited ? INFINITE : static_cast<DWORD>(left), fellBack);
                     if (fellBack) {
                         device.FallBackToPolling();
                         continue;
@@ -322,8 +329,8 @@ WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
 void SerialInterruptWait(SerialDevice& device) { ::SetEvent(device.wake()); }
 
 bool SerialSetDtr(SerialDevice& device, bool raised) {
-    return device.WithHandle([&](HANDLE handle) { return ::EscapeCommFunction(handle, raised ? SETDTR : CLRDTR) != FALSE; },
-                             false);
+    return device.WithHandle(
+        [&](HANDLE handle) { return ::EscapeCommFunction(handle, raised ? SETDTR : CLRDTR) != FALSE; }, false);
 }
 
 bool SerialGetDtr(SerialDevice& device, bool& raised) {
@@ -334,8 +341,8 @@ bool SerialGetDtr(SerialDevice& device, bool& raised) {
             overlapped.hEvent = event.get();
             ULONG lines = 0;
             DWORD got = 0;
-            BOOL started = ::DeviceIoControl(handle, kIoctlSerialGetDtrRts, nullptr, 0, &lines, sizeof lines, &got,
-                                             &overlapped);
+            BOOL started =
+                ::DeviceIoControl(handle, kIoctlSerialGetDtrRts, nullptr, 0, &lines, sizeof lines, &got, &overlapped);
             if (!CompleteOverlapped(handle, overlapped, started, got) || got < sizeof lines) return false;
             raised = (lines & kSerialDtrState) != 0;
             return true;

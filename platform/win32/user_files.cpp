@@ -59,7 +59,8 @@ std::wstring WriteTemporaryBeside(const std::wstring& path, std::string_view byt
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::wstring temp = path + L"." + std::to_wstring(::GetCurrentProcessId()) + L"." +
                             std::to_wstring(::GetTickCount64() + attempt) + L".tmp";
-        HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             if (::GetLastError() == ERROR_FILE_EXISTS) continue;
             return {};
@@ -125,21 +126,21 @@ FileRead ReadBoundedFile(const std::string& path, std::string& bytes, std::size_
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD error = ::GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing
-                                                                               : FileRead::Unreadable;
+                                                                              : FileRead::Unreadable;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileRead::NotAFile;
     // Opened without write sharing, as the settings file's readers always have.
-    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(
+        name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FileRead::Unreadable;
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(file);
         return FileRead::NotAFile;
     }
     LARGE_INTEGER size{};
-    FileRead result = !::GetFileSizeEx(file, &size)                                  ? FileRead::Unreadable
+    FileRead result = !::GetFileSizeEx(file, &size)                               ? FileRead::Unreadable
                       : static_cast<unsigned long long>(size.QuadPart) > maxBytes ? FileRead::TooLarge
-                                                                                   : FileRead::Read;
+                                                                                  : FileRead::Read;
     char buffer[4096];
     while (result == FileRead::Read) {
         DWORD n = 0;
@@ -168,8 +169,13 @@ std::string MachineIdentity() {
     // The installation's identity, as Windows keeps it.
     wchar_t value[128];
     DWORD size = sizeof value;
-    if (::RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid", RRF_RT_REG_SZ,
-                       nullptr, value, &size) != ERROR_SUCCESS)
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE,
+                       L"SOFTWARE\\Microsoft\\Cryptography",
+                       L"MachineGuid",
+                       RRF_RT_REG_SZ,
+                       nullptr,
+                       value,
+                       &size) != ERROR_SUCCESS)
         return {};
     return WideToUtf8(value);
 }

@@ -62,7 +62,8 @@ std::vector<std::uint8_t> IconBitmap(const IconImage& image) {
     for (int y = size - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(static_cast<std::size_t>(maskRow), 0);
         for (int x = 0; x < size; ++x)
-            if (image.transparent[static_cast<std::size_t>(y * size + x)]) row[static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
+            if (image.transparent[static_cast<std::size_t>(y * size + x)])
+                row[static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
@@ -114,11 +115,19 @@ bool WriteScript(const char* path, const std::string& internalName, const std::s
           "#pragma code_page(65001)\n\n";
     rc << "1 24 " << Quoted(manifestPath) << "\n";  // RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID
     rc << "128 ICON " << Quoted(iconPath) << "\n\n";
-    std::snprintf(buffer, sizeof buffer,
+    std::snprintf(buffer,
+                  sizeof buffer,
                   "1 VERSIONINFO\nFILEVERSION %u,%u,%u,%u\nPRODUCTVERSION %u,%u,%u,%u\nFILEFLAGSMASK 0x3fL\n"
                   "FILEFLAGS 0x%xL\nFILEOS 0x4L\nFILETYPE 0x1L\nFILESUBTYPE 0x0L\n",
-                  v.fileVersion[0], v.fileVersion[1], v.fileVersion[2], v.fileVersion[3], v.productVersion[0],
-                  v.productVersion[1], v.productVersion[2], v.productVersion[3], v.fileFlags);
+                  v.fileVersion[0],
+                  v.fileVersion[1],
+                  v.fileVersion[2],
+                  v.fileVersion[3],
+                  v.productVersion[0],
+                  v.productVersion[1],
+                  v.productVersion[2],
+                  v.productVersion[3],
+                  v.fileFlags);
     rc << buffer;
     rc << "BEGIN\n  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK " << Quoted(v.stringTableKey) << "\n    BEGIN\n";
     const std::pair<const char*, std::string> values[] = {

@@ -48,7 +48,7 @@ protected:
     }
 
     std::unique_ptr<sim::SimulatedModule> module;
-    std::string folder;                   // private to this test program, for files the tests write
+    std::string folder;                      // private to this test program, for files the tests write
     std::string settingsPath = "/dev/null";  // no settings: the prompts start from a new record
 };
 

@@ -113,7 +113,9 @@ TEST_F(E2eTest, AStoredValueWithAControlCharacterIsNeverSent) {
     } cases[] = {
         {"APN0=x\rAT+CFUN=0"s, {"--item", "0"}},
         {"PASSWORD0=p\x01q"s, {"--item", "0", "--apn", "a"}},
-        {"SMSPHONE=090\0" "1"s, {"--item", "5", "--message", "m"}},
+        {"SMSPHONE=090\0"
+         "1"s,
+         {"--item", "5", "--message", "m"}},
         {"ADDRESS=h\x7f"s, {"--item", "11"}},
         {"PORT=1\r2"s, {"--item", "11", "--tcp-address", "h"}},
     };
@@ -159,7 +161,8 @@ TEST_F(E2eTest, APortThePermissionsDenyPointsToTheDialoutGroup) {
     if (::geteuid() == 0) GTEST_SKIP() << "root opens any device";
     StartModule();
     ASSERT_EQ(::chmod(module->DevicePath().c_str(), 0), 0);
-    Finished run = RunToEnd({kRunProgram, "--device", module->DevicePath(), "--item", "2", "--settings", settingsPath}, 30s);
+    Finished run =
+        RunToEnd({kRunProgram, "--device", module->DevicePath(), "--item", "2", "--settings", settingsPath}, 30s);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("permission denied"));
     EXPECT_THAT(run.err, HasSubstr("dialout"));
@@ -178,7 +181,8 @@ TEST_F(E2eTest, SecretsOthersCanReadAreWarnedAbout) {
     const struct {
         mode_t keyMode, passwordMode;
         bool keyWarned, passwordWarned;
-    } cases[] = {{0600, 0600, false, false}, {0644, 0600, true, false}, {0600, 0640, false, true}, {0604, 0604, true, true}};
+    } cases[] = {
+        {0600, 0600, false, false}, {0644, 0600, true, false}, {0600, 0640, false, true}, {0604, 0604, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.keyMode) + " " + std::to_string(c.passwordMode));
         ::chmod(key.c_str(), c.keyMode);
@@ -189,10 +193,11 @@ TEST_F(E2eTest, SecretsOthersCanReadAreWarnedAbout) {
             if (expected) return HasSubstr(text);
             return Not(HasSubstr(text));
         };
-        EXPECT_THAT(run.err, holds(c.keyWarned, "warning: the password key file \"" + key +
-                                                    "\" can be read by other users"));
-        EXPECT_THAT(run.err, holds(c.passwordWarned, "warning: the password file \"" + password +
-                                                         "\" can be read by other users"));
+        EXPECT_THAT(run.err,
+                    holds(c.keyWarned, "warning: the password key file \"" + key + "\" can be read by other users"));
+        EXPECT_THAT(
+            run.err,
+            holds(c.passwordWarned, "warning: the password file \"" + password + "\" can be read by other users"));
     }
     if (savedConfig) ::setenv("VARNOK_CONFIG_DIR", saved.c_str(), 1);
     else ::unsetenv("VARNOK_CONFIG_DIR");

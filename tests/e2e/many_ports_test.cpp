@@ -69,9 +69,30 @@ TEST_F(ManyPortsTest, FourPortsRunAtOnceAndOneFailureDecidesTheExitStatus) {
     modules[2]->SetErrorReply("CSQ", "+CME ERROR: 30");
     const fs::path logs = dir / "logs", report = dir / "report.xml";
     // The third port by its device path: its log still takes its COM number's name.
-    Finished run = RunToEnd({kRunProgram, "--com", "51", "--com", "52", "--device", modules[2]->DevicePath(), "--com",
-                             "54", "--item", "1", "--item", "2", "--item", "5", "--phone", "09012345678", "--message",
-                             "Hi there", "--settings", settingsPath, "--log-dir", logs.string(), "--junit",
+    Finished run = RunToEnd({kRunProgram,
+                             "--com",
+                             "51",
+                             "--com",
+                             "52",
+                             "--device",
+                             modules[2]->DevicePath(),
+                             "--com",
+                             "54",
+                             "--item",
+                             "1",
+                             "--item",
+                             "2",
+                             "--item",
+                             "5",
+                             "--phone",
+                             "09012345678",
+                             "--message",
+                             "Hi there",
+                             "--settings",
+                             settingsPath,
+                             "--log-dir",
+                             logs.string(),
+                             "--junit",
                              report.string()},
                             60s);
     ASSERT_TRUE(run.ended);
@@ -127,8 +148,19 @@ TEST_F(ManyPortsTest, FourPortsRunAtOnceAndOneFailureDecidesTheExitStatus) {
 TEST_F(ManyPortsTest, APortThatCannotBeOpenedLeavesTheOthersRunning) {
     StartModules(1);
     const fs::path logs = dir / "logs", report = dir / "report.xml";
-    Finished run = RunToEnd({kRunProgram, "--com", "51", "--device", "/nonexistent/tty", "--item", "1", "--settings",
-                             settingsPath, "--log-dir", logs.string(), "--junit", report.string()},
+    Finished run = RunToEnd({kRunProgram,
+                             "--com",
+                             "51",
+                             "--device",
+                             "/nonexistent/tty",
+                             "--item",
+                             "1",
+                             "--settings",
+                             settingsPath,
+                             "--log-dir",
+                             logs.string(),
+                             "--junit",
+                             report.string()},
                             30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 2);
@@ -150,8 +182,23 @@ TEST_F(ManyPortsTest, APortThatCannotBeOpenedLeavesTheOthersRunning) {
 TEST_F(ManyPortsTest, CtrlCStopsEveryRun) {
     StartModules(3);
     const fs::path logs = dir / "logs", report = dir / "report.xml";
-    ChildProcess run({kRunProgram, "--com", "51", "--com", "52", "--com", "53", "--item", "9", "--item", "2",
-                      "--settings", settingsPath, "--log-dir", logs.string(), "--junit", report.string()});
+    ChildProcess run({kRunProgram,
+                      "--com",
+                      "51",
+                      "--com",
+                      "52",
+                      "--com",
+                      "53",
+                      "--item",
+                      "9",
+                      "--item",
+                      "2",
+                      "--settings",
+                      settingsPath,
+                      "--log-dir",
+                      logs.string(),
+                      "--junit",
+                      report.string()});
     for (auto& each : modules) ASSERT_TRUE(each->WaitForReceived("AT+GNSSSTART=0\r", 20000));
     // Every run is in item 9's pauses by now (the module answers in 50 ms; the item then waits seconds).
     std::this_thread::sleep_for(300ms);

@@ -21,9 +21,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // Items 1 and 2 as the log view shows them.
-const std::string kRevisionAndSignal =
-    "AT+CGMR\rAT+CGMR\r\r\nVRNK-LTEM.1.2.7\r\n\r\nOK\r\n"
-    "AT+CSQ\rAT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n";
+const std::string kRevisionAndSignal = "AT+CGMR\rAT+CGMR\r\r\nVRNK-LTEM.1.2.7\r\n\r\nOK\r\n"
+                                       "AT+CSQ\rAT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n";
 
 std::string ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

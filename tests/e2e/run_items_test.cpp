@@ -1,6 +1,6 @@
 // varnok-run runs items to their end rows and tells every failure by its exit status.
-#include <gmock/gmock.h>
 #include <csignal>
+#include <gmock/gmock.h>
 #include <regex>
 #include <thread>
 
@@ -14,10 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::vector<std::string> kAllAnswers = {
-    "--network", "kddi", "--apn", "  kddi.apn ", "--user", "ku", "--password", "Pw%s9",
-    "--phone", "09012345678", "--message", "Hi there", "--index", "1", "--t3412", "10",
-    "--tcp-address", "192.0.2.1", "--tcp-port", "08080"};
+const std::vector<std::string> kAllAnswers = {"--network", "kddi",          "--apn",     "  kddi.apn ", "--user",
+                                              "ku",        "--password",    "Pw%s9",     "--phone",     "09012345678",
+                                              "--message", "Hi there",      "--index",   "1",           "--t3412",
+                                              "10",        "--tcp-address", "192.0.2.1", "--tcp-port",  "08080"};
 
 int CountOf(const std::string& text, const std::string& needle) {
     int n = 0;
@@ -118,9 +118,8 @@ TEST_F(E2eTest, AnEchoingModuleNeverGetsThePasswordPrinted) {
     sim::SimOptions options = FastModule();
     options.echoStaysOn = true;
     StartModule(options);
-    Finished run = RunToEnd(RunArgs({"--item", "0", "--network", "0", "--apn", "docomo.apn", "--user", "du",
-                                     "--password", "Pw%s9"}),
-                            60s);
+    Finished run = RunToEnd(
+        RunArgs({"--item", "0", "--network", "0", "--apn", "docomo.apn", "--user", "du", "--password", "Pw%s9"}), 60s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(module->ReceivedBytes().find("\"Pw%s9\"\r"), std::string::npos);
@@ -144,12 +143,18 @@ TEST_F(E2eTest, AConnectionClosedMidRunFailsTheItem) {
 // Item 0 through varnok-sim as a program: it comes back from its restart late, so the runner's
 // reopen attempts show as one row of dots; then the restarted module's lines come through.
 TEST_F(E2eTest, ItemZeroAcrossALateRestartOfTheSimulatorProgram) {
-    ChildProcess sim({kSimProgram, "--com", std::to_string(kCom), "--restart-down-ms", "3500",
-                      "--carrier-delay-ms", "20", "--attach-delay-ms", "20"});
+    ChildProcess sim({kSimProgram,
+                      "--com",
+                      std::to_string(kCom),
+                      "--restart-down-ms",
+                      "3500",
+                      "--carrier-delay-ms",
+                      "20",
+                      "--attach-delay-ms",
+                      "20"});
     ASSERT_TRUE(sim.WaitForStdout("\n", 10s)) << sim.Stderr();
-    Finished run = RunToEnd(RunArgs({"--item", "0", "--network", "0", "--apn", "docomo.apn", "--user", "du",
-                                     "--password", "dp"}),
-                            60s);
+    Finished run = RunToEnd(
+        RunArgs({"--item", "0", "--network", "0", "--apn", "docomo.apn", "--user", "du", "--password", "dp"}), 60s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::smatch match;

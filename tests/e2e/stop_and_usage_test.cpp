@@ -1,6 +1,6 @@
 // Ctrl-C during each kind of wait, refused values and usage errors, and the port list.
-#include <gmock/gmock.h>
 #include <csignal>
+#include <gmock/gmock.h>
 #include <thread>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -20,7 +20,7 @@ struct StopCase {
     const char* waitBegins;  // printed on standard output once the run waits
     const char* neverSent;   // the command after the wait
     int restartDownMs;
-    const char* silent;      // commands the module does not answer
+    const char* silent;  // commands the module does not answer
 };
 
 class InterruptTest : public E2eTest, public ::testing::WithParamInterface<StopCase> {};
@@ -80,8 +80,7 @@ const std::string k65(65, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Options, UsageTest,
     ::testing::Values(
-        UsageCase{"nothing", {}, "no item"},
-        UsageCase{"no_port", {"--item", "1"}, "no port"},
+        UsageCase{"nothing", {}, "no item"}, UsageCase{"no_port", {"--item", "1"}, "no port"},
         UsageCase{"item_out_of_range", {"--com", "1", "--item", "18"}, "0 to 17"},
         UsageCase{"all_and_item", {"--com", "1", "--all", "--item", "2"}, "exclude"},
         UsageCase{"unknown_option", {"--com", "1", "--item", "1", "--bogus"}, "--bogus"},
@@ -93,33 +92,53 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"port_too_long", {"--com", "1", "--item", "11", "--tcp-port", "123456"}, "ポート番号が長すぎます。"},
         UsageCase{"phone_too_long", {"--com", "1", "--item", "5", "--phone", k65}, "入力が長すぎます。"},
         UsageCase{"full_width", {"--com", "1", "--item", "0", "--apn", "ａｐｎ"}, "全角文字は指定できません。"},
-        UsageCase{"full_width_space_not_trimmed", {"--com", "1", "--item", "5", "--message", "hi　"},
+        UsageCase{"full_width_space_not_trimmed",
+                  {"--com", "1", "--item", "5", "--message", "hi　"},
                   "全角文字は指定できません。"},
-        UsageCase{"not_in_code_page", {"--com", "1", "--item", "5", "--message", "\xe2\x82\xac"},
+        UsageCase{"not_in_code_page",
+                  {"--com", "1", "--item", "5", "--message", "\xe2\x82\xac"},
                   "全角文字は指定できません。"},
         // The TCP dialog checks both fields for full-width characters before their lengths.
-        UsageCase{"tcp_full_width_first", {"--com", "1", "--item", "11", "--tcp-address", k65, "--tcp-port", "１"},
+        UsageCase{"tcp_full_width_first",
+                  {"--com", "1", "--item", "11", "--tcp-address", k65, "--tcp-port", "１"},
                   "--tcp-port: 全角文字は指定できません。"},
         // Several ports: the logs need a folder, and every prompt needs its answer as an option.
         UsageCase{"several_ports_without_log_dir", {"--com", "1", "--com", "2", "--item", "1"}, "--log-dir"},
-        UsageCase{"several_ports_one_log", {"--com", "1", "--com", "2", "--item", "1", "--log", "x.log"},
+        UsageCase{"several_ports_one_log",
+                  {"--com", "1", "--com", "2", "--item", "1", "--log", "x.log"},
                   "--log takes the log of one port"},
         UsageCase{"log_and_log_dir", {"--com", "1", "--item", "1", "--log", "x.log", "--log-dir", "d"}, "exclude"},
         UsageCase{"port_twice", {"--com", "1", "--com", "1", "--item", "1", "--log-dir", "d"}, "COM1 is given twice"},
         UsageCase{"several_ports_prompt_without_option",
-                  {"--com", "1", "--device", "/dev/x", "--item", "1", "--item", "5", "--item", "11", "--phone", "1",
-                   "--tcp-port", "80", "--log-dir", "d"},
+                  {"--com",
+                   "1",
+                   "--device",
+                   "/dev/x",
+                   "--item",
+                   "1",
+                   "--item",
+                   "5",
+                   "--item",
+                   "11",
+                   "--phone",
+                   "1",
+                   "--tcp-port",
+                   "80",
+                   "--log-dir",
+                   "d"},
                   "give --message (item 5); --tcp-address (item 11)"},
-        UsageCase{"junit_without_folder", {"--com", "1", "--item", "1", "--junit", "/nonexistent/report.xml"},
-                  "no folder"},
-        UsageCase{"several_ports_apn_prompt", {"--com", "1", "--com", "2", "--item", "0", "--log-dir", "d"},
+        UsageCase{
+            "junit_without_folder", {"--com", "1", "--item", "1", "--junit", "/nonexistent/report.xml"}, "no folder"},
+        UsageCase{"several_ports_apn_prompt",
+                  {"--com", "1", "--com", "2", "--item", "0", "--log-dir", "d"},
                   "--network, --apn, --user or --password (item 0)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(E2eTest, ValuesAtTheirLimitsPassAndBlanksAreTrimmed) {
     StartModule();
     const std::string address64(64, 'a');
-    Finished run = RunToEnd(RunArgs({"--item", "11", "--tcp-address", " " + address64 + "\t", "--tcp-port", "99999"}), 30s);
+    Finished run =
+        RunToEnd(RunArgs({"--item", "11", "--tcp-address", " " + address64 + "\t", "--tcp-port", "99999"}), 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_NE(run.exitCode, 2) << run.err;
     EXPECT_EQ(module->ReceivedBytes(), "AT+KTCPCFG=1,0,\"" + address64 + "\",99999\r");
@@ -165,7 +184,8 @@ TEST_F(E2eTest, APortThatIsNotThereIsAPortError) {
 
 TEST_F(E2eTest, ADevicePathWorksLikeAComNumber) {
     StartModule();
-    Finished run = RunToEnd({kRunProgram, "--device", module->DevicePath(), "--item", "2", "--settings", settingsPath}, 30s);
+    Finished run =
+        RunToEnd({kRunProgram, "--device", module->DevicePath(), "--item", "2", "--settings", settingsPath}, 30s);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(module->ReceivedBytes(), "AT+CSQ\r");
 }
@@ -175,16 +195,16 @@ TEST_F(E2eTest, TheListShowsTheSimulatedModule) {
     Finished run = RunToEnd({kRunProgram, "--list"}, 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("COM" + std::to_string(kCom) + "\t" + module->DevicePath() + "\t"))
-        << run.out;
+    EXPECT_THAT(run.out, HasSubstr("COM" + std::to_string(kCom) + "\t" + module->DevicePath() + "\t")) << run.out;
 }
 
 TEST_F(E2eTest, HelpDocumentsTheOptions) {
     Finished run = RunToEnd({kRunProgram, "--help"}, 30s);
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option : {"--com", "--device", "--item", "--all", "--network", "--apn", "--user", "--password",
-                               "--phone", "--message", "--index", "--t3412", "--tcp-address", "--tcp-port", "--list",
-                               "--settings", "--log", "--log-dir", "--timestamps", "--junit"})
+    for (const char* option :
+         {"--com",      "--device",   "--item",    "--all",     "--network",    "--apn",         "--user",
+          "--password", "--phone",    "--message", "--index",   "--t3412",      "--tcp-address", "--tcp-port",
+          "--list",     "--settings", "--log",     "--log-dir", "--timestamps", "--junit"})
         EXPECT_THAT(run.out, HasSubstr(option)) << option;
 }
 
@@ -201,8 +221,17 @@ TEST_F(E2eTest, TheSettingsFileGivesTheStartValues) {
                    file);
         std::fclose(file);
     }
-    Finished run = RunToEnd({kRunProgram, "--com", std::to_string(kCom), "--settings", path, "--item", "11",
-                             "--item", "5", "--message", "m"},
+    Finished run = RunToEnd({kRunProgram,
+                             "--com",
+                             std::to_string(kCom),
+                             "--settings",
+                             path,
+                             "--item",
+                             "11",
+                             "--item",
+                             "5",
+                             "--message",
+                             "m"},
                             30s);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(module->ReceivedBytes(), HasSubstr("AT+KTCPCFG=1,0,\"198.51.100.7\",7\r"));

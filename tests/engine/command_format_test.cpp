@@ -49,14 +49,14 @@ TEST_P(TimerAnswer, ReadsADecimalNumberFromTheStartAndTakesOnlyOneToThirtyOne) {
     EXPECT_EQ(ParseTimerMinutes(GetParam().answer), GetParam().minutes) << GetParam().answer;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, TimerAnswer,
-    ::testing::Values(TimerCase{"1", 1}, TimerCase{"10", 10}, TimerCase{"31", 31}, TimerCase{"+7", 7},
-                      TimerCase{"12min", 12}, TimerCase{"007", 7}, TimerCase{"0", std::nullopt},
-                      TimerCase{"32", std::nullopt}, TimerCase{"-5", std::nullopt},
-                      TimerCase{"abc", std::nullopt}, TimerCase{"", std::nullopt},
-                      TimerCase{"+", std::nullopt}, TimerCase{"99999999999999999999999", std::nullopt},
-                      TimerCase{"4294967297", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Answers, TimerAnswer,
+                         ::testing::Values(TimerCase{"1", 1}, TimerCase{"10", 10}, TimerCase{"31", 31},
+                                           TimerCase{"+7", 7}, TimerCase{"12min", 12}, TimerCase{"007", 7},
+                                           TimerCase{"0", std::nullopt}, TimerCase{"32", std::nullopt},
+                                           TimerCase{"-5", std::nullopt}, TimerCase{"abc", std::nullopt},
+                                           TimerCase{"", std::nullopt}, TimerCase{"+", std::nullopt},
+                                           TimerCase{"99999999999999999999999", std::nullopt},
+                                           TimerCase{"4294967297", std::nullopt}));
 
 TEST(FiveBinaryDigits, MostSignificantFirst) {
     EXPECT_EQ(FiveBinaryDigits(1), "00001");

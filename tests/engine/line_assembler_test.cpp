@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AssemblyCase{"framed_ok", {"\r\nOK\r\n"}, {"\r\nOK\r\n"}},
         AssemblyCase{"two_lines", {"\r\n+CSQ: 20,99\r\n\r\nOK\r\n"}, {"\r\n+CSQ: 20,99\r\n", "\r\nOK\r\n"}},
-        AssemblyCase{"bare_lf_gets_cr", {"AB\n"}, {"AB\r\n"}},
-        AssemblyCase{"ok_bare_lf", {"OK\n"}, {"OK\r\n"}},
+        AssemblyCase{"bare_lf_gets_cr", {"AB\n"}, {"AB\r\n"}}, AssemblyCase{"ok_bare_lf", {"OK\n"}, {"OK\r\n"}},
         AssemblyCase{"leading_bare_lf_stays", {"\nOK\n"}, {"\nOK\r\n"}},
         AssemblyCase{"lf_at_position_1_is_ordinary", {"A\nB\r\n"}, {"A\nB\r\n"}},
         AssemblyCase{"split_anywhere", {"\r\nO", "K\r", "\n"}, {"\r\nOK\r\n"}},
@@ -41,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         AssemblyCase{"256_bytes_without_end_dropped", {std::string(256, 'y') + "zz\r\n"}, {"zz\r\n"}},
         AssemblyCase{"remainder_of_long_line_is_a_line", {std::string(256, 'y') + "\r\nOK\r\n"}, {"\r\nOK\r\n"}},
         AssemblyCase{"remainder_lf_at_position_1_is_ordinary", {std::string(256, 'y') + "z\nOK\r\n"}, {"z\nOK\r\n"}},
-        AssemblyCase{"nul_and_high_bytes_kept", {std::string("\0\xff\x81\r\n", 5)}, {std::string("\0\xff\x81\r\n", 5)}}),
+        AssemblyCase{
+            "nul_and_high_bytes_kept", {std::string("\0\xff\x81\r\n", 5)}, {std::string("\0\xff\x81\r\n", 5)}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LineAssembler, ResetForgetsTheUnfinishedLine) {

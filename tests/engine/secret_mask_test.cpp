@@ -22,13 +22,15 @@ TEST_P(MaskBetweenCases, IsWhatLiesBetweenTheCommonBeginningAndEnd) {
     EXPECT_EQ(mask.shown, c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Echoes, MaskBetweenCases,
-    ::testing::Values(MaskCase{"AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"secret\"\r",
-                               "AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"******\"\r", "secret", "******"},
-                      MaskCase{"AT+X=\"\"\r", "AT+X=\"\"\r", "", ""},             // empty password
-                      MaskCase{"AT+X=\"*ab*\"\r", "AT+X=\"****\"\r", "ab", "**"},   // stars at its edges
-                      MaskCase{"AT+X=\"aa\"\r", "AT+X=\"**\"\r", "aa", "**"}));
+INSTANTIATE_TEST_SUITE_P(Echoes, MaskBetweenCases,
+                         ::testing::Values(MaskCase{"AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"secret\"\r",
+                                                    "AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"******\"\r",
+                                                    "secret",
+                                                    "******"},
+                                           MaskCase{"AT+X=\"\"\r", "AT+X=\"\"\r", "", ""},  // empty password
+                                           MaskCase{
+                                               "AT+X=\"*ab*\"\r", "AT+X=\"****\"\r", "ab", "**"},  // stars at its edges
+                                           MaskCase{"AT+X=\"aa\"\r", "AT+X=\"**\"\r", "aa", "**"}));
 
 TEST(ApplyMask, ReplacesEveryOccurrenceAndNothingElse) {
     const SecretMask mask{"pw", "**"};

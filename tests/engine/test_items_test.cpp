@@ -88,42 +88,45 @@ void ExpectSteps(std::int32_t index, const std::vector<TestStep>& expected) {
 }
 
 TEST(ItemSteps, InitialisationRegistersTheApnAroundARestart) {
-    ExpectSteps(0, {
-        {"*I", 0, ""},
-        {"ATE0", 5000, ""},
-        {"AT+KSLEEP=2", 5000, ""},
-        {"AT&K0", 5000, ""},
-        {"AT+CGATT=0", 8000, ""},
-        {"*1AT+KCARRIERCFG=%s", 20000, ""},
-        {"*2AT+KBNDCFG=0,%s", 5000, ""},
-        {"AT+CFUN=1,1", 5000, ""},
-        {"*R", 2000, ""},
-        {"*W", 5000, ""},
-        {"ATE0", 5000, ""},
-        {"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""},
-        {"*4AT+CGDCONT=1,\"IP\",\"%s\"", 5000, ""},
-        {"*W", 5000, ""},
-        {"AT+CGATT=1", 20000, ""},
-    });
+    ExpectSteps(0,
+                {
+                    {"*I", 0, ""},
+                    {"ATE0", 5000, ""},
+                    {"AT+KSLEEP=2", 5000, ""},
+                    {"AT&K0", 5000, ""},
+                    {"AT+CGATT=0", 8000, ""},
+                    {"*1AT+KCARRIERCFG=%s", 20000, ""},
+                    {"*2AT+KBNDCFG=0,%s", 5000, ""},
+                    {"AT+CFUN=1,1", 5000, ""},
+                    {"*R", 2000, ""},
+                    {"*W", 5000, ""},
+                    {"ATE0", 5000, ""},
+                    {"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""},
+                    {"*4AT+CGDCONT=1,\"IP\",\"%s\"", 5000, ""},
+                    {"*W", 5000, ""},
+                    {"AT+CGATT=1", 20000, ""},
+                });
 }
 
 TEST(ItemSteps, SmsSendingDoesNotWaitForTheNumberOrTheText) {
-    ExpectSteps(5, {
-        {"AT+CSCS=\"IRA\"", 5000, ""},
-        {"AT+CMGF=1", 5000, ""},
-        {"*PAT+CMGS=\"%s\"", -1, ""},
-        {"*M%s", -1, ""},
-    });
+    ExpectSteps(5,
+                {
+                    {"AT+CSCS=\"IRA\"", 5000, ""},
+                    {"AT+CMGF=1", 5000, ""},
+                    {"*PAT+CMGS=\"%s\"", -1, ""},
+                    {"*M%s", -1, ""},
+                });
 }
 
 TEST(ItemSteps, GpsStartWaitsForItsEventsAndDataMode) {
-    ExpectSteps(9, {
-        {"AT+CFUN=4", 5000, ""},
-        {"AT+GNSSNMEA=0,1000,0,1", 5000, ""},
-        {"AT+GNSSSTART=0", 60000, "+GNSSEV: 1,1"},
-        {"*W", 5000, ""},
-        {"AT+GNSSNMEA=4", 5000, "CONNECT"},
-    });
+    ExpectSteps(9,
+                {
+                    {"AT+CFUN=4", 5000, ""},
+                    {"AT+GNSSNMEA=0,1000,0,1", 5000, ""},
+                    {"AT+GNSSSTART=0", 60000, "+GNSSEV: 1,1"},
+                    {"*W", 5000, ""},
+                    {"AT+GNSSNMEA=4", 5000, "CONNECT"},
+                });
 }
 
 TEST(ItemSteps, SingleAndTwoStepItems) {

@@ -33,8 +33,8 @@ void Prepare() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (folder.empty()) Prepare();
     const std::string path = folder + "/fuzz.ini";
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     varnok::PortTable table;
     for (int number : {1, 3, 4, 10}) table.ports[table.portCount++] = {"Port", number};
     varnok::ModuleSettings settings;

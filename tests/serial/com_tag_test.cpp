@@ -29,30 +29,25 @@ TEST_P(ParseComNumberCases, AcceptsOnlyATagThatIsEmptyOrBeginsWithADigit) {
 
 INSTANTIATE_TEST_SUITE_P(
     FriendlyNames, ParseComNumberCases,
-    ::testing::Values(
-        ComCase{"USB Serial Port (COM3)", true, 3},
-        ComCase{"Bluetooth Link (COM12) (Outgoing)", true, 12},
-        ComCase{"Modem (COMx)", false, 0},
-        ComCase{"Port (COM)", true, 0},
-        ComCase{"Port (COM5a)", true, 5},
-        ComCase{"Port (COM 5)", false, 0},
-        ComCase{"Port (COM7", false, 0},
-        ComCase{"Printer (LPT1)", false, 0},
-        ComCase{"Port (com3)", false, 0},
-        ComCase{"Tool (COMBO) (COM4)", false, 0},
-        ComCase{"Port (COM2147483647)", true, 2147483647},
-        ComCase{"Port (COM2147483648)", true, 2147483647},
-        ComCase{"Port (COM99999999999999999999999)", true, 2147483647},
-        ComCase{"Port (COM007)", true, 7},
-        ComCase{"Port (COM-1)", false, 0},
-        // A double-byte character whose second byte is "(" hides that "(": no tag starts there.
-        ComCase{"Port \x81(COM3)", false, 0},
-        // ... but a complete double-byte character before the tag does not.
-        ComCase{"\x83\x5c\x83\x7b (COM9)", true, 9},
-        // A second byte that looks like "C" does not make the first byte a "(".
-        ComCase{"Port (\x81" "COM1) (COM2)", true, 2},
-        ComCase{"", false, 0},
-        ComCase{"(COM", false, 0}));
+    ::testing::Values(ComCase{"USB Serial Port (COM3)", true, 3},
+                      ComCase{"Bluetooth Link (COM12) (Outgoing)", true, 12}, ComCase{"Modem (COMx)", false, 0},
+                      ComCase{"Port (COM)", true, 0}, ComCase{"Port (COM5a)", true, 5},
+                      ComCase{"Port (COM 5)", false, 0}, ComCase{"Port (COM7", false, 0},
+                      ComCase{"Printer (LPT1)", false, 0}, ComCase{"Port (com3)", false, 0},
+                      ComCase{"Tool (COMBO) (COM4)", false, 0}, ComCase{"Port (COM2147483647)", true, 2147483647},
+                      ComCase{"Port (COM2147483648)", true, 2147483647},
+                      ComCase{"Port (COM99999999999999999999999)", true, 2147483647}, ComCase{"Port (COM007)", true, 7},
+                      ComCase{"Port (COM-1)", false, 0},
+                      // A double-byte character whose second byte is "(" hides that "(": no tag starts there.
+                      ComCase{"Port \x81(COM3)", false, 0},
+                      // ... but a complete double-byte character before the tag does not.
+                      ComCase{"\x83\x5c\x83\x7b (COM9)", true, 9},
+                      // A second byte that looks like "C" does not make the first byte a "(".
+                      ComCase{"Port (\x81"
+                              "COM1) (COM2)",
+                              true,
+                              2},
+                      ComCase{"", false, 0}, ComCase{"(COM", false, 0}));
 
 TEST(SortPorts, OrdersNumericallyAndKeepsDiscoveryOrderAmongEqualNumbers) {
     PortTable table;

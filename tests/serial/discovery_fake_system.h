@@ -21,9 +21,9 @@ public:
     // A USB device at usb1/<port> with one interface per tty; `serial` may be empty.
     // `usbSerialPort`: the tty sits under a usb-serial port directory (ttyUSB), else directly
     // under the interface (ttyACM).
-    void AddUsbTty(const std::string& tty, const std::string& usbPort, int interfaceNumber,
-                   const std::string& vendor, const std::string& product, const std::string& manufacturer,
-                   const std::string& productName, const std::string& serial, bool usbSerialPort);
+    void AddUsbTty(const std::string& tty, const std::string& usbPort, int interfaceNumber, const std::string& vendor,
+                   const std::string& product, const std::string& manufacturer, const std::string& productName,
+                   const std::string& serial, bool usbSerialPort);
     // An on-board UART under pnp0 with the given serial-core type ("0" is a placeholder).
     void AddUart(const std::string& tty, const std::string& type);
     // A tty without a device behind it (consoles, virtual terminals).

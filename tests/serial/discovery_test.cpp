@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <cstdint>
 #include <string>
 
 #include "platform/port_path.h"
@@ -44,12 +44,13 @@ TEST_F(DiscoveryOnFakeMachine, ListsRealDevicesAndVirtualPortsSortedByNumber) {
     PortTable table;
     ASSERT_TRUE(EnumeratePorts(table));
     SortPorts(table);
-    EXPECT_EQ(Names(table), (std::vector<std::string>{
-                                "Serial port (serial) - /dev/ttyS0 (COM1)",
-                                "varnok-sim - " + system.root() + "/pts3 (COM3)",
-                                "Sierra Wireless HL7800 - /dev/ttyACM0 (COM4)",
-                                "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)",
-                            }));
+    EXPECT_EQ(Names(table),
+              (std::vector<std::string>{
+                  "Serial port (serial) - /dev/ttyS0 (COM1)",
+                  "varnok-sim - " + system.root() + "/pts3 (COM3)",
+                  "Sierra Wireless HL7800 - /dev/ttyACM0 (COM4)",
+                  "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)",
+              }));
     for (int i = 0; i < table.portCount; ++i) {
         std::int32_t number = 0;
         ASSERT_TRUE(ParseComNumber(table.ports[i].displayName, number));
@@ -61,8 +62,8 @@ TEST_F(DiscoveryOnFakeMachine, DescriptionsTellTheModemFromTheAdapter) {
     std::vector<platform::PresentDevice> devices;
     ASSERT_TRUE(platform::ListPresentDevices(devices));
     auto find = [&](const std::string& node) {
-        auto it = std::find_if(devices.begin(), devices.end(),
-                               [&](const platform::PresentDevice& d) { return d.devicePath == node; });
+        auto it = std::find_if(
+            devices.begin(), devices.end(), [&](const platform::PresentDevice& d) { return d.devicePath == node; });
         return it == devices.end() ? std::string("(missing)") : it->description;
     };
     EXPECT_EQ(find("/dev/ttyACM0"), "Sierra Wireless HL7800");
@@ -85,18 +86,20 @@ TEST_F(DiscoveryOnFakeMachine, NumbersStayWithTheirDevicesAcrossRunsAndRepluggin
     PortTable second;
     ASSERT_TRUE(EnumeratePorts(second));
     SortPorts(second);
-    EXPECT_EQ(Names(second), (std::vector<std::string>{"Serial port (serial) - /dev/ttyS0 (COM1)",
-                                                       "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)"}));
+    EXPECT_EQ(Names(second),
+              (std::vector<std::string>{"Serial port (serial) - /dev/ttyS0 (COM1)",
+                                        "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)"}));
 
     system.AddUsbTty("ttyUSB1", "1-4", 0, "067b", "2303", "Prolific", "USB-Serial", "", true);
     system.AddUsbTty("ttyACM0", "1-2", 0, "1199", "c001", "Sierra Wireless", "HL7800", "ABC123", false);
     PortTable third;
     ASSERT_TRUE(EnumeratePorts(third));
     SortPorts(third);
-    EXPECT_EQ(Names(third), (std::vector<std::string>{"Serial port (serial) - /dev/ttyS0 (COM1)",
-                                                      "Prolific USB-Serial - /dev/ttyUSB1 (COM3)",
-                                                      "Sierra Wireless HL7800 - /dev/ttyACM0 (COM4)",
-                                                      "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)"}));
+    EXPECT_EQ(Names(third),
+              (std::vector<std::string>{"Serial port (serial) - /dev/ttyS0 (COM1)",
+                                        "Prolific USB-Serial - /dev/ttyUSB1 (COM3)",
+                                        "Sierra Wireless HL7800 - /dev/ttyACM0 (COM4)",
+                                        "FTDI FT232R USB UART - /dev/ttyUSB0 (COM5)"}));
 
     struct stat st {};
     ASSERT_EQ(::stat((system.configDir() + "/com-ports").c_str(), &st), 0);
@@ -119,8 +122,15 @@ TEST_F(DiscoveryOnFakeMachine, ADescriptionHoldingAComTagIsListedUnderItsOwnNumb
     };
     int socket = 6;
     for (const Product& product : products)
-        system.AddUsbTty(product.tty, "1-" + std::to_string(socket++), 0, "abcd", "0001", "Acme", product.name,
-                         std::string("S") + product.tty, product.tty[3] == 'U');
+        system.AddUsbTty(product.tty,
+                         "1-" + std::to_string(socket++),
+                         0,
+                         "abcd",
+                         "0001",
+                         "Acme",
+                         product.name,
+                         std::string("S") + product.tty,
+                         product.tty[3] == 'U');
     PortTable table;
     ASSERT_TRUE(EnumeratePorts(table));
     std::vector<platform::PresentDevice> devices;
@@ -128,11 +138,12 @@ TEST_F(DiscoveryOnFakeMachine, ADescriptionHoldingAComTagIsListedUnderItsOwnNumb
     for (const Product& product : products) {
         SCOPED_TRACE(product.name);
         const std::string node = std::string("/dev/") + product.tty;
-        auto device = std::find_if(devices.begin(), devices.end(),
-                                   [&](const platform::PresentDevice& d) { return d.devicePath == node; });
+        auto device = std::find_if(
+            devices.begin(), devices.end(), [&](const platform::PresentDevice& d) { return d.devicePath == node; });
         ASSERT_NE(device, devices.end());
         const std::string expected = std::string(product.listedAs) + " (COM" + std::to_string(device->comNumber) + ")";
-        auto row = std::find_if(table.ports.begin(), table.ports.begin() + table.portCount,
+        auto row = std::find_if(table.ports.begin(),
+                                table.ports.begin() + table.portCount,
                                 [&](const PortEntry& entry) { return entry.displayName == expected; });
         ASSERT_NE(row, table.ports.begin() + table.portCount) << "not listed as " << expected;
         EXPECT_EQ(row->comNumber, device->comNumber);
@@ -163,7 +174,8 @@ TEST_F(DiscoveryOnFakeMachine, PortPathOfARealDeviceResolvesToItsNode) {
 TEST_F(DiscoveryOnFakeMachine, ANumberTableThatCannotBeReadIsNotOverwritten) {
     // Larger than the platform reads: its numbers must survive this run untouched.
     std::string table;
-    for (int n = 3; table.size() <= (1u << 20); ++n) table += std::to_string(n) + " path:/devices/old/" + std::to_string(n) + "\n";
+    for (int n = 3; table.size() <= (1u << 20); ++n)
+        table += std::to_string(n) + " path:/devices/old/" + std::to_string(n) + "\n";
     FakeSystem::WriteFile(system.configDir() + "/com-ports", table);
     PortTable ports;
     ASSERT_TRUE(EnumeratePorts(ports));

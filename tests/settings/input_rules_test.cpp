@@ -15,9 +15,12 @@ TEST(InputRules, EachFieldTakesItsLongestValueAndRefusesOneByteMore) {
         std::size_t longest;
         std::string message;
     } fields[] = {
-        {InputField::Value, 64, "入力が長すぎます。"},        {InputField::TcpAddress, 64, "アドレスが長すぎます。"},
-        {InputField::TcpPort, 5, "ポート番号が長すぎます。"}, {InputField::ApnName, 64, "APNが長すぎます。"},
-        {InputField::UserName, 64, "ユーザ名が長すぎます。"}, {InputField::Password, 64, "パスワードが長すぎます。"},
+        {InputField::Value, 64, "入力が長すぎます。"},
+        {InputField::TcpAddress, 64, "アドレスが長すぎます。"},
+        {InputField::TcpPort, 5, "ポート番号が長すぎます。"},
+        {InputField::ApnName, 64, "APNが長すぎます。"},
+        {InputField::UserName, 64, "ユーザ名が長すぎます。"},
+        {InputField::Password, 64, "パスワードが長すぎます。"},
     };
     for (const auto& f : fields) {
         SCOPED_TRACE(f.message);
@@ -37,9 +40,9 @@ TEST(InputRules, OneValueIsCheckedForFullWidthThenControlCharactersThenLength) {
         const char* message;  // nullptr: passes
     } cases[] = {
         {"abc", false, nullptr},
-        {"\xB1\xB2", false, nullptr},                               // half-width katakana
+        {"\xB1\xB2", false, nullptr},                                  // half-width katakana
         {"a\x81\x40" + tooLong, false, "全角文字は指定できません。"},  // a full-width space
-        {"abc", true, "全角文字は指定できません。"},                 // a character CP932 lacks
+        {"abc", true, "全角文字は指定できません。"},                   // a character CP932 lacks
         {"a\rb" + tooLong, false, "制御文字は指定できません。"},
         {std::string("a\0b", 3), false, "制御文字は指定できません。"},
         {"a\x7f", false, "制御文字は指定できません。"},

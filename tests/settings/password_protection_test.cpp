@@ -23,8 +23,11 @@ protected:
 };
 
 TEST_F(PasswordProtection, FormHoldsNeitherThePasswordNorAnEqualsSignAndOpensAgain) {
-    for (std::string password : {std::string("secret"), std::string("a=b=c"), std::string(200, '='),
-                                 std::string("\x83\x70\x83\x58"), std::string("x")}) {
+    for (std::string password : {std::string("secret"),
+                                 std::string("a=b=c"),
+                                 std::string(200, '='),
+                                 std::string("\x83\x70\x83\x58"),
+                                 std::string("x")}) {
         std::string form;
         ASSERT_TRUE(ProtectPassword(password, form));
         EXPECT_EQ(form.rfind(prefix, 0), 0u);

@@ -98,47 +98,69 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"empty value", "APN1=\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, ""); }},
         LoadCase{"equals in value", "ADDRESS=a=b\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.tcpAddress, "a=b"); }},
         LoadCase{"network not a number", "NETWORK=abc\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, 0); }},
-        LoadCase{"network out of range kept", "NETWORK=7\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, 7); }},
-        LoadCase{"network like strtol", "NETWORK= \t-12x\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, -12); }},
-        LoadCase{"network clamped high", "NETWORK=99999999999999999999\r\n",
+        LoadCase{
+            "network out of range kept", "NETWORK=7\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, 7); }},
+        LoadCase{
+            "network like strtol", "NETWORK= \t-12x\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, -12); }},
+        LoadCase{"network clamped high",
+                 "NETWORK=99999999999999999999\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.network, kMax); }},
-        LoadCase{"network clamped low", "NETWORK=-2147483649\r\n",
+        LoadCase{"network clamped low",
+                 "NETWORK=-2147483649\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.network, kMin); }},
-        LoadCase{"network lowest", "NETWORK=-2147483648\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, kMin); }},
-        LoadCase{"leading blank", " APN0=abc\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[0].apnName, "=abc"); }},
-        LoadCase{"key further in", "xxAPN0=abc\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[0].apnName, "0=abc"); }},
-        LoadCase{"value holds a later key", "APN0=USER0=x\r\n",
+        LoadCase{
+            "network lowest", "NETWORK=-2147483648\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.network, kMin); }},
+        LoadCase{
+            "leading blank", " APN0=abc\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[0].apnName, "=abc"); }},
+        LoadCase{"key further in",
+                 "xxAPN0=abc\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[0].apnName, "0=abc"); }},
+        LoadCase{"value holds a later key",
+                 "APN0=USER0=x\r\n",
                  [](const ModuleSettings& s) {
                      EXPECT_EQ(s.apnSets[0].apnName, "USER0=x");
                      EXPECT_EQ(s.apnSets[0].userName, "x");
                  }},
-        LoadCase{"earlier key inside a later key's value is not seen", "USER0=APN0=x\r\n",
+        LoadCase{"earlier key inside a later key's value is not seen",
+                 "USER0=APN0=x\r\n",
                  [](const ModuleSettings& s) {
                      // APN0= is tested first and cuts five bytes: "USER0=" is no longer in the line.
                      EXPECT_EQ(s.apnSets[0].apnName, "=APN0=x");
                      EXPECT_EQ(s.apnSets[0].userName, "");
                  }},
         LoadCase{"last line wins", "PORT=1\r\nPORT=2\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.tcpPort, "2"); }},
-        LoadCase{"LF line ends", "APN2=a\nUSER2=b\nSMSPHONE=c",
+        LoadCase{"LF line ends",
+                 "APN2=a\nUSER2=b\nSMSPHONE=c",
                  [](const ModuleSettings& s) {
                      EXPECT_EQ(s.apnSets[2].apnName, "a");
                      EXPECT_EQ(s.apnSets[2].userName, "b");
                      EXPECT_EQ(s.smsPhone, "c");
                  }},
-        LoadCase{"only the CR of CR LF is dropped", "APN2=a\rb\r\r\n",
+        LoadCase{"only the CR of CR LF is dropped",
+                 "APN2=a\rb\r\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].apnName, "a\rb\r"); }},
-        LoadCase{"NUL kept in a value", std::string("SMSPHONE=1\0002\r\n", 14),
+        LoadCase{"NUL kept in a value",
+                 std::string("SMSPHONE=1\0002\r\n", 14),
                  [](const ModuleSettings& s) { EXPECT_EQ(s.smsPhone, std::string("1\0002", 3)); }},
-        LoadCase{"key behind a lead byte is not a key", "\x81" "APN1=x\r\n",
+        LoadCase{"key behind a lead byte is not a key",
+                 "\x81"
+                 "APN1=x\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "before"); }},
-        LoadCase{"key behind a whole double-byte character", "\x83\x5c" "APN1=xy\r\n",
+        LoadCase{"key behind a whole double-byte character",
+                 "\x83\x5c"
+                 "APN1=xy\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "1=xy"); }},
-        LoadCase{"case as written", "apn1=x\r\n", [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "before"); }},
-        LoadCase{"long line", "ADDRESS=" + std::string(100000, 'a') + "\r\n",
+        LoadCase{"case as written",
+                 "apn1=x\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "before"); }},
+        LoadCase{"long line",
+                 "ADDRESS=" + std::string(100000, 'a') + "\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.tcpAddress, std::string(100000, 'a')); }},
-        LoadCase{"plain password", "PASSWORD2=secret\r\n",
+        LoadCase{"plain password",
+                 "PASSWORD2=secret\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].password, "secret"); }},
-        LoadCase{"plain password that looks protected", "PASSWORD2=vk1:abc\r\n",
+        LoadCase{"plain password that looks protected",
+                 "PASSWORD2=vk1:abc\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].password, "vk1:abc"); }}),
     [](const ::testing::TestParamInfo<LoadCase>& test) {
         std::string name;
@@ -166,10 +188,10 @@ TEST_F(SettingsFile, ComLineSelectsTheFirstRowWithItsNumber) {
     ModuleSettings settings;
     EXPECT_EQ(LoadText("COM=10\r\n", settings), 3);
     EXPECT_EQ(LoadText("COM= +4\r\n", settings), 2);
-    EXPECT_EQ(LoadText("COM=3\r\n", settings), 1);          // row 4 holds COM3 too
-    EXPECT_EQ(LoadText("COM=5\r\n", settings, 2), 2);       // no such port: selection stays
-    EXPECT_EQ(LoadText("COM=4\r\nCOM=5\r\n", settings), 2); // the last number a row has
-    EXPECT_EQ(LoadText("COM=x\r\n", settings, 1), 1);       // 0: no row
+    EXPECT_EQ(LoadText("COM=3\r\n", settings), 1);           // row 4 holds COM3 too
+    EXPECT_EQ(LoadText("COM=5\r\n", settings, 2), 2);        // no such port: selection stays
+    EXPECT_EQ(LoadText("COM=4\r\nCOM=5\r\n", settings), 2);  // the last number a row has
+    EXPECT_EQ(LoadText("COM=x\r\n", settings, 1), 1);        // 0: no row
 }
 
 TEST_F(SettingsFile, PlainPasswordLoadsAndIsSavedProtected) {
@@ -262,8 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyLosses,
     ::testing::Values(KeyLoss{"wrong_size", [](const std::string& key) { WriteBytes(key, "short"); }},
                       KeyLoss{"folder", [](const std::string& key) { ::mkdir(key.c_str(), 0700); }},
-                      KeyLoss{"another_key",
-                              [](const std::string& key) { WriteBytes(key, std::string(32, 'k')); }}),
+                      KeyLoss{"another_key", [](const std::string& key) { WriteBytes(key, std::string(32, 'k')); }}),
     [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(SettingsFile, APasswordChangedAfterTheLoadIsProtectedAfresh) {
@@ -310,31 +331,31 @@ TEST_P(RefusedFiles, AreNeitherReadNorReplaced) {
     EXPECT_EQ(after.st_size, before.st_size);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, RefusedFiles,
-    ::testing::Values(
-        RefusedFile{"fifo_without_writer",
-                    [](const std::string& folder) {
-                        std::string path = folder + "/fifo.ini";
-                        ::mkfifo(path.c_str(), 0600);
-                        return path;
-                    },
-                    SettingsFileState::NotAFile},
-        RefusedFile{"folder",
-                    [](const std::string& folder) {
-                        std::string path = folder + "/folder.ini";
-                        ::mkdir(path.c_str(), 0700);
-                        return path;
-                    },
-                    SettingsFileState::NotAFile},
-        RefusedFile{"over_1_mib",
-                    [](const std::string& folder) {
-                        std::string path = folder + "/large.ini";
-                        WriteBytes(path, "APN0=big\r\nCOM=4\r\n" + std::string(kMaxSettingsFileBytes, 'x'));
-                        return path;
-                    },
-                    SettingsFileState::TooLarge}),
-    [](const auto& test) { return std::string(test.param.what); });
+INSTANTIATE_TEST_SUITE_P(Paths, RefusedFiles,
+                         ::testing::Values(RefusedFile{"fifo_without_writer",
+                                                       [](const std::string& folder) {
+                                                           std::string path = folder + "/fifo.ini";
+                                                           ::mkfifo(path.c_str(), 0600);
+                                                           return path;
+                                                       },
+                                                       SettingsFileState::NotAFile},
+                                           RefusedFile{"folder",
+                                                       [](const std::string& folder) {
+                                                           std::string path = folder + "/folder.ini";
+                                                           ::mkdir(path.c_str(), 0700);
+                                                           return path;
+                                                       },
+                                                       SettingsFileState::NotAFile},
+                                           RefusedFile{"over_1_mib",
+                                                       [](const std::string& folder) {
+                                                           std::string path = folder + "/large.ini";
+                                                           WriteBytes(path,
+                                                                      "APN0=big\r\nCOM=4\r\n" +
+                                                                          std::string(kMaxSettingsFileBytes, 'x'));
+                                                           return path;
+                                                       },
+                                                       SettingsFileState::TooLarge}),
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(SettingsFile, AFileOfExactlyTheLimitIsReadAndNullMeansNoSettings) {
     const std::string head = "APN0=at the limit\n";
@@ -397,7 +418,8 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
     // A file-size limit makes the write of the new file fail half-way (EFBIG instead of SIGXFSZ).
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, &previous);
     struct rlimit tiny = saved;

@@ -26,15 +26,15 @@ TEST(SettingsLocation, PortableBesideTheExecutableElseInTheConfigurationFolder) 
     };
     const Case cases[] = {
         {"D:\\tester\\Varnok_test.exe", {true, "C:\\Users\\a\\AppData\\Roaming"}, "D:\\tester\\Varnok_test.ini"},
-        {"C:\\Program Files\\Varnok\\Varnok_test.exe", {false, "C:\\Users\\a\\AppData\\Roaming"},
+        {"C:\\Program Files\\Varnok\\Varnok_test.exe",
+         {false, "C:\\Users\\a\\AppData\\Roaming"},
          "C:\\Users\\a\\AppData\\Roaming\\varnok-test\\Varnok_test.ini"},
         {"C:/Program Files/v1.2/Varnok_test.exe", {false, "C:\\R"}, "C:\\R\\varnok-test\\Varnok_test.ini"},
         // Nowhere else to go: the file beside stays the one, so that a load still finds it.
         {"C:\\Program Files\\Varnok\\Varnok_test.exe", {false, ""}, "C:\\Program Files\\Varnok\\Varnok_test.ini"},
         {"", {false, "C:\\R"}, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ChooseSettingsPath(c.executable, c.folders), c.expected) << c.executable;
+    for (const Case& c : cases) EXPECT_EQ(ChooseSettingsPath(c.executable, c.folders), c.expected) << c.executable;
 }
 #else
 TEST(SettingsLocation, PortableBesideTheExecutableElseInTheConfigurationFolder) {
@@ -53,8 +53,7 @@ TEST(SettingsLocation, PortableBesideTheExecutableElseInTheConfigurationFolder) 
         {"/usr/bin/Varnok_test", {false, ""}, "/usr/bin/Varnok_test.ini"},
         {"", {false, "/x/cfg"}, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ChooseSettingsPath(c.executable, c.folders), c.expected) << c.executable;
+    for (const Case& c : cases) EXPECT_EQ(ChooseSettingsPath(c.executable, c.folders), c.expected) << c.executable;
 }
 #endif
 

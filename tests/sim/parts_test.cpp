@@ -27,7 +27,7 @@ using std::chrono::milliseconds;
 struct Sink {
     std::string bytes;
     std::vector<std::size_t> writes;
-    std::size_t room = SIZE_MAX;   // how much the pty takes before it is full
+    std::size_t room = SIZE_MAX;  // how much the pty takes before it is full
     OutputShaper::Writer Writer() {
         return [this](const char* data, std::size_t size) -> long {
             std::size_t n = std::min(size, room);
@@ -51,7 +51,7 @@ TEST(OutputShaperTest, PacingSendsOneBytePer86MicrosecondsWithoutDrift) {
     for (int ms : {1, 3, 4, 10, 11, 500, 999}) shaper.Flush(t0 + milliseconds(ms), sink.Writer());
     EXPECT_EQ(sink.bytes.size(), 999'000'000u / 86806u + 1);
     shaper.Flush(t0 + std::chrono::seconds(2), sink.Writer());
-    EXPECT_EQ(sink.bytes.size(), 2'000'000'000u / 86806u + 1);   // 11520 a second: 115200 baud, 8N1
+    EXPECT_EQ(sink.bytes.size(), 2'000'000'000u / 86806u + 1);  // 11520 a second: 115200 baud, 8N1
     auto due = shaper.NextDue(t0 + std::chrono::seconds(2));
     ASSERT_TRUE(due.has_value());
     EXPECT_GT(*due, t0 + std::chrono::seconds(2));
@@ -66,7 +66,7 @@ TEST(OutputShaperTest, ChunksHaveAtMostNBytesAndGapsBetweenThem) {
     shaper.Flush(t0, sink.Writer());
     EXPECT_EQ(sink.bytes, "0123");
     shaper.Flush(t0 + milliseconds(9), sink.Writer());
-    EXPECT_EQ(sink.bytes, "0123");   // within the gap
+    EXPECT_EQ(sink.bytes, "0123");  // within the gap
     EXPECT_EQ(*shaper.NextDue(t0 + milliseconds(9)), t0 + milliseconds(10));
     shaper.Flush(t0 + milliseconds(10), sink.Writer());
     shaper.Flush(t0 + milliseconds(20), sink.Writer());
@@ -82,7 +82,7 @@ TEST(OutputShaperTest, AFullWriterBlocksAndLosesNothing) {
     sink.room = 4;
     shaper.Flush(Clock::now(), sink.Writer());
     EXPECT_TRUE(shaper.Blocked());
-    EXPECT_FALSE(shaper.NextDue(Clock::now()).has_value());   // waits for writability instead
+    EXPECT_FALSE(shaper.NextDue(Clock::now()).has_value());  // waits for writability instead
     sink.room = 100;
     shaper.Append("gh");
     shaper.Flush(Clock::now(), sink.Writer());
@@ -96,12 +96,12 @@ TEST(TimerQueueTest, RunsDueActionsInTimeOrderAndSkipsCancelled) {
     Clock::time_point t0 = Clock::now();
     timers.Add(t0 + milliseconds(20), [&] { order += 'c'; });
     timers.Add(t0 + milliseconds(10), [&] { order += 'a'; });
-    timers.Add(t0 + milliseconds(10), [&] { order += 'b'; });   // same time: added later, runs later
+    timers.Add(t0 + milliseconds(10), [&] { order += 'b'; });  // same time: added later, runs later
     auto cancelled = timers.Add(t0 + milliseconds(15), [&] { order += 'x'; });
     timers.Cancel(cancelled);
     timers.Add(t0 + milliseconds(30), [&] {
         order += 'd';
-        timers.Add(t0, [&] { order += 'e'; });   // already due: runs in the same call
+        timers.Add(t0, [&] { order += 'e'; });  // already due: runs in the same call
     });
     timers.RunDue(t0 + milliseconds(10));
     EXPECT_EQ(order, "ab");
@@ -160,16 +160,33 @@ TEST(NmeaTest, SentencesCarryTheirChecksum) {
 }
 
 TEST(CommandLineTest, OptionsAndEscapedBytes) {
-    const char* argv[] = {"varnok-sim", "--com", "3", "--pace", "--chunk-bytes", "5", "--chunk-gap-ms", "16",
-                          "--boot-noise", "\\0\\xffA", "--error", "+CGATT", "--error-text", "+CME ERROR: 30",
-                          "--nmea-interval-ms", "0", "--no-boot-urc"};
+    const char* argv[] = {"varnok-sim",
+                          "--com",
+                          "3",
+                          "--pace",
+                          "--chunk-bytes",
+                          "5",
+                          "--chunk-gap-ms",
+                          "16",
+                          "--boot-noise",
+                          "\\0\\xffA",
+                          "--error",
+                          "+CGATT",
+                          "--error-text",
+                          "+CME ERROR: 30",
+                          "--nmea-interval-ms",
+                          "0",
+                          "--no-boot-urc"};
     CommandLine line = ParseCommandLine(static_cast<int>(std::size(argv)), argv);
     ASSERT_EQ(line.error, "");
     EXPECT_EQ(line.options.comNumber, 3);
     EXPECT_TRUE(line.options.pace115200);
     EXPECT_EQ(line.options.chunkBytes, 5);
     EXPECT_EQ(line.options.chunkGapMs, 16);
-    EXPECT_EQ(line.options.bootNoise, std::string("\0\xff" "A", 3));
+    EXPECT_EQ(line.options.bootNoise,
+              std::string("\0\xff"
+                          "A",
+                          3));
     EXPECT_EQ(line.options.errorPattern, "+CGATT");
     EXPECT_EQ(line.options.errorText, "+CME ERROR: 30");
     EXPECT_EQ(line.options.nmeaIntervalMs, 0);
@@ -189,13 +206,37 @@ TEST(CommandLineTest, OptionsAndEscapedBytes) {
 
 TEST(CommandLineTest, HelpNamesEveryOption) {
     std::string help = UsageText();
-    for (const char* option :
-         {"--com", "--revision", "--rssi", "--restart-down-ms", "--no-boot-urc", "--carrier-delay-ms",
-          "--attach-delay-ms", "--sms-delay-ms", "--gnss-start-delay-ms", "--gnss-fix-delay-ms",
-          "--tcp-connect-delay-ms", "--tcp-connect-error", "--nmea-interval-ms", "--guard-ms", "--sleep-idle-ms",
-          "--chunk-bytes", "--chunk-gap-ms", "--pace", "--boot-noise", "--noise-before-reply", "--unsolicited",
-          "--unsolicited-interval-ms", "--long-line", "--lf-line-ends", "--echo-stays-on", "--silent", "--error", "--error-text",
-          "--late-ms", "--late", "--help"}) {
+    for (const char* option : {"--com",
+                               "--revision",
+                               "--rssi",
+                               "--restart-down-ms",
+                               "--no-boot-urc",
+                               "--carrier-delay-ms",
+                               "--attach-delay-ms",
+                               "--sms-delay-ms",
+                               "--gnss-start-delay-ms",
+                               "--gnss-fix-delay-ms",
+                               "--tcp-connect-delay-ms",
+                               "--tcp-connect-error",
+                               "--nmea-interval-ms",
+                               "--guard-ms",
+                               "--sleep-idle-ms",
+                               "--chunk-bytes",
+                               "--chunk-gap-ms",
+                               "--pace",
+                               "--boot-noise",
+                               "--noise-before-reply",
+                               "--unsolicited",
+                               "--unsolicited-interval-ms",
+                               "--long-line",
+                               "--lf-line-ends",
+                               "--echo-stays-on",
+                               "--silent",
+                               "--error",
+                               "--error-text",
+                               "--late-ms",
+                               "--late",
+                               "--help"}) {
         EXPECT_THAT(help, HasSubstr(option)) << option;
         // Every documented option is also understood.
         if (std::string(option) == "--help") continue;

@@ -18,8 +18,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(RunSummaryTest, ColumnsLineUpByTheirWidthOnATerminal) {
-    PortReport first{"COM5", "", "", 3.0,
-                     {{1, RunOutcome::Completed, 0.5, {}}, {2, RunOutcome::ExchangeFailed, 12.25, {}}}};
+    PortReport first{
+        "COM5", "", "", 3.0, {{1, RunOutcome::Completed, 0.5, {}}, {2, RunOutcome::ExchangeFailed, 12.25, {}}}};
     PortReport second{"/dev/ttyUSB0", "cannot open the port /dev/ttyUSB0: no such device", "", 0, {}};
     const std::vector<std::string> lines = Lines(SummaryTable({first, second}, true));
     ASSERT_EQ(lines.size(), 4u);

@@ -24,8 +24,7 @@ TEST(Application, NameDropsTheDirectoryAndOnlyTheLastExtension) {
     // Windows paths, where the backslash ends a folder name.
     if (platform::PathSeparators().find('\\') != std::string_view::npos) {
         EXPECT_EQ(ui::CVarnok_testApp::ApplicationNameFromPath("C:\\v1.2\\tester.exe"), "tester");
-        EXPECT_EQ(ui::CVarnok_testApp::ApplicationNameFromPath("C:\\tools/Varnok_test.exe"),
-                  "Varnok_test");
+        EXPECT_EQ(ui::CVarnok_testApp::ApplicationNameFromPath("C:\\tools/Varnok_test.exe"), "Varnok_test");
     }
 }
 

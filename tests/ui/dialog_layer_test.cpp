@@ -29,8 +29,7 @@ using testing::HasSubstr;
 using testing::Not;
 namespace res = resources;
 
-const int kTemplates[] = {res::IDD_VARNOK_TEST_DIALOG, res::IDD_INPUT, res::IDD_INPUT_TCP,
-                          res::IDD_INPUT_APN};
+const int kTemplates[] = {res::IDD_VARNOK_TEST_DIALOG, res::IDD_INPUT, res::IDD_INPUT_TCP, res::IDD_INPUT_APN};
 
 // Runs a bare dialog of `templateId`: `look` sees it shown, then it ends.
 void WithWindow(int templateId, const std::function<void(CDialog&)>& look) {
@@ -51,10 +50,9 @@ TEST(DialogTemplates, EveryTextFitsItsControlAtTheTemplateFont) {
                 const res::ControlTemplate& control = dialogTemplate.controls[i];
                 if (control.text.empty()) continue;
                 const dialogkit::TextRoom room = dialogkit::ControlTextRoom(dialog, i);
-                EXPECT_TRUE(room.Fits())
-                    << "template " << templateId << ", \"" << control.text << "\": needs "
-                    << room.neededWidth << " x " << room.neededHeight << " px, has "
-                    << room.availableWidth << " x " << room.availableHeight;
+                EXPECT_TRUE(room.Fits()) << "template " << templateId << ", \"" << control.text << "\": needs "
+                                         << room.neededWidth << " x " << room.neededHeight << " px, has "
+                                         << room.availableWidth << " x " << room.availableHeight;
             }
         });
     }
@@ -65,8 +63,7 @@ bool Overlap(const res::ControlTemplate& a, const res::ControlTemplate& b) {
 }
 
 bool IsGroupBox(const res::ControlTemplate& control) {
-    return control.kind == res::ControlKind::Button &&
-           (control.style & res::BS_TYPEMASK) == res::BS_GROUPBOX;
+    return control.kind == res::ControlKind::Button && (control.style & res::BS_TYPEMASK) == res::BS_GROUPBOX;
 }
 
 // A drop-down list's template height is that of its open list, which covers what is below it.
@@ -78,14 +75,13 @@ TEST(DialogTemplates, ControlsKeepOutOfEachOthersWay) {
     // The version line and the free-command panel share the main window's bottom row: one of the
     // two is shown at a time.
     const std::vector<int> versionLine{res::IDC_VERSION_LINE};
-    const std::vector<int> commandPanel{res::IDC_COMMAND_LABEL, res::IDC_COMMAND_BOX,
-                                        res::IDC_SEND_BUTTON, res::IDC_CLEAR_BUTTON};
+    const std::vector<int> commandPanel{
+        res::IDC_COMMAND_LABEL, res::IDC_COMMAND_BOX, res::IDC_SEND_BUTTON, res::IDC_CLEAR_BUTTON};
     auto sharesTheRow = [&](int a, int b) {
         auto in = [](const std::vector<int>& ids, int id) {
             return std::find(ids.begin(), ids.end(), id) != ids.end();
         };
-        return (in(versionLine, a) && in(commandPanel, b)) ||
-               (in(versionLine, b) && in(commandPanel, a));
+        return (in(versionLine, a) && in(commandPanel, b)) || (in(versionLine, b) && in(commandPanel, a));
     };
     for (int templateId : kTemplates) {
         const res::DialogTemplate& t = *res::FindDialogTemplate(templateId);
@@ -98,9 +94,8 @@ TEST(DialogTemplates, ControlsKeepOutOfEachOthersWay) {
                 res::ControlTemplate b = t.controls[j];
                 b.cy = ShownHeight(b);
                 if (IsGroupBox(a) || IsGroupBox(b) || sharesTheRow(a.id, b.id)) continue;
-                EXPECT_FALSE(Overlap(a, b)) << "template " << templateId << ": \"" << a.text
-                                            << "\" (" << a.id << ") and \"" << b.text << "\" ("
-                                            << b.id << ")";
+                EXPECT_FALSE(Overlap(a, b)) << "template " << templateId << ": \"" << a.text << "\" (" << a.id
+                                            << ") and \"" << b.text << "\" (" << b.id << ")";
             }
         }
     }
@@ -133,12 +128,10 @@ TEST(DialogMenus, EditBoxMenusAreJapanese) {
         int controlId;
     };
     // The log view (read-only, several lines) and a one-line box.
-    for (Box box : {Box{res::IDD_VARNOK_TEST_DIALOG, res::IDC_LOG_VIEW},
-                    Box{res::IDD_INPUT, res::IDC_VALUE_EDIT}}) {
+    for (Box box : {Box{res::IDD_VARNOK_TEST_DIALOG, res::IDC_LOG_VIEW}, Box{res::IDD_INPUT, res::IDC_VALUE_EDIT}}) {
         std::vector<std::string> texts;
-        WithWindow(box.templateId, [&](CDialog& dialog) {
-            texts = dialogkit::ContextMenuTexts(dialog, box.controlId);
-        });
+        WithWindow(box.templateId,
+                   [&](CDialog& dialog) { texts = dialogkit::ContextMenuTexts(dialog, box.controlId); });
         EXPECT_THAT(texts, Contains(HasSubstr("コピー")));
         EXPECT_THAT(texts, Contains(HasSubstr("すべて")));
         EXPECT_THAT(texts, Not(Contains(HasSubstr("Copy"))));
@@ -156,8 +149,7 @@ TEST(DialogMessageBox, IsWideEnoughForItsCaption) {
     for (const auto& box : boxes.All()) {
         EXPECT_EQ(box.caption, "Varnok_test");
         EXPECT_GT(box.captionRoom.neededWidth, 0);
-        EXPECT_LE(box.captionRoom.neededWidth, box.captionRoom.availableWidth)
-            << "text \"" << box.text << "\"";
+        EXPECT_LE(box.captionRoom.neededWidth, box.captionRoom.availableWidth) << "text \"" << box.text << "\"";
     }
 }
 

@@ -11,12 +11,12 @@
 
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
+#include "settings/input_rules.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialog_prompts.h"
 #include "ui/dialogkit/types.h"
 #include "ui/dialogkit/ui_calls.h"
 #include "ui/dialogkit/wnd.h"
-#include "settings/input_rules.h"
 #include "ui/input_text.h"
 #include "ui/varnok_test_input_apn.h"
 
@@ -35,8 +35,8 @@ using dialogkit::VK_RIGHT;
 using dialogkit::VK_UP;
 namespace res = resources;
 
-const std::string kFullWidthSpace = "\xE3\x80\x80";   // U+3000
-const std::string kHalfWidthKatakana = "ｱｲｳ";           // CP932 B1 B2 B3
+const std::string kFullWidthSpace = "\xE3\x80\x80";  // U+3000
+const std::string kHalfWidthKatakana = "ｱｲｳ";        // CP932 B1 B2 B3
 
 // Replaces a box's text the way typing does: key presses into the emptied box.
 void Type(CDialog& dialog, int controlId, const std::string& text) {
@@ -296,7 +296,8 @@ struct ShownSet {
 };
 
 ShownSet Shown(CDialog& dialog) {
-    return {BoxText(dialog, res::IDC_APN_EDIT), BoxText(dialog, res::IDC_USER_EDIT),
+    return {BoxText(dialog, res::IDC_APN_EDIT),
+            BoxText(dialog, res::IDC_USER_EDIT),
             BoxText(dialog, res::IDC_PASSWORD_EDIT)};
 }
 
@@ -549,7 +550,9 @@ TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
         {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, "host\rAT"}, {res::IDC_PORT_EDIT, "80"}}, kControl},
         {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, "host"}, {res::IDC_PORT_EDIT, "8\n0"}}, kControl},
         {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, tooLong}, {res::IDC_PORT_EDIT, "8\x01"}}, kControl},
-        {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, "h\x02"}, {res::IDC_PORT_EDIT, "１"}}, "全角文字は指定できません。"},
+        {res::IDD_INPUT_TCP,
+         {{res::IDC_ADDRESS_EDIT, "h\x02"}, {res::IDC_PORT_EDIT, "１"}},
+         "全角文字は指定できません。"},
         {res::IDD_INPUT_APN, {{res::IDC_APN_EDIT, "apn\r"}, {res::IDC_USER_EDIT, "u\rs"}}, kControl},
         {res::IDD_INPUT_APN, {{res::IDC_APN_EDIT, "a\x1f"}, {res::IDC_USER_EDIT, "電話"}}, kControl},
         {res::IDD_INPUT_APN, {{res::IDC_APN_EDIT, tooLong}, {res::IDC_USER_EDIT, "u\rs"}}, "APNが長すぎます。"},

@@ -29,7 +29,11 @@ TEST(LogTextTest, DecodesCodePageTextAndMakesEachLineEndOneBreak) {
         // Second bytes in the ASCII range: "電" is 93 64 ('d'), "波" is 94 67 ('g').
         {"double-byte characters with ASCII second bytes", "\x93\x64\x94\x67 OK", "電波 OK"},
         {"backslash and tilde stay ASCII", "\\~", "\\~"},
-        {"invalid bytes each show as U+FFFD", "a\x80\xFF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+        {"invalid bytes each show as U+FFFD",
+         "a\x80\xFF"
+         "b",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b"},
         {"a lead byte at the end", "ok\x93", "ok\xEF\xBF\xBD"},
         {"a lead byte before a line end", "\x93\r\n", "\xEF\xBF\xBD\n"},
     };
@@ -77,7 +81,7 @@ std::string ReferenceDecode(std::string bytes) {
 // Texts drawn from bytes where runs are cut (ASCII, lead bytes, second bytes in and above the
 // ASCII range, invalid bytes, line ends), decoded one after another by one decoder.
 TEST(LogTextTest, StreamDecoderEqualsWholeTextDecoding) {
-    const unsigned char alphabet[] = {'A', '@', 'd', 0x7E, '\r', '\n', 0x00, 0x81, 0x82, 0x93, 0x9F,
+    const unsigned char alphabet[] = {'A',  '@',  'd',  0x7E, '\r', '\n', 0x00, 0x81, 0x82, 0x93, 0x9F,
                                       0xE0, 0xFC, 0xA0, 0xB1, 0xDF, 0x80, 0xFD, 0xFF, 0x40, 0x7F};
     std::uint32_t seed = 12345;
     auto next = [&seed] {

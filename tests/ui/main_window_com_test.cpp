@@ -47,8 +47,8 @@ class MainWindowOnComTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        settingsPath = PrivateEnvironment::Root() / "files" /
-                       (std::string(info->test_suite_name()) + "." + info->name() + ".ini");
+        settingsPath =
+            PrivateEnvironment::Root() / "files" / (std::string(info->test_suite_name()) + "." + info->name() + ".ini");
     }
 
     // Runs a fresh main window with the module's port selected; `scenario` runs inside its modal
@@ -147,9 +147,15 @@ TEST_F(MainWindowOnComTest, EnterInAnyControlNeitherSendsNorExecutesNorCloses) {
     RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
         for (int key : {VK_F7, VK_F5, VK_F7}) dialogkit::SimulateKeyPress(w, ui::IDC_LOG_VIEW, key);
-        for (int id : {ui::IDC_LOG_VIEW, ui::IDC_PORT_LIST, ui::IDC_CONNECT_BUTTON, ui::IDC_TEST_LIST,
-                       ui::IDC_EXEC_BUTTON, ui::IDC_COMMAND_BOX, ui::IDC_SEND_BUTTON,
-                       ui::IDC_CLEAR_BUTTON, ui::IDC_DTR_CHECK}) {
+        for (int id : {ui::IDC_LOG_VIEW,
+                       ui::IDC_PORT_LIST,
+                       ui::IDC_CONNECT_BUTTON,
+                       ui::IDC_TEST_LIST,
+                       ui::IDC_EXEC_BUTTON,
+                       ui::IDC_COMMAND_BOX,
+                       ui::IDC_SEND_BUTTON,
+                       ui::IDC_CLEAR_BUTTON,
+                       ui::IDC_DTR_CHECK}) {
             SCOPED_TRACE(id);
             dialogkit::SimulateKeyPress(w, id, VK_RETURN);
             EXPECT_TRUE(w.IsRunning());
@@ -227,8 +233,7 @@ TEST_F(MainWindowOnComTest, LargeLogDropsWholeLinesAtTheTop) {
         EXPECT_GE(log.size(), static_cast<std::size_t>(ui::LogView::kKeptCharacters) / 2);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log[0], 'L');
-        EXPECT_EQ(log.substr(log.size() - 100, 1 + std::to_string(lines - 1).size()),
-                  "L" + std::to_string(lines - 1));
+        EXPECT_EQ(log.substr(log.size() - 100, 1 + std::to_string(lines - 1).size()), "L" + std::to_string(lines - 1));
         int first = std::stoi(log.substr(1, log.find('.') - 1));
         EXPECT_EQ(static_cast<int>(log.size()), (lines - first) * 100);
     });

@@ -56,20 +56,23 @@ std::size_t Count(const std::string& text, const std::string& needle) {
 }
 
 std::vector<bool> RunControlStates(CVarnok_testDlg& w) {
-    return {w.execButton.IsWindowEnabled(), w.testList.IsWindowEnabled(),
-            w.commandBox.IsWindowEnabled(), w.sendButton.IsWindowEnabled(),
-            w.clearButton.IsWindowEnabled(), w.dtrCheckBox.IsWindowEnabled()};
+    return {w.execButton.IsWindowEnabled(),
+            w.testList.IsWindowEnabled(),
+            w.commandBox.IsWindowEnabled(),
+            w.sendButton.IsWindowEnabled(),
+            w.clearButton.IsWindowEnabled(),
+            w.dtrCheckBox.IsWindowEnabled()};
 }
 const std::vector<bool> kAllEnabled(6, true);
 const std::vector<bool> kAllDisabled(6, false);
 
 bool PanelShown(CVarnok_testDlg& w) {
-    return w.commandLabel.IsWindowVisible() && w.commandBox.IsWindowVisible() &&
-           w.sendButton.IsWindowVisible() && w.clearButton.IsWindowVisible();
+    return w.commandLabel.IsWindowVisible() && w.commandBox.IsWindowVisible() && w.sendButton.IsWindowVisible() &&
+           w.clearButton.IsWindowVisible();
 }
 bool PanelHidden(CVarnok_testDlg& w) {
-    return !w.commandLabel.IsWindowVisible() && !w.commandBox.IsWindowVisible() &&
-           !w.sendButton.IsWindowVisible() && !w.clearButton.IsWindowVisible();
+    return !w.commandLabel.IsWindowVisible() && !w.commandBox.IsWindowVisible() && !w.sendButton.IsWindowVisible() &&
+           !w.clearButton.IsWindowVisible();
 }
 
 void ShowPanel(CVarnok_testDlg& w) {
@@ -80,8 +83,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        settingsPath = PrivateEnvironment::Root() / "files" /
-                       (std::string(info->test_suite_name()) + "." + info->name() + ".ini");
+        settingsPath =
+            PrivateEnvironment::Root() / "files" / (std::string(info->test_suite_name()) + "." + info->name() + ".ini");
         module = std::make_unique<sim::SimulatedModule>(FastModuleOptions(kComNumber));
         ASSERT_TRUE(module->Start());
     }
@@ -231,9 +234,15 @@ TEST_F(MainWindowTest, EnterInAnyControlNeitherSendsNorExecutesNorCloses) {
         Connect(w);
         ShowPanel(w);
         module->ClearReceived();
-        for (int id : {res::IDC_LOG_VIEW, res::IDC_PORT_LIST, res::IDC_CONNECT_BUTTON, res::IDC_TEST_LIST,
-                       res::IDC_EXEC_BUTTON, res::IDC_COMMAND_BOX, res::IDC_SEND_BUTTON,
-                       res::IDC_CLEAR_BUTTON, res::IDC_DTR_CHECK}) {
+        for (int id : {res::IDC_LOG_VIEW,
+                       res::IDC_PORT_LIST,
+                       res::IDC_CONNECT_BUTTON,
+                       res::IDC_TEST_LIST,
+                       res::IDC_EXEC_BUTTON,
+                       res::IDC_COMMAND_BOX,
+                       res::IDC_SEND_BUTTON,
+                       res::IDC_CLEAR_BUTTON,
+                       res::IDC_DTR_CHECK}) {
             SCOPED_TRACE(id);
             dialogkit::CWnd control;
             control.Attach(w, id);
@@ -346,9 +355,8 @@ TEST_F(MainWindowTest, RunControlsStayDisabledWhenADisconnectComesBeforeTheRunsE
 // port at once and shows a fresh log.
 TEST_F(MainWindowTest, DisconnectDuringTheReopenLoopEndsTheRunAndLeavesThePortFree) {
     module->SetRestartDownTime(6000);
-    answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
-        dialogkit::SimulateKeyPress(prompt, res::IDC_APN_EDIT, VK_RETURN);
-    });
+    answers.On(res::IDD_INPUT_APN,
+               [&](CDialog& prompt) { dialogkit::SimulateKeyPress(prompt, res::IDC_APN_EDIT, VK_RETURN); });
     RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
         w.testList.SetCurSel(0);
@@ -450,9 +458,8 @@ TEST_F(MainWindowTest, CloseBoxDuringAPauseEndsTheRunWithoutWaitingItOut) {
 
 TEST_F(MainWindowTest, CloseBoxDuringTheReopenLoopEndsTheRunAndTheWindow) {
     module->SetRestartDownTime(120000);  // the module stays away: the reopen loop would go on
-    answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
-        dialogkit::SimulateKeyPress(prompt, res::IDC_APN_EDIT, VK_RETURN);
-    });
+    answers.On(res::IDD_INPUT_APN,
+               [&](CDialog& prompt) { dialogkit::SimulateKeyPress(prompt, res::IDC_APN_EDIT, VK_RETURN); });
     int result = RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
         w.testList.SetCurSel(0);
@@ -561,9 +568,12 @@ TEST_F(MainWindowTest, OnlyAppendsOnTheUiThreadTakeTheFocus) {
 TEST_F(MainWindowTest, LogShowsSystemCodePageTextAndKeepsInvalidBytesVisible) {
     RunWindow([&](CVarnok_testDlg& w) {
         w.Append(ui::ToSystemTextLossy("電波 ｱ") + "\r\n");
-        w.Append("bad\xFF" "byte\r");
+        w.Append("bad\xFF"
+                 "byte\r");
         w.Append("\nnext\n");
-        EXPECT_EQ(w.logView.GetWindowText(), "電波 ｱ\nbad\xEF\xBF\xBD" "byte\nnext\n");
+        EXPECT_EQ(w.logView.GetWindowText(),
+                  "電波 ｱ\nbad\xEF\xBF\xBD"
+                  "byte\nnext\n");
     });
 }
 

@@ -37,8 +37,13 @@ const fs::path& PrivateEnvironment::Root() { return RootPath(); }
 
 MessageBoxes::MessageBoxes() {
     dialogkit::SetMessageBoxHook([this](dialogkit::MessageBoxView& view) {
-        seen_.push_back(Seen{view.text, view.caption, view.hasIcon, view.buttonCount,
-                             view.ownerInputEnabled, view.owner, view.captionRoom});
+        seen_.push_back(Seen{view.text,
+                             view.caption,
+                             view.hasIcon,
+                             view.buttonCount,
+                             view.ownerInputEnabled,
+                             view.owner,
+                             view.captionRoom});
         view.dismiss();
     });
 }

@@ -64,7 +64,6 @@ private:
 bool RunsUnderWine();
 
 // Serves events until `done` holds; generous bounds, for conditions that come from other threads.
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(30));
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 }  // namespace varnok::test

@@ -25,7 +25,8 @@ struct SizeCase {
 
 // The pixel sizes IPAPGothic gives the template fonts (the same as the Qt backend's).
 TEST(Win32Backend, DialogsHaveThePixelSizesOfTheirTemplateFonts) {
-    const std::vector<SizeCase> cases{{res::IDD_INPUT, 380, 87}, {res::IDD_INPUT_TCP, 319, 125}, {res::IDD_INPUT_APN, 502, 215}};
+    const std::vector<SizeCase> cases{
+        {res::IDD_INPUT, 380, 87}, {res::IDD_INPUT_TCP, 319, 125}, {res::IDD_INPUT_APN, 502, 215}};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.templateId);
         DialogAnswers answers;
@@ -65,14 +66,18 @@ TEST(Win32Backend, ArrowKeysChooseTheNetworkAndTabFollowsTheTemplate) {
     });
     dialogkit::UiCallGate gate;
     ui::DialogPromptService prompts(nullptr, gate);
-    auto answer = prompts.PromptApnSet({ApnSet{"docomo.apn", "", ""}, ApnSet{"kddi.apn", "", ""},
-                                        ApnSet{"sierra.apn", "", ""}},
-                                       Docomo);
+    auto answer = prompts.PromptApnSet(
+        {ApnSet{"docomo.apn", "", ""}, ApnSet{"kddi.apn", "", ""}, ApnSet{"sierra.apn", "", ""}}, Docomo);
     EXPECT_EQ(apnAfterRight, "kddi.apn");
     EXPECT_EQ(apnAfterLeft, "kddi.apn");
     // From KDDI: the three boxes, OK, Cancel, and back to the group's checked button.
-    EXPECT_EQ(tabStops, (std::vector<int>{ui::IDC_APN_EDIT, ui::IDC_USER_EDIT, ui::IDC_PASSWORD_EDIT,
-                                          dialogkit::IDOK, dialogkit::IDCANCEL, ui::IDC_KDDI_RADIO}));
+    EXPECT_EQ(tabStops,
+              (std::vector<int>{ui::IDC_APN_EDIT,
+                                ui::IDC_USER_EDIT,
+                                ui::IDC_PASSWORD_EDIT,
+                                dialogkit::IDOK,
+                                dialogkit::IDCANCEL,
+                                ui::IDC_KDDI_RADIO}));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->network, Kddi);
 }

@@ -13,11 +13,11 @@
 #include "ui/dialogkit/testing.h"
 #include "ui/dialogkit/types.h"
 #include "ui/dialogkit/ui_calls.h"
+#include "ui/screenshots/screenshot_ports.h"
 #include "ui/varnok_test_dlg.h"
 #include "ui/varnok_test_input.h"
 #include "ui/varnok_test_input_apn.h"
 #include "ui/varnok_test_input_tcp.h"
-#include "ui/screenshots/screenshot_ports.h"
 
 namespace fs = std::filesystem;
 using namespace varnok;

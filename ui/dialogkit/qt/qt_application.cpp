@@ -58,8 +58,7 @@ struct Application::Impl {
     QTranslator qtTexts;
 };
 
-Application::Application(int& argc, char** argv, std::string appName)
-    : impl_(std::make_unique<Impl>(argc, argv)) {
+Application::Application(int& argc, char** argv, std::string appName) : impl_(std::make_unique<Impl>(argc, argv)) {
     ApplicationName() = std::move(appName);
 }
 

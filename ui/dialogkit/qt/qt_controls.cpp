@@ -62,8 +62,7 @@ void RadioGroup::UpdateTabStops() {
     }
 }
 
-DialogPushButton::DialogPushButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent) {
+DialogPushButton::DialogPushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setAutoDefault(false);
 }
 

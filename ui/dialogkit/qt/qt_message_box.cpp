@@ -35,8 +35,8 @@ std::function<void(MessageBoxView&)>& Hook() {
 class MessageBoxWidget : public QWidget {
 public:
     MessageBoxWidget(QWidget* parent, CDialog* owner)
-        : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+        : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
           owner_(owner) {}
 
     void Dismiss() { loop_.exit(IDOK); }
@@ -72,8 +72,7 @@ TextRoom CaptionRoom(const QWidget& box, const QString& caption, int width) {
     const QFontMetrics boxFont(box.font());
     const QFontMetrics applicationFont(QApplication::font());
     TextRoom room;  // widths only: the title bar's height is the window system's
-    room.neededWidth = std::max(boxFont.horizontalAdvance(caption),
-                                applicationFont.horizontalAdvance(caption));
+    room.neededWidth = std::max(boxFont.horizontalAdvance(caption), applicationFont.horizontalAdvance(caption));
     room.availableWidth = width - 3 * titleBarHeight;
     return room;
 }
@@ -87,9 +86,7 @@ std::vector<MessageBoxWidget*>& OpenBoxes() {
 
 void SetMessageBoxHook(std::function<void(MessageBoxView&)> hook) { Hook() = std::move(hook); }
 
-int MessageBox(CDialog* owner, std::string_view text) {
-    return detail::RunMessageBox(owner, text, AppName());
-}
+int MessageBox(CDialog* owner, std::string_view text) { return detail::RunMessageBox(owner, text, AppName()); }
 
 namespace detail {
 

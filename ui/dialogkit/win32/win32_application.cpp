@@ -54,8 +54,7 @@ void RunNextCall() {
         }
         call = std::move(queue.calls.front());
         queue.calls.pop_front();
-        queue.wakePosted = !queue.calls.empty() &&
-                           ::PostMessageW(queue.window, kRunCallsMessage, 0, 0) != FALSE;
+        queue.wakePosted = !queue.calls.empty() && ::PostMessageW(queue.window, kRunCallsMessage, 0, 0) != FALSE;
     }
     call();
 }
@@ -92,8 +91,8 @@ Application::Application(int&, char**, std::string appName) : impl_(std::make_un
     windowClass.hInstance = win32::ProgramInstance();
     windowClass.lpszClassName = kCallWindowClass;
     ::RegisterClassExW(&windowClass);
-    impl_->callWindow = ::CreateWindowExW(0, kCallWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                          nullptr, win32::ProgramInstance(), nullptr);
+    impl_->callWindow = ::CreateWindowExW(
+        0, kCallWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, win32::ProgramInstance(), nullptr);
     CallQueue& queue = Calls();
     std::lock_guard lock(queue.mutex);
     queue.window = impl_->callWindow;

@@ -35,8 +35,7 @@ HICON IconFromData(const res::IconImage& image) {
             std::size_t at = static_cast<std::size_t>(y * size + x);
             pixels[at] = image.transparent[at] ? 0u : image.Argb(x, y);
             if (image.transparent[at]) {
-                mask[static_cast<std::size_t>(y * stride + x / 8)] |=
-                    static_cast<std::uint8_t>(0x80 >> (x % 8));
+                mask[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             }
         }
     }
@@ -50,8 +49,8 @@ HICON IconFromData(const res::IconImage& image) {
 
 HICON LoadApplicationIcon(bool large) {
     int size = ::GetSystemMetrics(large ? SM_CXICON : SM_CXSMICON);
-    auto icon = static_cast<HICON>(::LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(res::IDR_MAINFRAME),
-                                                IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    auto icon = static_cast<HICON>(
+        ::LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(res::IDR_MAINFRAME), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
     if (icon != nullptr) return icon;
     const auto& images = res::ApplicationIcon();
     return IconFromData(large || size > images[1].size ? images[0] : images[1]);

@@ -168,8 +168,7 @@ void ShowToHook(unsigned serial, Clock::time_point giveUpAt) {
     view.hasIcon = contents.hasIcon;
     view.buttonCount = contents.buttonCount;
     HWND ownerWindow = box->owner != nullptr ? win32::WindowOf(*box->owner) : nullptr;
-    view.ownerInputEnabled = box->owner == nullptr ||
-                             (::IsWindowEnabled(ownerWindow) && box->owner->IsInputEnabled());
+    view.ownerInputEnabled = box->owner == nullptr || (::IsWindowEnabled(ownerWindow) && box->owner->IsInputEnabled());
     view.captionRoom = CaptionRoom(box->window, caption);
     HWND window = box->window;
     view.dismiss = [window] { Dismiss(window); };
@@ -182,9 +181,7 @@ void ShowToHook(unsigned serial, Clock::time_point giveUpAt) {
 
 void SetMessageBoxHook(std::function<void(MessageBoxView&)> hook) { Hook() = std::move(hook); }
 
-int MessageBox(CDialog* owner, std::string_view text) {
-    return detail::RunMessageBox(owner, text, AppName());
-}
+int MessageBox(CDialog* owner, std::string_view text) { return detail::RunMessageBox(owner, text, AppName()); }
 
 namespace detail {
 

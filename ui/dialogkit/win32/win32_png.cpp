@@ -60,7 +60,8 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
         z.push_back(static_cast<std::uint8_t>(length >> 8));
         z.push_back(static_cast<std::uint8_t>(~length));
         z.push_back(static_cast<std::uint8_t>(~length >> 8));
-        z.insert(z.end(), rgbRows.begin() + static_cast<std::ptrdiff_t>(at),
+        z.insert(z.end(),
+                 rgbRows.begin() + static_cast<std::ptrdiff_t>(at),
                  rgbRows.begin() + static_cast<std::ptrdiff_t>(at + length));
         at += length;
     } while (at < rgbRows.size());
@@ -120,7 +121,8 @@ bool SaveWindowImage(HWND window, const std::string& pngPath) {
     for (int y = 0; y < height; ++y) {
         rows.push_back(0);  // filter: none
         for (int x = 0; x < width; ++x) {
-            std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            std::uint32_t p =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             rows.push_back(static_cast<std::uint8_t>(p >> 16));
             rows.push_back(static_cast<std::uint8_t>(p >> 8));
             rows.push_back(static_cast<std::uint8_t>(p));
@@ -128,12 +130,11 @@ bool SaveWindowImage(HWND window, const std::string& pngPath) {
     }
 
     std::vector<std::uint8_t> png = EncodePng(width, height, rows);
-    HANDLE file = ::CreateFileW(Wide(pngPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(Wide(pngPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    bool ok = ::WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &written, nullptr) &&
-              written == png.size();
+    bool ok = ::WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &written, nullptr) && written == png.size();
     ::CloseHandle(file);
     return ok;
 }

@@ -127,8 +127,7 @@ std::vector<std::string> ContextMenuTexts(CDialog& dialog, int controlId) {
     std::vector<std::string> texts;
     HWND target = Target(dialog, controlId);
     wchar_t className[32] = {};
-    if (target == nullptr || !::GetClassNameW(target, className, 32) ||
-        std::wstring(className) != L"Edit") {
+    if (target == nullptr || !::GetClassNameW(target, className, 32) || std::wstring(className) != L"Edit") {
         return texts;
     }
     HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
