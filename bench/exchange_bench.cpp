@@ -76,14 +76,16 @@ void VerdictLatency(int exchanges) {
             break;
         }
         auto returned = Clock::now().time_since_epoch().count();
-        latencyUs.push_back(std::chrono::duration<double, std::micro>(
-                                Clock::duration(returned - lastByteWritten.load())).count());
+        latencyUs.push_back(
+            std::chrono::duration<double, std::micro>(Clock::duration(returned - lastByteWritten.load())).count());
     }
     responder.join();
     link.DisconnectPort();
     if (latencyUs.empty()) return;
     std::printf("verdict latency over %zu AT exchanges: median %.1f us, p99 %.1f us, max %.1f us\n",
-                latencyUs.size(), Percentile(latencyUs, 0.5), Percentile(latencyUs, 0.99),
+                latencyUs.size(),
+                Percentile(latencyUs, 0.5),
+                Percentile(latencyUs, 0.99),
                 Percentile(latencyUs, 1.0));
 }
 
@@ -112,7 +114,9 @@ void PacedExchange(int exchanges) {
     link.DisconnectPort();
     if (ratios.empty()) return;
     std::printf("paced exchange (%d x AT with a 1000-byte line before OK): time / wire time median %.3f, max %.3f\n",
-                static_cast<int>(ratios.size()), Percentile(ratios, 0.5), Percentile(ratios, 1.0));
+                static_cast<int>(ratios.size()),
+                Percentile(ratios, 0.5),
+                Percentile(ratios, 1.0));
 }
 
 // Context switches of the process's threads other than the calling one: each is a wake-up of the
@@ -125,8 +129,7 @@ long OtherThreadsSwitches() {
         std::ifstream status(task.path() / "status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
                 total += std::stol(line.substr(line.find(':') + 1));
             }
         }
@@ -157,10 +160,13 @@ void IdleCpu(std::chrono::seconds span) {
     double goneWakeups = static_cast<double>(OtherThreadsSwitches() - switches0) / seconds;
     link.DisconnectPort();
     std::printf("idle connected CPU over %lld s: %.3f %% of a core with the module present, %.3f %% with it gone\n",
-                static_cast<long long>(span.count()), present, gone);
+                static_cast<long long>(span.count()),
+                present,
+                gone);
     std::printf("idle connected wake-ups of the other threads: %.1f /s with the module present, %.1f /s with it gone"
                 " (a blocked read: 0 /s)\n",
-                presentWakeups, goneWakeups);
+                presentWakeups,
+                goneWakeups);
 }
 
 }  // namespace

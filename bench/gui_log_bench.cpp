@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const fs::path root = fs::temp_directory_path() / ("varnok-gui-bench-" + std::to_string(::getpid()));
     for (const char* sub : {"ports", "sysfs/class/tty", "config"}) fs::create_directories(root / sub);
-    for (const char* sub : {"ports", "config"}) fs::permissions(root / sub, fs::perms::owner_all, fs::perm_options::replace);
+    for (const char* sub : {"ports", "config"})
+        fs::permissions(root / sub, fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("VARNOK_PORT_DIR", (root / "ports").c_str(), 1);
     ::setenv("VARNOK_SYSFS_ROOT", (root / "sysfs").c_str(), 1);
     ::setenv("VARNOK_CONFIG_DIR", (root / "config").c_str(), 1);
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
     dialogkit::Application application(argc, argv, "gui_log_bench");
     ui::CVarnok_testDlg window((root / "bench.ini").string());
     StallProbe probe;
-    std::printf("load average at the start: %.2f (%u processors)\n", LoadAverage(), std::thread::hardware_concurrency());
+    std::printf(
+        "load average at the start: %.2f (%u processors)\n", LoadAverage(), std::thread::hardware_concurrency());
 
     dialogkit::SetDialogShownHook([&](dialogkit::CDialog& shown) {
         if (&shown != &window) return;
@@ -136,7 +138,10 @@ int main(int argc, char** argv) {
         const std::size_t sentBefore = module.BytesSent();
 
         std::printf("phase 1: NMEA from the simulated module at 115200 baud for %d s "
-                    "(a %zu-byte burst every %d ms)\n", seconds, burstBytes, options.nmeaIntervalMs);
+                    "(a %zu-byte burst every %d ms)\n",
+                    seconds,
+                    burstBytes,
+                    options.nmeaIntervalMs);
         probe.Start();
         const double cpu0 = ThreadCpuSeconds();
         const auto streamStart = Clock::now();
@@ -180,7 +185,10 @@ int main(int argc, char** argv) {
         }
         const std::size_t framing = std::string("\r\nCONNECT\r\n").size() + std::string("\r\nOK\r\n").size();
         std::printf("  %zu sentences (%zu lines in the view), %zu bytes from the module, %.0f bytes/s\n",
-                    sentences, lines.size(), sentDuring, sentDuring / streamSeconds);
+                    sentences,
+                    lines.size(),
+                    sentDuring,
+                    sentDuring / streamSeconds);
         std::printf("  log view: UI thread CPU %.1f %% of a core over %.1f s\n", uiCpu / cpuSeconds * 100, cpuSeconds);
         Check(ended, "the stream ended with OK after +++");
         Check(sentences > 0, "sentences reached the log");
@@ -225,8 +233,12 @@ int main(int argc, char** argv) {
             consecutive &= FeedLineNumber(lines[i]) == first + static_cast<long>(i);
         }
         std::printf("  %ld lines fed (%.0f lines/s), %zu kept in the view (from line %ld), "
-                    "newest shown %.2f s after the feed ended\n", fed.load(),
-                    fed.load() / static_cast<double>(feedSeconds), lines.size(), first, catchUp);
+                    "newest shown %.2f s after the feed ended\n",
+                    fed.load(),
+                    fed.load() / static_cast<double>(feedSeconds),
+                    lines.size(),
+                    first,
+                    catchUp);
         std::printf("  memory after the flood: %.1f MiB resident (peak %.1f MiB)\n", rss, peak);
         Check(caughtUp, "the view shows the last line fed");
         Check(consecutive && first + static_cast<long>(lines.size()) == fed.load(),
@@ -239,30 +251,49 @@ int main(int argc, char** argv) {
         const PlainLineRate plainRate = RunPlainLineRate(module.DevicePath(), seconds, viewSize, probe);
         const StallProbe::Figures plainRateStalls = probe.Take();
         PrintStalls("plain QPlainTextEdit:", plainRateStalls);
-        std::printf("  %zu lines, %zu bytes; UI thread CPU %.1f %% of a core over %.1f s\n", plainRate.lines,
-                    plainRate.bytes, plainRate.uiCpuSeconds / plainRate.seconds * 100, plainRate.seconds);
+        std::printf("  %zu lines, %zu bytes; UI thread CPU %.1f %% of a core over %.1f s\n",
+                    plainRate.lines,
+                    plainRate.bytes,
+                    plainRate.uiCpuSeconds / plainRate.seconds * 100,
+                    plainRate.seconds);
         Check(plainRate.lines > 0, "the reference received the stream");
 
         std::printf("reference 2: plain QPlainTextEdit, at most 64 KiB per flush, same feed for %d s\n", feedSeconds);
         const PlainFlood plainFlood = RunPlainFlood(feedSeconds, viewSize, probe);
         const StallProbe::Figures plainFloodStalls = probe.Take();
         PrintStalls("plain QPlainTextEdit:", plainFloodStalls);
-        std::printf("  %ld lines fed (%.0f lines/s), %zu kept in the view (from line %ld)\n", plainFlood.fed,
-                    plainFlood.fed / static_cast<double>(feedSeconds), plainFlood.kept, plainFlood.first);
+        std::printf("  %ld lines fed (%.0f lines/s), %zu kept in the view (from line %ld)\n",
+                    plainFlood.fed,
+                    plainFlood.fed / static_cast<double>(feedSeconds),
+                    plainFlood.kept,
+                    plainFlood.first);
         Check(plainFlood.consecutive, "reference: kept lines consecutive and ending with the last one fed");
 
         const double ourCpu = uiCpu / cpuSeconds * 100, plainCpu = plainRate.uiCpuSeconds / plainRate.seconds * 100;
         std::printf("\nsummary (load average now %.2f)\n", LoadAverage());
         std::printf("  %-52s %12s %12s %8s\n", "figure", "log view", "plain", "ratio");
-        std::printf("  %-52s %9.1f ms %9.1f ms %8.2f   goal <= 50 ms\n", "longest event-loop stall, unpaced flood",
-                    floodStalls.longestMs, plainFloodStalls.longestMs, Ratio(floodStalls.longestMs, plainFloodStalls.longestMs));
-        std::printf("  %-52s %9.2f ms %9.2f ms %8.2f\n", "median probe delay, unpaced flood", floodStalls.medianMs,
-                    plainFloodStalls.medianMs, Ratio(floodStalls.medianMs, plainFloodStalls.medianMs));
-        std::printf("  %-52s %10.1f %% %10.1f %% %8.2f   goal <= 1.00\n", "UI thread CPU at 115200 baud NMEA", ourCpu,
-                    plainCpu, Ratio(ourCpu, plainCpu));
-        std::printf("  %-52s %9.1f ms %9.1f ms %8.2f\n", "longest event-loop stall at 115200 baud",
-                    lineRateStalls.longestMs, plainRateStalls.longestMs, Ratio(lineRateStalls.longestMs, plainRateStalls.longestMs));
-        std::printf("  %-52s %8.1f MiB %12s %8s   goal <= 80 MiB\n", "memory after the flood (resident)", rss, "-", "-");
+        std::printf("  %-52s %9.1f ms %9.1f ms %8.2f   goal <= 50 ms\n",
+                    "longest event-loop stall, unpaced flood",
+                    floodStalls.longestMs,
+                    plainFloodStalls.longestMs,
+                    Ratio(floodStalls.longestMs, plainFloodStalls.longestMs));
+        std::printf("  %-52s %9.2f ms %9.2f ms %8.2f\n",
+                    "median probe delay, unpaced flood",
+                    floodStalls.medianMs,
+                    plainFloodStalls.medianMs,
+                    Ratio(floodStalls.medianMs, plainFloodStalls.medianMs));
+        std::printf("  %-52s %10.1f %% %10.1f %% %8.2f   goal <= 1.00\n",
+                    "UI thread CPU at 115200 baud NMEA",
+                    ourCpu,
+                    plainCpu,
+                    Ratio(ourCpu, plainCpu));
+        std::printf("  %-52s %9.1f ms %9.1f ms %8.2f\n",
+                    "longest event-loop stall at 115200 baud",
+                    lineRateStalls.longestMs,
+                    plainRateStalls.longestMs,
+                    Ratio(lineRateStalls.longestMs, plainRateStalls.longestMs));
+        std::printf(
+            "  %-52s %8.1f MiB %12s %8s   goal <= 80 MiB\n", "memory after the flood (resident)", rss, "-", "-");
         probe.Close();
         window.EndDialog(dialogkit::IDCANCEL);
     });

@@ -37,8 +37,12 @@ std::string NmeaStream(std::size_t bytes) {
     stream.reserve(bytes + 128);
     for (long n = 0; stream.size() < bytes; ++n) {
         char body[96];
-        std::snprintf(body, sizeof body, "GPGGA,%06ld.00,3540.%04ld,N,13945.%04ld,E,1,08,0.9,40.0,M,39.0,M,,",
-                      n % 240000, n % 10000, (n * 7) % 10000);
+        std::snprintf(body,
+                      sizeof body,
+                      "GPGGA,%06ld.00,3540.%04ld,N,13945.%04ld,E,1,08,0.9,40.0,M,39.0,M,,",
+                      n % 240000,
+                      n % 10000,
+                      (n * 7) % 10000);
         unsigned sum = 0;
         for (const char* c = body; *c; ++c) sum ^= static_cast<unsigned char>(*c);
         char line[128];
@@ -98,7 +102,8 @@ public:
     bool WaitForOutput(const std::string& text, std::chrono::seconds limit) {
         const auto end = Clock::now() + limit;
         while (tail_.find(text) == std::string::npos) {
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+            int left =
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
             if (left <= 0) return false;
             pollfd p{out_, POLLIN, 0};
             if (::poll(&p, 1, left) <= 0) continue;
@@ -215,8 +220,13 @@ void Print(const char* who, const Figures& f, std::size_t bytes) {
         std::printf("  %-22s did not finish\n", who);
         return;
     }
-    std::printf("  %-22s %8.1f MB/s  %6.2f ns CPU per byte  (%.3f s, CPU %.3f s, %zu bytes out)\n", who,
-                bytes / f.seconds / 1e6, f.cpuSeconds * 1e9 / bytes, f.seconds, f.cpuSeconds, f.outputBytes);
+    std::printf("  %-22s %8.1f MB/s  %6.2f ns CPU per byte  (%.3f s, CPU %.3f s, %zu bytes out)\n",
+                who,
+                bytes / f.seconds / 1e6,
+                f.cpuSeconds * 1e9 / bytes,
+                f.seconds,
+                f.cpuSeconds,
+                f.outputBytes);
 }
 
 }  // namespace
@@ -233,8 +243,11 @@ int main(int argc, char** argv) {
     const std::string runner = ProgramDirectory() + "/varnok-run";
     const std::string python = PythonWithPyserial();
     const bool pyserial = !python.empty();
-    std::printf("unpaced stream of %zu bytes (%zu MB of NMEA), %d rounds; load average %.2f\n", stream.size(),
-                megabytes, rounds, LoadAverage());
+    std::printf("unpaced stream of %zu bytes (%zu MB of NMEA), %d rounds; load average %.2f\n",
+                stream.size(),
+                megabytes,
+                rounds,
+                LoadAverage());
     if (!pyserial) std::printf("  (python3 has no pyserial here: that reference is left out)\n");
 
     std::vector<Figures> ours, loop, pythonLoop;
@@ -262,8 +275,15 @@ int main(int argc, char** argv) {
             varnok::test::PtyEnd module(varnok::test::SlaveMode::Raw);
             const std::string device = module.slavePath();
             Child reader([&] {
-                ::execl(runner.c_str(), "varnok-run", "--device", device.c_str(), "--item", "9", "--settings",
-                        "/dev/null", static_cast<char*>(nullptr));
+                ::execl(runner.c_str(),
+                        "varnok-run",
+                        "--device",
+                        device.c_str(),
+                        "--item",
+                        "9",
+                        "--settings",
+                        "/dev/null",
+                        static_cast<char*>(nullptr));
             });
             Figures f;
             if (module.Await("AT+CFUN=4\r")) {
@@ -297,11 +317,13 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %12.1f %12.1f %12.1f\n", "throughput, MB/s", mbps(o), mbps(l), mbps(p));
     std::printf("  %-34s %12.2f %12.2f %12.2f\n", "CPU per byte, ns", nspb(o), nspb(l), nspb(p));
     if (l.ok && o.ok) {
-        std::printf("  varnok-run / C loop: throughput %.2f, CPU per byte %.2f (goal <= 2)\n", mbps(o) / mbps(l),
+        std::printf("  varnok-run / C loop: throughput %.2f, CPU per byte %.2f (goal <= 2)\n",
+                    mbps(o) / mbps(l),
                     nspb(o) / nspb(l));
     }
     if (p.ok && o.ok) {
-        std::printf("  varnok-run / pyserial: throughput %.2f (goal >= 1), CPU per byte %.2f\n", mbps(o) / mbps(p),
+        std::printf("  varnok-run / pyserial: throughput %.2f (goal >= 1), CPU per byte %.2f\n",
+                    mbps(o) / mbps(p),
                     nspb(o) / nspb(p));
     }
     return o.ok ? 0 : 1;

@@ -69,14 +69,13 @@ std::string FrameCommand(std::string_view commandText) {
     return framed;
 }
 
-std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs,
-                         std::string_view commandText, std::string_view expectedText,
-                         std::optional<std::string_view> echoText) {
+std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs, std::string_view commandText,
+                         std::string_view expectedText, std::optional<std::string_view> echoText) {
     return SendCommandOn(state, state.connectionId.load(), log, timeoutMs, commandText, expectedText, echoText);
 }
 
-std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, LogSink& log,
-                           std::int32_t timeoutMs, std::string_view commandText, std::string_view expectedText,
+std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
+                           std::string_view commandText, std::string_view expectedText,
                            std::optional<std::string_view> echoText) {
     const std::string framed = FrameCommand(commandText);
     if (framed == kEscapeSequence && !KeepEscapeGuard(state, connection)) return E_FAIL;
@@ -98,8 +97,9 @@ std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, Log
     // A closed port (the runner's reopen step), a vanished device and a short write are all a
     // send error.
     const TransportCause written =
-        port ? port->Write(framed.data(), framed.size(), kWriteTimeoutConstantMs + static_cast<int>(framed.size())).cause
-             : TransportCause::DeviceGone;
+        port
+            ? port->Write(framed.data(), framed.size(), kWriteTimeoutConstantMs + static_cast<int>(framed.size())).cause
+            : TransportCause::DeviceGone;
     port.reset();
     state.lastSendEnd.store(Clock::now());
     if (written != TransportCause::None) {

@@ -7,8 +7,7 @@
 
 namespace varnok {
 
-void AttachPort(ConnectionState& state, TransportHandle port,
-                std::shared_ptr<TransportOpener> opener) {
+void AttachPort(ConnectionState& state, TransportHandle port, std::shared_ptr<TransportOpener> opener) {
     state.portOpener = std::move(opener);
     state.portHandle.Store(std::move(port));
     state.connectionId.store(state.connectionId.load() + 1);
@@ -54,8 +53,7 @@ bool ReaderThread::Start() {
 }
 
 void ReaderThread::Stop() {
-    if (state_.readerState.load() == ReaderState::Running)
-        state_.readerState.store(ReaderState::StopRequested);
+    if (state_.readerState.load() == ReaderState::Running) state_.readerState.store(ReaderState::StopRequested);
     if (TransportHandle port = state_.portHandle.Load()) port->InterruptWait();
     // The reader answers within one wait slice; joining also waits for its very last store.
     if (thread_.joinable()) thread_.join();

@@ -15,8 +15,7 @@ namespace varnok {
 
 // Makes the open `port` the port of a new connection (a new connectionId); `opener` opens its
 // device again after a module restart. The caller holds connectionLock.
-void AttachPort(ConnectionState& state, TransportHandle port,
-                std::shared_ptr<TransportOpener> opener);
+void AttachPort(ConnectionState& state, TransportHandle port, std::shared_ptr<TransportOpener> opener);
 
 // Closes the port and ends the connection: a new connectionId, under connectionLock, so that a
 // reopen of the old connection cannot slip in; then every wait of it is woken to see that.

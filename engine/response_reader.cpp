@@ -62,7 +62,7 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         }
         const TransportCause waited = port->WaitReadable(kWaitWithoutLimit);
         if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
-        if (waited != TransportCause::None) {  // closed or gone
+        if (waited != TransportCause::None) {              // closed or gone
             port.reset();
             pauseAfterFailure();
             continue;

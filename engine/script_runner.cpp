@@ -54,7 +54,9 @@ struct FormedCommand {
 class ScriptRun {
 public:
     explicit ScriptRun(RunContext& context)
-        : c_(context), connection_(context.state.runConnectionId.load()), log_(context.state, context.log, connection_) {}
+        : c_(context),
+          connection_(context.state.runConnectionId.load()),
+          log_(context.state, context.log, connection_) {}
 
     RunOutcome Run(const TestScript& script) {
         c_.controls.EnableRunControls(false);
@@ -89,10 +91,8 @@ private:
                 case 'W':
                     if (!c_.state.PauseWhileRunGoesOn(step.timeoutMs, connection_)) return EndedOr(RunOutcome::Stopped);
                     return std::nullopt;
-                case 'R':
-                    return ReopenPort(step.timeoutMs);
-                case 'I':
-                    return AskApnSet();
+                case 'R': return ReopenPort(step.timeoutMs);
+                case 'I': return AskApnSet();
                 default:
                     if (std::optional<RunOutcome> end = FormCommand(letter, format, formed)) return end;
                     break;
@@ -109,38 +109,31 @@ private:
             case '1':
                 formed.command = FillFormat(format, {CarrierConfigurationValue(settings.network)});
                 return std::nullopt;
-            case '2':
-                formed.command = FillFormat(format, {BandMask(settings.network)});
-                return std::nullopt;
+            case '2': formed.command = FillFormat(format, {BandMask(settings.network)}); return std::nullopt;
             case '3': {
                 const ApnSet& set = SelectedApnSet(settings);
                 formed.command = FillFormat(format, {set.apnName, set.userName, set.password});
                 formed.echo = FillFormat(format, {set.apnName, set.userName, MaskPassword(set.password)});
                 return std::nullopt;
             }
-            case '4':
-                formed.command = FillFormat(format, {SelectedApnSet(settings).apnName});
-                return std::nullopt;
+            case '4': formed.command = FillFormat(format, {SelectedApnSet(settings).apnName}); return std::nullopt;
             case 'T':
                 formed.command = FillFormat(format, {FormatModuleClock(c_.clock ? c_.clock() : std::nullopt)});
                 return std::nullopt;
-            case 'A':
-                return AskTcpServer(format, formed);
+            case 'A': return AskTcpServer(format, formed);
             case 'P':
             case 'M':
             case 'N':
-            case 'U':
-                return AskValue(letter, format, formed);
-            default:
-                return std::nullopt;
+            case 'U': return AskValue(letter, format, formed);
+            default: return std::nullopt;
         }
     }
 
     std::optional<RunOutcome> AskValue(char letter, std::string_view format, FormedCommand& formed) {
-        const char* prompt = letter == 'N' ? kIndexPromptText
-                           : letter == 'P' ? kPhonePromptText
-                           : letter == 'M' ? kMessagePromptText
-                                           : kTimerPromptText;
+        const char* prompt = letter == 'N'   ? kIndexPromptText
+                             : letter == 'P' ? kPhonePromptText
+                             : letter == 'M' ? kMessagePromptText
+                                             : kTimerPromptText;
         const std::string initial = letter == 'P' ? c_.settings.smsPhone : std::string();
         std::optional<std::string> answer = c_.prompts.PromptValue(prompt, initial);
         if (std::optional<RunOutcome> end = Interrupted()) return end;
@@ -161,8 +154,7 @@ private:
     }
 
     std::optional<RunOutcome> AskTcpServer(std::string_view format, FormedCommand& formed) {
-        std::optional<TcpServerAnswer> answer =
-            c_.prompts.PromptTcpServer(c_.settings.tcpAddress, c_.settings.tcpPort);
+        std::optional<TcpServerAnswer> answer = c_.prompts.PromptTcpServer(c_.settings.tcpAddress, c_.settings.tcpPort);
         if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer) return RunOutcome::PromptCancelled;
         c_.settings.tcpAddress = answer->address;
@@ -227,8 +219,7 @@ private:
                 break;
             case RunOutcome::ConnectionClosed:
             case RunOutcome::Stopped:
-            case RunOutcome::NoSuchItem:
-                break;
+            case RunOutcome::NoSuchItem: break;
         }
         return outcome;
     }
@@ -247,8 +238,6 @@ RunOutcome RunTestItem(std::int32_t index, RunContext& context) {
     return RunScript(item->script, context);
 }
 
-RunOutcome RunScript(const TestScript& script, RunContext& context) {
-    return ScriptRun(context).Run(script);
-}
+RunOutcome RunScript(const TestScript& script, RunContext& context) { return ScriptRun(context).Run(script); }
 
 }  // namespace varnok

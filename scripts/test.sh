@@ -3,6 +3,8 @@
 # Windows programs under Wine. One target only: scripts/test.sh default|asan|tsan|windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A compiler warning in our own code fails the build here (VARNOK_WERROR=OFF to look past one).
+export VARNOK_WERROR="${VARNOK_WERROR:-ON}"
 
 run_linux() {
   local preset="$1"

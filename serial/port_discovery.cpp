@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/present_devices.h"
 #include "platform/code_page_search.h"
+#include "platform/present_devices.h"
 
 namespace varnok {
 

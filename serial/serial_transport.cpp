@@ -4,8 +4,7 @@
 
 namespace varnok {
 
-TransportHandle OpenSerialTransport(const std::string& devicePath,
-                                    platform::SerialOpenError* error) {
+TransportHandle OpenSerialTransport(const std::string& devicePath, platform::SerialOpenError* error) {
     platform::SerialHandle device = platform::OpenSerialDevice(devicePath, error);
     if (!device) return nullptr;
     return std::make_shared<SerialTransport>(std::move(device));

@@ -13,8 +13,7 @@ namespace varnok {
 
 // Opens and configures the device node `devicePath` as a transport; nullptr when it cannot be
 // opened (`error`, when given, says why).
-TransportHandle OpenSerialTransport(const std::string& devicePath,
-                                    platform::SerialOpenError* error = nullptr);
+TransportHandle OpenSerialTransport(const std::string& devicePath, platform::SerialOpenError* error = nullptr);
 
 // An open serial device. Each call maps the device's result onto the transport's causes.
 class SerialTransport : public Transport {

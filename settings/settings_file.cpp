@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/code_page_search.h"
 #include "platform/executable.h"
 #include "platform/user_files.h"
-#include "platform/code_page_search.h"
 #include "settings/password_protection.h"
 #include "settings/settings_location.h"
 
@@ -64,34 +64,34 @@ std::int32_t ReadDecimal(std::string_view text) {
 void Store(const Key& key, const std::string& value, ModuleSettings& settings, const PortTable& table,
            std::int32_t& selectedRow, SettingsLoadResult& result) {
     switch (key.field) {
-    case Field::Com: {
-        std::int32_t number = ReadDecimal(value);
-        result.comNumber = number;
-        std::int32_t rows = std::clamp<std::int32_t>(table.portCount, 0, kMaxPorts);
-        for (std::int32_t row = 0; row < rows; ++row) {
-            if (table.ports[row].comNumber == number) {
-                selectedRow = row;
-                result.comSelectedRow = true;
-                break;
+        case Field::Com: {
+            std::int32_t number = ReadDecimal(value);
+            result.comNumber = number;
+            std::int32_t rows = std::clamp<std::int32_t>(table.portCount, 0, kMaxPorts);
+            for (std::int32_t row = 0; row < rows; ++row) {
+                if (table.ports[row].comNumber == number) {
+                    selectedRow = row;
+                    result.comSelectedRow = true;
+                    break;
+                }
             }
+            break;
         }
-        break;
-    }
-    case Field::Apn: settings.apnSets[key.row].apnName = value; break;
-    case Field::User: settings.apnSets[key.row].userName = value; break;
-    case Field::Password: {
-        std::string password;
-        const bool opened = UnprotectPassword(value, password);
-        settings.apnSets[key.row].password = opened ? password : value;
-        // A protected form that does not open here (no usable key, or another user's) is kept as
-        // read, so that a save does not lose it: restoring the key brings the password back.
-        settings.unopenedPasswords[key.row] = !opened && IsProtectedForm(value) ? value : std::string();
-        break;
-    }
-    case Field::Network: settings.network = ReadDecimal(value); break;
-    case Field::Address: settings.tcpAddress = value; break;
-    case Field::Port: settings.tcpPort = value; break;
-    case Field::SmsPhone: settings.smsPhone = value; break;
+        case Field::Apn: settings.apnSets[key.row].apnName = value; break;
+        case Field::User: settings.apnSets[key.row].userName = value; break;
+        case Field::Password: {
+            std::string password;
+            const bool opened = UnprotectPassword(value, password);
+            settings.apnSets[key.row].password = opened ? password : value;
+            // A protected form that does not open here (no usable key, or another user's) is kept as
+            // read, so that a save does not lose it: restoring the key brings the password back.
+            settings.unopenedPasswords[key.row] = !opened && IsProtectedForm(value) ? value : std::string();
+            break;
+        }
+        case Field::Network: settings.network = ReadDecimal(value); break;
+        case Field::Address: settings.tcpAddress = value; break;
+        case Field::Port: settings.tcpPort = value; break;
+        case Field::SmsPhone: settings.smsPhone = value; break;
     }
 }
 
@@ -108,12 +108,12 @@ void ApplyLine(std::string line, ModuleSettings& settings, const PortTable& tabl
 
 SettingsFileState StateOf(platform::FileRead read) {
     switch (read) {
-    case platform::FileRead::Read: return SettingsFileState::Loaded;
-    case platform::FileRead::NullDevice: return SettingsFileState::NoSettings;
-    case platform::FileRead::Missing: return SettingsFileState::Missing;
-    case platform::FileRead::NotAFile: return SettingsFileState::NotAFile;
-    case platform::FileRead::TooLarge: return SettingsFileState::TooLarge;
-    case platform::FileRead::Unreadable: return SettingsFileState::Unreadable;
+        case platform::FileRead::Read: return SettingsFileState::Loaded;
+        case platform::FileRead::NullDevice: return SettingsFileState::NoSettings;
+        case platform::FileRead::Missing: return SettingsFileState::Missing;
+        case platform::FileRead::NotAFile: return SettingsFileState::NotAFile;
+        case platform::FileRead::TooLarge: return SettingsFileState::TooLarge;
+        case platform::FileRead::Unreadable: return SettingsFileState::Unreadable;
     }
     return SettingsFileState::Unreadable;
 }
@@ -130,15 +130,15 @@ std::string PasswordLineValue(const std::string& password, const std::string& un
 // The value a save writes on the key's line.
 std::string SavedValue(const Key& key, const ModuleSettings& settings, std::int32_t selectedComNumber) {
     switch (key.field) {
-    case Field::Com: return std::to_string(selectedComNumber);
-    case Field::Apn: return settings.apnSets[key.row].apnName;
-    case Field::User: return settings.apnSets[key.row].userName;
-    case Field::Password:
-        return PasswordLineValue(settings.apnSets[key.row].password, settings.unopenedPasswords[key.row]);
-    case Field::Network: return std::to_string(settings.network);
-    case Field::Address: return settings.tcpAddress;
-    case Field::Port: return settings.tcpPort;
-    case Field::SmsPhone: return settings.smsPhone;
+        case Field::Com: return std::to_string(selectedComNumber);
+        case Field::Apn: return settings.apnSets[key.row].apnName;
+        case Field::User: return settings.apnSets[key.row].userName;
+        case Field::Password:
+            return PasswordLineValue(settings.apnSets[key.row].password, settings.unopenedPasswords[key.row]);
+        case Field::Network: return std::to_string(settings.network);
+        case Field::Address: return settings.tcpAddress;
+        case Field::Port: return settings.tcpPort;
+        case Field::SmsPhone: return settings.smsPhone;
     }
     return {};
 }

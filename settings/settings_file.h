@@ -52,7 +52,6 @@ SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& setting
 // open at load time is written back as it was read). Never loses the previous file, and never
 // replaces anything that LoadSettings would refuse to read (a folder, a device, a file over the
 // limit or one it cannot read): the settings of the run are then not saved.
-void SaveSettings(const std::string& path, const ModuleSettings& settings,
-                  std::int32_t selectedComNumber);
+void SaveSettings(const std::string& path, const ModuleSettings& settings, std::int32_t selectedComNumber);
 
 }  // namespace varnok

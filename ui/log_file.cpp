@@ -8,8 +8,15 @@ namespace varnok::ui {
 
 std::string DefaultLogFileName(const platform::LocalDateTime& now) {
     char name[64];
-    std::snprintf(name, sizeof name, "Varnok_test_%04d%02d%02d_%02d%02d%02d.log", now.year, now.month, now.day,
-                  now.hour, now.minute, now.second);
+    std::snprintf(name,
+                  sizeof name,
+                  "Varnok_test_%04d%02d%02d_%02d%02d%02d.log",
+                  now.year,
+                  now.month,
+                  now.day,
+                  now.hour,
+                  now.minute,
+                  now.second);
     return name;
 }
 
@@ -31,7 +38,9 @@ std::string LogSaveFailureText(const std::string& path, const platform::SaveFile
         case platform::SaveFileError::PermissionDenied: why = "保存先に書き込む権限がありません。"; break;
         case platform::SaveFileError::ReadOnly: why = "保存先は読み取り専用です。"; break;
         case platform::SaveFileError::NoSpace: why = "ディスクの空き容量が足りません。"; break;
-        case platform::SaveFileError::NotAFile: why = "同じ名前のフォルダーなどがあり、ファイルとして保存できません。"; break;
+        case platform::SaveFileError::NotAFile:
+            why = "同じ名前のフォルダーなどがあり、ファイルとして保存できません。";
+            break;
         case platform::SaveFileError::Other: why = "書き込みに失敗しました。"; break;
     }
     std::string text = "ログを保存できませんでした。\n" + path + "\n" + why;

@@ -125,9 +125,8 @@ bool LogView::TakeSlice(std::string& slice, std::vector<Mark>& marks) {
     if (!q.chunks.empty()) {
         Chunk& front = q.chunks.front();
         const std::size_t left = front.text.size() - q.frontTaken;
-        const std::size_t end = left <= kSliceBytes
-                                    ? front.text.size()
-                                    : CutBefore(front.text, q.frontTaken, q.frontTaken + kSliceBytes);
+        const std::size_t end =
+            left <= kSliceBytes ? front.text.size() : CutBefore(front.text, q.frontTaken, q.frontTaken + kSliceBytes);
         // The marks of the slice, the one of the text it begins in first.
         for (std::size_t i = 0; i < front.marks.size() && front.marks[i].offset < end; ++i) {
             const Mark& mark = front.marks[i];
@@ -287,8 +286,7 @@ void LogView::FlushAll() {
         std::lock_guard lock(mutex_);
         slices = 2 * (queue_.chunks.size() + queue_.bytes / kSliceBytes) + 1;  // cuts at line ends
     }
-    while (slices-- > 0 && !detached_ && ShowSlice(false)) {
-    }
+    while (slices-- > 0 && !detached_ && ShowSlice(false)) {}
 }
 
 void LogView::SetTimestamps(bool on) {
@@ -317,7 +315,8 @@ void LogView::Decode(std::string_view systemText, const std::vector<Mark>& marks
     Clock::time_point time = fallback;
     while (at < systemText.size()) {
         while (next < marks.size() && marks[next].offset <= at) time = marks[next++].time;
-        const std::size_t end = next < marks.size() ? std::min(marks[next].offset, systemText.size()) : systemText.size();
+        const std::size_t end =
+            next < marks.size() ? std::min(marks[next].offset, systemText.size()) : systemText.size();
         part_.clear();
         text_.Convert(systemText.substr(at, end - at), part_);
         stamper_.Stamp(part_, time, shown_);

@@ -94,13 +94,13 @@ private:
     // What is queued and not yet taken by a flush; guarded by mutex_.
     struct Queue {
         std::deque<Chunk> chunks;
-        std::size_t frontTaken = 0;      // bytes at the front of chunks.front() already taken
-        std::size_t bytes = 0;           // bytes not yet taken
-        std::size_t characters = 0;      // sum of the chunks' characters
-        bool clearFirst = false;         // the view is emptied before the queued text is shown
+        std::size_t frontTaken = 0;            // bytes at the front of chunks.front() already taken
+        std::size_t bytes = 0;                 // bytes not yet taken
+        std::size_t characters = 0;            // sum of the chunks' characters
+        bool clearFirst = false;               // the view is emptied before the queued text is shown
         bool backEndsInsideCharacter = false;  // the last text ended in a lone lead byte
-        bool flushScheduled = false;     // a flush is on its way to the UI thread
-        bool stampTimes = false;         // the texts' times are kept (time stamps are on)
+        bool flushScheduled = false;           // a flush is on its way to the UI thread
+        bool stampTimes = false;               // the texts' times are kept (time stamps are on)
     };
 
     void QueueText(std::string_view text, Clock::time_point now);  // mutex_ held
@@ -126,16 +126,16 @@ private:
     dialogkit::CEdit& edit_;
     dialogkit::UiCallGate& gate_;
     std::mutex mutex_;
-    Queue queue_;               // under mutex_
-    LogText text_;              // UI thread only
-    std::string slice_;         // UI thread only: system text of the current flush
-    std::vector<Mark> marks_;   // UI thread only: its marks
-    std::string shown_;         // UI thread only: its decoded form
-    std::string part_;          // UI thread only: one stamped part, decoded
-    LineStamper stamper_;       // UI thread only
-    bool timestamps_ = false;   // UI thread only (the queue has its own copy)
-    bool autoScroll_ = true;    // UI thread only
-    bool detached_ = false;     // UI thread only
+    Queue queue_;              // under mutex_
+    LogText text_;             // UI thread only
+    std::string slice_;        // UI thread only: system text of the current flush
+    std::vector<Mark> marks_;  // UI thread only: its marks
+    std::string shown_;        // UI thread only: its decoded form
+    std::string part_;         // UI thread only: one stamped part, decoded
+    LineStamper stamper_;      // UI thread only
+    bool timestamps_ = false;  // UI thread only (the queue has its own copy)
+    bool autoScroll_ = true;   // UI thread only
+    bool detached_ = false;    // UI thread only
 };
 
 }  // namespace varnok::ui

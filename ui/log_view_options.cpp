@@ -9,9 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxOptionsFileBytes = 64 * 1024;
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
@@ -43,8 +41,8 @@ LogViewOptions LoadLogViewOptions(const std::string& path) {
 bool SaveLogViewOptions(const std::string& path, const LogViewOptions& options) {
     if (path.empty()) return false;
     std::string bytes = std::string("TIMESTAMPS=") + (options.timestamps ? "1" : "0") + "\r\n" +
-                        "AUTOSCROLL=" + (options.autoScroll ? "1" : "0") + "\r\n" +
-                        "FOLDER=" + options.saveFolder + "\r\n";
+                        "AUTOSCROLL=" + (options.autoScroll ? "1" : "0") + "\r\n" + "FOLDER=" + options.saveFolder +
+                        "\r\n";
     return platform::ReplaceFileAtomically(path, bytes);
 }
 

@@ -18,10 +18,8 @@ using dialogkit::BST_UNCHECKED;
 using dialogkit::SW_HIDE;
 using dialogkit::SW_SHOW;
 
-std::string FormatVersionText(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
-                              std::uint16_t revision) {
-    std::string text = "Version " + std::to_string(major) + "." + std::to_string(minor) + "." +
-                       std::to_string(build);
+std::string FormatVersionText(std::uint16_t major, std::uint16_t minor, std::uint16_t build, std::uint16_t revision) {
+    std::string text = "Version " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build);
     if (revision != 0) text += "." + std::to_string(revision);
     return text;
 }

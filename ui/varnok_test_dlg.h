@@ -43,10 +43,7 @@ inline constexpr char kNoDeviceMessage[] = "デバイスが接続されていま
 using resources::kConnectText;
 inline constexpr char kDisconnectText[] = "切断";
 
-class CVarnok_testDlg : public dialogkit::CDialog,
-                        public LogSink,
-                        public RunControls,
-                        public ConnectionUi {
+class CVarnok_testDlg : public dialogkit::CDialog, public LogSink, public RunControls, public ConnectionUi {
 public:
     // The settings file beside the executable.
     CVarnok_testDlg();
@@ -130,7 +127,6 @@ private:
 };
 
 // "Version 1.0.0" for 1.0.0.0; all four numbers when the revision is not 0.
-std::string FormatVersionText(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
-                              std::uint16_t revision);
+std::string FormatVersionText(std::uint16_t major, std::uint16_t minor, std::uint16_t build, std::uint16_t revision);
 
 }  // namespace varnok::ui

@@ -4,9 +4,7 @@
 
 namespace varnok::platform {
 
-bool ToLocalTime(std::time_t time, std::tm& local) {
-    return ::localtime_r(&time, &local) != nullptr;
-}
+bool ToLocalTime(std::time_t time, std::tm& local) { return ::localtime_r(&time, &local) != nullptr; }
 
 bool ToLocalDateTime(std::chrono::system_clock::time_point when, LocalDateTime& local) {
     using namespace std::chrono;
@@ -17,7 +15,7 @@ bool ToLocalDateTime(std::chrono::system_clock::time_point when, LocalDateTime& 
         millis += 1000;
         --seconds;
     }
-    std::tm tm {};
+    std::tm tm{};
     if (::localtime_r(&seconds, &tm) == nullptr) return false;
     local = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis)};
     return true;

@@ -12,8 +12,8 @@ bool ToLocalDateTime(std::chrono::system_clock::time_point when, LocalDateTime& 
     using namespace std::chrono;
     // FILETIME counts 100 ns steps from 1601-01-01; the system clock counts from 1970-01-01.
     constexpr long long kEpochDifference = 116444736000000000LL;
-    const long long ticks = duration_cast<duration<long long, std::ratio<1, 10000000>>>(when.time_since_epoch()).count() +
-                            kEpochDifference;
+    const long long ticks =
+        duration_cast<duration<long long, std::ratio<1, 10000000>>>(when.time_since_epoch()).count() + kEpochDifference;
     if (ticks < 0) return false;
     FILETIME file{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
     SYSTEMTIME utc{}, here{};

@@ -15,9 +15,14 @@ using win32::WideToUtf8;
 // The system's own words for `error`, without the line break it ends them with.
 std::string SystemMessage(DWORD error) {
     wchar_t* text = nullptr;
-    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr,
+                         error,
+                         0,
+                         reinterpret_cast<wchar_t*>(&text),
+                         0,
+                         nullptr);
     std::wstring message = length > 0 && text ? std::wstring(text, length) : std::wstring();
     if (text) ::LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
@@ -29,18 +34,18 @@ SaveFileResult Failure(DWORD error) {
     SaveFileResult result;
     result.detail = SystemMessage(error);
     switch (error) {
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH: result.error = SaveFileError::NoFolder; break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: result.error = SaveFileError::PermissionDenied; break;
-    case ERROR_WRITE_PROTECT: result.error = SaveFileError::ReadOnly; break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: result.error = SaveFileError::NoSpace; break;
-    case ERROR_DIRECTORY: result.error = SaveFileError::NotAFile; break;
-    default: result.error = SaveFileError::Other; break;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH: result.error = SaveFileError::NoFolder; break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: result.error = SaveFileError::PermissionDenied; break;
+        case ERROR_WRITE_PROTECT: result.error = SaveFileError::ReadOnly; break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: result.error = SaveFileError::NoSpace; break;
+        case ERROR_DIRECTORY: result.error = SaveFileError::NotAFile; break;
+        default: result.error = SaveFileError::Other; break;
     }
     return result;
 }
@@ -69,7 +74,8 @@ SaveFileResult SaveFileAtomically(const std::string& path, std::string_view byte
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::wstring temp = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"." +
                                   std::to_wstring(::GetTickCount64() + attempt) + L".tmp";
-        HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             DWORD error = ::GetLastError();
             if (error == ERROR_FILE_EXISTS) continue;

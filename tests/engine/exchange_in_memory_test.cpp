@@ -57,18 +57,13 @@ TEST_P(SplitReplies, GiveTheVerdictOfTheWholeLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, SplitReplies,
-    ::testing::Values(
-        SplitReply{
-            "value_and_verdict_split", {"\r\n+CSQ: 1", "7,99\r\n\r\nO", "K\r\n"}, "", kSuccess},
-        SplitReply{"verdict_line_split_before_its_lf", {"\r\nOK\r", "\n"}, "", kSuccess},
-        SplitReply{"one_byte_pieces", Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "",
-                   kSuccess},
-        SplitReply{"error_split_inside_the_word", {"\r\nER", "ROR\r\n"}, "", E_FAIL},
-        SplitReply{"expected_text_split", {"\r\nCONN", "ECT 1\r\n"}, "CONNECT", kSuccess},
-        SplitReply{"failure_split_after_ok",
-                   {"\r\nOK\r\n\r\n+GNSS", "EV: 1,0\r\n"},
-                   "+GNSSEV: 1,1",
-                   E_FAIL}),
+    ::testing::Values(SplitReply{"value_and_verdict_split", {"\r\n+CSQ: 1", "7,99\r\n\r\nO", "K\r\n"}, "", kSuccess},
+                      SplitReply{"verdict_line_split_before_its_lf", {"\r\nOK\r", "\n"}, "", kSuccess},
+                      SplitReply{"one_byte_pieces", Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "", kSuccess},
+                      SplitReply{"error_split_inside_the_word", {"\r\nER", "ROR\r\n"}, "", E_FAIL},
+                      SplitReply{"expected_text_split", {"\r\nCONN", "ECT 1\r\n"}, "CONNECT", kSuccess},
+                      SplitReply{
+                          "failure_split_after_ok", {"\r\nOK\r\n\r\n+GNSS", "EV: 1,0\r\n"}, "+GNSSEV: 1,1", E_FAIL}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(InMemoryExchange, ASilentModuleTimesOutWithTimeoutInTheLog) {
@@ -92,8 +87,7 @@ struct WriteFailure {
     const char* onTheLine;  // what reached the module
 };
 
-class WriteFailures : public InMemoryExchange,
-                      public ::testing::WithParamInterface<WriteFailure> {};
+class WriteFailures : public InMemoryExchange, public ::testing::WithParamInterface<WriteFailure> {};
 
 // A write that falls short or finds no device is a send error: no wait, no "timeout.".
 TEST_P(WriteFailures, AreASendError) {
@@ -128,8 +122,7 @@ TEST_F(InMemoryExchange, ADeviceGoneMidReplyLeavesTheReaderRunningAndTheNextSend
 
 // Every wait ends at once when the connection closes, and logs nothing.
 TEST_F(InMemoryExchange, AWaitWithoutLimitEndsAtDisconnect) {
-    auto waiting = std::async(std::launch::async,
-                              [this] { return SendCommand(state, log, 0, "AT+CCLK?", ""); });
+    auto waiting = std::async(std::launch::async, [this] { return SendCommand(state, log, 0, "AT+CCLK?", ""); });
     ASSERT_TRUE(port->WaitForWritten("AT+CCLK?\r"));
     connection.Disconnect();
     ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
@@ -139,8 +132,7 @@ TEST_F(InMemoryExchange, AWaitWithoutLimitEndsAtDisconnect) {
 
 // A module that ignores ATE0 echoes the password: the received echo shows stars as the sent
 // text does, also when the pieces cut through the password.
-class EchoedPassword : public InMemoryExchange,
-                       public ::testing::WithParamInterface<std::size_t> {};
+class EchoedPassword : public InMemoryExchange, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(EchoedPassword, IsMaskedInTheReceivedText) {
     const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"s3cr3t\"";

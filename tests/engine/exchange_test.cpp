@@ -79,7 +79,11 @@ TEST_F(ExchangeTest, PlusCommandsGoOutWithoutCrAndEmptyCommandIsOneCr) {
 
 TEST_F(ExchangeTest, EchoTextReplacesTheCommandInTheLogOnly) {
     auto module = AnswerOnce("\r", "\r\nOK\r\n");
-    EXPECT_EQ(SendCommand(state, log, 5000, "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pw\"", "",
+    EXPECT_EQ(SendCommand(state,
+                          log,
+                          5000,
+                          "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pw\"",
+                          "",
                           std::string_view("AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"**\"")),
               kSuccess);
     EXPECT_EQ(module.get(), "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pw\"\r");
@@ -108,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReplyCase{"ok", "\r\nOK\r\n", "", kSuccess},
                       ReplyCase{"value_then_ok", "\r\n+CSQ: 17,99\r\n\r\nOK\r\n", "", kSuccess},
                       ReplyCase{"echo_then_ok", "AT+X\r\r\nOK\r\n", "", kSuccess},
-                      ReplyCase{"bare_lf_ok", "OK\n", "", kSuccess},
-                      ReplyCase{"error", "\r\nERROR\r\n", "", E_FAIL},
+                      ReplyCase{"bare_lf_ok", "OK\n", "", kSuccess}, ReplyCase{"error", "\r\nERROR\r\n", "", E_FAIL},
                       ReplyCase{"cme_error", "\r\n+CME ERROR: 30\r\n", "", E_FAIL},
                       ReplyCase{"connect", "\r\nCONNECT\r\n", "CONNECT", kSuccess},
                       ReplyCase{"no_carrier", "\r\nNO CARRIER\r\n", "CONNECT", E_FAIL},
@@ -232,8 +235,8 @@ TEST_F(ExchangeTest, BadInputNeverStopsTheReader) {
 TEST_F(ExchangeTest, DisconnectWhileTheModuleFloodsCompletes) {
     std::atomic<bool> flooding{true};
     std::thread flood([&] {
-        while (flooding.load() && peer.Send("$GPGGA,053740.000,3541.1493,N,13945.3994,E,1,08,1.0,39.4,M,40.0,M,,*46\r\n")) {
-        }
+        while (flooding.load() &&
+               peer.Send("$GPGGA,053740.000,3541.1493,N,13945.3994,E,1,08,1.0,39.4,M,40.0,M,,*46\r\n")) {}
     });
     ASSERT_TRUE(log.WaitFor("$GPGGA"));
     auto disconnect = std::async(std::launch::async, [this] { link.DisconnectPort(); });

@@ -50,8 +50,8 @@ TEST_P(LineStamperTest, StampsEachLineOnceAtItsStart) {
     for (const Piece& piece : GetParam().pieces) stamper.Stamp(piece.text, LocalToday(10, 0, piece.second, 0), out);
     std::string expected = GetParam().stamped;
     for (int second = 0; second < 10; ++second)
-        expected = std::regex_replace(expected, std::regex("<" + std::to_string(second) + ">"),
-                                      "[10:00:0" + std::to_string(second) + ".000] ");
+        expected = std::regex_replace(
+            expected, std::regex("<" + std::to_string(second) + ">"), "[10:00:0" + std::to_string(second) + ".000] ");
     EXPECT_EQ(out, expected);
 }
 
@@ -62,13 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         // the empty line before a reply gets no stamp.
         StampCase{"command_and_reply", {{"AT\r", 1}, {"AT\r\r\n\r\nOK\r\n", 2}}, "<1>AT\r<2>AT\r\r\n\r\n<2>OK\r\n"},
         // A line in three pieces keeps the stamp of its first piece.
-        StampCase{"line_in_pieces", {{"+CS", 1}, {"Q: 17", 2}, {",99\r\nO", 3}, {"K\r\n", 4}},
-                  "<1>+CSQ: 17,99\r\n<3>OK\r\n"},
+        StampCase{
+            "line_in_pieces", {{"+CS", 1}, {"Q: 17", 2}, {",99\r\nO", 3}, {"K\r\n", 4}}, "<1>+CSQ: 17,99\r\n<3>OK\r\n"},
         // A line end split between two pieces: the next line begins in the second.
         StampCase{"line_end_split", {{"OK\r", 1}, {"\n", 2}, {"X", 3}}, "<1>OK\r\n<3>X"},
         // The view's text, where every line end is one LF.
-        StampCase{"view_text", {{"a\n\nb\n", 5}}, "<5>a\n\n<5>b\n"},
-        StampCase{"nothing", {{"", 1}}, ""}),
+        StampCase{"view_text", {{"a\n\nb\n", 5}}, "<5>a\n\n<5>b\n"}, StampCase{"nothing", {{"", 1}}, ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LineStampsTest, TextShownWithoutStampsMovesTheLineStart) {

@@ -44,8 +44,7 @@ protected:
     ModuleSettings settings;
     FakePrompts prompts;
     RecordingControls controls;
-    RunContext context{state,   log,      settings,
-                       prompts, controls, [] { return std::optional<std::tm>(); }};
+    RunContext context{state, log, settings, prompts, controls, [] { return std::optional<std::tm>(); }};
     std::vector<TestStep> script;
 };
 
@@ -53,10 +52,8 @@ protected:
 // error, the run ends there, and the controls come back since the connection is still open.
 TEST_F(InMemoryRun, ADeviceGoneMidRunEndsItAtTheNextWriteWithASendError) {
     port->AnswerThenVanish("ATE0\r", {"\r\nOK\r\n"});
-    EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}),
-              RunOutcome::ExchangeFailed);
-    EXPECT_THAT(log.Entries(),
-                ElementsAre("ATE0\r", "\r\nOK\r\n", "AT+CSQ\r", "COM send error.\r\n"));
+    EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}), RunOutcome::ExchangeFailed);
+    EXPECT_THAT(log.Entries(), ElementsAre("ATE0\r", "\r\nOK\r\n", "AT+CSQ\r", "COM send error.\r\n"));
     EXPECT_EQ(port->Written(), "ATE0\r");
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
 }
@@ -79,8 +76,8 @@ TEST_F(InMemoryRun, ATimeOutEndsTheRunBeforeTheNextStep) {
 TEST(InMemoryReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen) {
     auto before = std::make_shared<ScriptedTransport>();
     auto after = std::make_shared<ScriptedTransport>();
-    auto reopener = std::make_shared<ScriptedReopener>(
-        std::vector<std::shared_ptr<ScriptedTransport>>{nullptr, nullptr, after});
+    auto reopener =
+        std::make_shared<ScriptedReopener>(std::vector<std::shared_ptr<ScriptedTransport>>{nullptr, nullptr, after});
     before->Answer("AT+CFUN=1,1\r", {"\r\nOK\r\n"});
     after->Answer("AT+CSQ\r", {"\r\n+CSQ: 17,99\r\n", "\r\nOK\r\n"});
 
@@ -93,12 +90,11 @@ TEST(InMemoryReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen
     FakePrompts prompts;
     RecordingControls controls;
     RunContext context{state, log, settings, prompts, controls, {}};
-    const std::vector<TestStep> rows{
-        {"AT+CFUN=1,1", 5000, ""}, {"*R", 10, ""}, {"AT+CSQ", 5000, ""}, {"", 0, ""}};
+    const std::vector<TestStep> rows{{"AT+CFUN=1,1", 5000, ""}, {"*R", 10, ""}, {"AT+CSQ", 5000, ""}, {"", 0, ""}};
 
     EXPECT_EQ(RunScript(TestScript{rows.data()}, context), RunOutcome::Completed);
-    EXPECT_THAT(log.Entries(), ElementsAre("AT+CFUN=1,1\r", "\r\nOK\r\n", ".", ".", "AT+CSQ\r",
-                                           "\r\n+CSQ: 17,99\r\n", "\r\nOK\r\n"));
+    EXPECT_THAT(log.Entries(),
+                ElementsAre("AT+CFUN=1,1\r", "\r\nOK\r\n", ".", ".", "AT+CSQ\r", "\r\n+CSQ: 17,99\r\n", "\r\nOK\r\n"));
     EXPECT_EQ(reopener->Reopens(), 3);
     EXPECT_FALSE(before->IsOpen());
     EXPECT_EQ(before->Written(), "AT+CFUN=1,1\r");
@@ -115,8 +111,7 @@ TEST_F(InMemoryRun, ThePasswordGoesOnTheLineAndOnlyStarsIntoTheLog) {
     const std::string sent = "AT+KCNXCFG=1,\"GPRS\",\"sierra.apn\",\"su\",\"pa55\"\r";
     const std::string shown = "AT+KCNXCFG=1,\"GPRS\",\"sierra.apn\",\"su\",\"****\"\r";
     port->Answer(sent, {sent.substr(0, 40), sent.substr(40) + "\r\nOK\r\n"});
-    EXPECT_EQ(RunRows({{"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}),
-              RunOutcome::Completed);
+    EXPECT_EQ(RunRows({{"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}), RunOutcome::Completed);
     EXPECT_EQ(port->Written(), sent);
     EXPECT_EQ(log.Text(), shown + shown + "\r\nOK\r\n");
     EXPECT_THAT(log.Text(), Not(HasSubstr("pa55")));

@@ -238,8 +238,7 @@ TEST_F(RunnerTest, TheSmsNumberIsRememberedAndTheMessageEndsWithCtrlZ) {
     EXPECT_EQ(prompts.valueCalls[1].prompt, kMessagePromptText);
     EXPECT_EQ(prompts.valueCalls[1].initial, "");
     EXPECT_EQ(settings.smsPhone, "09012345678");  // the message answer is not kept
-    EXPECT_EQ(module->ReceivedBytes(),
-              "AT+CSCS=\"IRA\"\rAT+CMGF=1\rAT+CMGS=\"09012345678\"\rHello %s\r\x1a\r");
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CSCS=\"IRA\"\rAT+CMGF=1\rAT+CMGS=\"09012345678\"\rHello %s\r\x1a\r");
     ASSERT_EQ(module->SentMessages().size(), 1u);
     EXPECT_EQ(module->SentMessages()[0].text.substr(0, 8), "Hello %s");
     EXPECT_THAT(log.Text(), HasSubstr("+CMGS:"));
@@ -323,7 +322,7 @@ TEST_F(RunnerTest, AConnectionClosedDuringAStepEndsTheRunWithControlsDisabled) {
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(module->ReceivedBytes(), "AT+CSCS=\"IRA\"\rAT+CMGF=1\rAT+CMGS=\"09012345678\"\r");
     EXPECT_EQ(prompts.valueCalls.size(), 1u);  // the message is never asked for
-    state.connected.store(true);  // the reader still runs: let TearDown's disconnect stop it
+    state.connected.store(true);               // the reader still runs: let TearDown's disconnect stop it
 }
 
 // A real disconnect during a prompt: the run ends there. Nothing more is sent or logged, and the
@@ -356,9 +355,9 @@ enum class Ending { StopRequest, Disconnect, Reconnect };
 struct WaitCase {
     const char* name;
     std::vector<TestStep> rows;
-    const char* lastSent;  // what the module has received when the wait has begun
-    const char* neverSent; // what the module must not receive after the ending
-    bool moduleAway;       // the reopen loop: the module restarts and stays away
+    const char* lastSent;   // what the module has received when the wait has begun
+    const char* neverSent;  // what the module must not receive after the ending
+    bool moduleAway;        // the reopen loop: the module restarts and stays away
 };
 
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
@@ -415,14 +414,19 @@ INSTANTIATE_TEST_SUITE_P(
             WaitCase{"verdict", {{"AT+CGMR", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT+CGMR\r", "AT+CSQ", false},
             WaitCase{"without_limit", {{"AT+CGMR", 0, ""}, {"AT+CSQ", 5000, ""}}, "AT+CGMR\r", "AT+CSQ", false},
             WaitCase{"pause", {{"AT", 5000, ""}, {"*W", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", "AT+CSQ", false},
-            WaitCase{"reopen_pause", {{"AT", 5000, ""}, {"*R", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", "AT+CSQ",
-                     false},
-            WaitCase{"reopen_loop", {{"AT+CFUN=1,1", 5000, ""}, {"*R", 1500, ""}, {"AT+CSQ", 5000, ""}}, "AT+CFUN=1,1\r",
-                     "AT+CSQ", true},
+            WaitCase{
+                "reopen_pause", {{"AT", 5000, ""}, {"*R", 60000, ""}, {"AT+CSQ", 5000, ""}}, "AT\r", "AT+CSQ", false},
+            WaitCase{"reopen_loop",
+                     {{"AT+CFUN=1,1", 5000, ""}, {"*R", 1500, ""}, {"AT+CSQ", 5000, ""}},
+                     "AT+CFUN=1,1\r",
+                     "AT+CSQ",
+                     true},
             // The silence the module needs before "+++" is a wait like the others.
             WaitCase{"escape_guard", {{"AT", 5000, ""}, {"+++", 8000, ""}}, "AT\r", "+++", false}),
         ::testing::Values(Ending::StopRequest, Ending::Disconnect, Ending::Reconnect)),
-    [](const auto& test) { return std::string(std::get<0>(test.param).name) + "_" + EndingName(std::get<1>(test.param)); });
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) + "_" + EndingName(std::get<1>(test.param));
+    });
 
 // The operator disconnects while the reopen loop runs and connects to another port: the loop ends
 // and never touches the new connection's port.
@@ -538,8 +542,7 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Registrations, ReopenTargetTest,
-                         ::testing::Values(ReopenCase{"device_node", false, false},
-                                           ReopenCase{"com_path", true, false},
+                         ::testing::Values(ReopenCase{"device_node", false, false}, ReopenCase{"com_path", true, false},
                                            ReopenCase{"device_node_other_owner", false, true},
                                            ReopenCase{"com_path_other_owner", true, true}),
                          [](const auto& test) { return std::string(test.param.name); });

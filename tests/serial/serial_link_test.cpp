@@ -109,7 +109,8 @@ TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernels
     SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
 
-    const std::string revision = "\r\nR5.5.\x13" "14.0\r\n";
+    const std::string revision = "\r\nR5.5.\x13"
+                                 "14.0\r\n";
     ASSERT_TRUE(peer.Send(revision));
     EXPECT_TRUE(log.WaitFor(revision)) << log.Text();
     EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);

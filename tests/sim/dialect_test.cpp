@@ -19,7 +19,7 @@ class DialectTest : public SimFixture {};
 TEST_F(DialectTest, EchoIsOnAtPowerUpAndAte0SwitchesItOff) {
     StartModule();
     EXPECT_EQ(Exchange("AT\r"), "AT\r\r\nOK\r\n");
-    EXPECT_EQ(Exchange("ATE0\r"), "ATE0\r\r\nOK\r\n");   // echoed: echo was still on when typed
+    EXPECT_EQ(Exchange("ATE0\r"), "ATE0\r\r\nOK\r\n");  // echoed: echo was still on when typed
     EXPECT_EQ(Exchange("AT\r"), "\r\nOK\r\n");
     EXPECT_EQ(Exchange("ATE1\r"), "\r\nOK\r\n");
     EXPECT_EQ(Exchange("AT+CSQ\r"), "AT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
@@ -56,8 +56,8 @@ TEST_F(DialectTest, CommandsOfTheTestItemsAnswerAsTheModuleDoes) {
         {"AT+CSCS=\"IRA\"\r", "\r\nOK\r\n"},
         {"AT+CMGF=1\r", "\r\nOK\r\n"},
         {"AT+CPMS?\r", "\r\n+CPMS: \"SM\",3,50,\"SM\",3,50,\"SM\",3,50\r\n\r\nOK\r\n"},
-        {"AT+CMGR=7\r", "\r\n+CMS ERROR: 321\r\n"},      // empty slot
-        {"AT+CMGR=51\r", "\r\n+CMS ERROR: 321\r\n"},     // beyond the store
+        {"AT+CMGR=7\r", "\r\n+CMS ERROR: 321\r\n"},   // empty slot
+        {"AT+CMGR=51\r", "\r\n+CMS ERROR: 321\r\n"},  // beyond the store
         {"AT+CMGR=x\r", "\r\n+CMS ERROR: 321\r\n"},
         {"AT+CMGD=9\r", "\r\n+CMS ERROR: 321\r\n"},
         {"AT+CPSMS=1,,,\"10100011\",\"00001010\"\r", "\r\nOK\r\n"},
@@ -67,8 +67,8 @@ TEST_F(DialectTest, CommandsOfTheTestItemsAnswerAsTheModuleDoes) {
         {"AT+KTCPCNX=3\r", "\r\n+CME ERROR: 910\r\n"},
         {"AT+CFUN?\r", "\r\n+CFUN: 1\r\n\r\nOK\r\n"},
         {"AT+CFUN=4\r", "\r\nOK\r\n"},
-        {"AT+CSQ\r", "\r\n+CSQ: 99,99\r\n\r\nOK\r\n"},       // radio off
-        {"AT+CGATT=1\r", "\r\n+CME ERROR: 30\r\n"},           // no network with the radio off
+        {"AT+CSQ\r", "\r\n+CSQ: 99,99\r\n\r\nOK\r\n"},  // radio off
+        {"AT+CGATT=1\r", "\r\n+CME ERROR: 30\r\n"},     // no network with the radio off
         {"AT+CFUN=1\r", "\r\nOK\r\n"},
         {"AT+NOSUCH\r", "\r\nERROR\r\n"},
         {"ATZ9\r", "\r\nERROR\r\n"},
@@ -127,7 +127,7 @@ TEST_F(DialectTest, SmsPromptEchoesTheTextWhenEchoIsOn) {
 TEST_F(DialectTest, EscapeCancelsTheMessageAndPduModeRefusesATextNumber) {
     StartModule();
     EchoOff();
-    EXPECT_EQ(Exchange("AT+CMGS=\"123\"\r", "304\r\n"), "\r\n+CMS ERROR: 304\r\n");   // PDU mode at power-up
+    EXPECT_EQ(Exchange("AT+CMGS=\"123\"\r", "304\r\n"), "\r\n+CMS ERROR: 304\r\n");  // PDU mode at power-up
     EXPECT_EQ(Exchange("AT+CMGF=1\r"), "\r\nOK\r\n");
     EXPECT_EQ(Exchange("AT+CMGS=\"123\"\r", "> "), "\r\n> ");
     EXPECT_EQ(Exchange("abc\x1b"), "\r\nOK\r\n");
@@ -154,9 +154,12 @@ TEST_F(DialectTest, ClockQueryReturnsTheSetTimeAdvanced) {
     std::string first = Exchange("AT+CCLK?\r");
     // Within the few seconds this takes, the clock reads the set time or shortly after, rolling
     // over the year correctly.
-    const std::vector<std::string> plausible = {
-        "\"24/12/31,23:59:58+09\"", "\"24/12/31,23:59:59+09\"", "\"25/01/01,00:00:00+09\"",
-        "\"25/01/01,00:00:01+09\"", "\"25/01/01,00:00:02+09\"", "\"25/01/01,00:00:03+09\""};
+    const std::vector<std::string> plausible = {"\"24/12/31,23:59:58+09\"",
+                                                "\"24/12/31,23:59:59+09\"",
+                                                "\"25/01/01,00:00:00+09\"",
+                                                "\"25/01/01,00:00:01+09\"",
+                                                "\"25/01/01,00:00:02+09\"",
+                                                "\"25/01/01,00:00:03+09\""};
     bool found = false;
     for (const auto& text : plausible) found = found || first.find(text) != std::string::npos;
     EXPECT_TRUE(found) << first;
@@ -167,7 +170,7 @@ TEST_F(DialectTest, ClockQueryReturnsTheSetTimeAdvanced) {
         client_.ReadFor(std::chrono::milliseconds(100));
         later = Exchange("AT+CCLK?\r");
     }
-    EXPECT_THAT(later, HasSubstr("\"24/02/29,00:00:"));   // leap year
+    EXPECT_THAT(later, HasSubstr("\"24/02/29,00:00:"));  // leap year
     EXPECT_THAT(later, HasSubstr("-04\""));
 }
 
@@ -177,15 +180,15 @@ TEST_F(DialectTest, GnssStartsOnlyWithTheRadioOffAndStops) {
     EXPECT_EQ(Exchange("AT+GNSSSTART=0\r", "+GNSSEV: 1,0\r\n"), "\r\nOK\r\n\r\n+GNSSEV: 1,0\r\n");
     EXPECT_EQ(Exchange("AT+CFUN=4\r"), "\r\nOK\r\n");
     EXPECT_EQ(Exchange("AT+GNSSNMEA=0,1000,0,1\r"), "\r\nOK\r\n");
-    EXPECT_EQ(Exchange("AT+GNSSSTART=0\r", "+GNSSEV: 3,3\r\n"),
-              "\r\nOK\r\n\r\n+GNSSEV: 1,1\r\n\r\n+GNSSEV: 3,3\r\n");
+    EXPECT_EQ(Exchange("AT+GNSSSTART=0\r", "+GNSSEV: 3,3\r\n"), "\r\nOK\r\n\r\n+GNSSEV: 1,1\r\n\r\n+GNSSEV: 3,3\r\n");
     EXPECT_EQ(Exchange("AT+GNSSSTART=0\r", "\r\n+CME ERROR: 3\r\n"), "\r\n+CME ERROR: 3\r\n");
     EXPECT_EQ(Exchange("AT+GNSSSTOP\r", "+GNSSEV: 2,1\r\n"), "\r\nOK\r\n\r\n+GNSSEV: 2,1\r\n");
 }
 
 unsigned NmeaChecksum(const std::string& sentence) {
     unsigned sum = 0;
-    for (std::size_t i = 1; i < sentence.size() && sentence[i] != '*'; ++i) sum ^= static_cast<unsigned char>(sentence[i]);
+    for (std::size_t i = 1; i < sentence.size() && sentence[i] != '*'; ++i)
+        sum ^= static_cast<unsigned char>(sentence[i]);
     return sum;
 }
 
@@ -226,12 +229,12 @@ TEST_F(DialectTest, TcpSessionSendsDataUpToTheEndPattern) {
     StartModule();
     EchoOff();
     EXPECT_EQ(Exchange("AT+KTCPCFG=1,0,\"192.0.2.10\",5000\r"), "\r\n+KTCPCFG: 1\r\n\r\nOK\r\n");
-    EXPECT_EQ(Exchange("AT+KTCPSND=1,9\r", "\r\nERROR\r\n"), "\r\nERROR\r\n");   // not connected yet
+    EXPECT_EQ(Exchange("AT+KTCPSND=1,9\r", "\r\nERROR\r\n"), "\r\nERROR\r\n");  // not connected yet
     EXPECT_EQ(Exchange("AT+KTCPCNX=1\r", "+KTCP_IND: 1,1\r\n"), "\r\nOK\r\n\r\n+KTCP_IND: 1,1\r\n");
     EXPECT_EQ(Exchange("AT+KTCPSND=1,9\r", "CONNECT\r\n"), "\r\nCONNECT\r\n");
     // Data that merely resembles the pattern, or holds "AT" lines, stays data.
     EXPECT_EQ(Exchange("TEST DATA--EOF--Patt\rAT\r--EOF--Pattern--\r"), "\r\nOK\r\n");
-    EXPECT_EQ(Exchange("AT\r"), "\r\nOK\r\n");   // the CR after the pattern was ignored
+    EXPECT_EQ(Exchange("AT\r"), "\r\nOK\r\n");  // the CR after the pattern was ignored
     EXPECT_EQ(module_->TcpSent(1), "TEST DATA--EOF--Patt\rAT\r");
     EXPECT_EQ(Exchange("AT+KTCPCLOSE=1,1\r"), "\r\nOK\r\n");
     EXPECT_EQ(Exchange("AT+KTCPDEL=1\r"), "\r\nOK\r\n");
@@ -254,9 +257,9 @@ TEST_F(DialectTest, SleepingModuleLosesTheCommandThatWakesIt) {
     EchoOff();
     EXPECT_EQ(Exchange("AT+KSLEEP=1,2,10\r"), "\r\nOK\r\n");
     ASSERT_TRUE(module_->WaitForAsleep(true, 10000));
-    client_.Send("AT\r");                     // wakes the module, gets no reply
+    client_.Send("AT\r");  // wakes the module, gets no reply
     ASSERT_TRUE(module_->WaitForReceived("AT\r", 10000));
-    EXPECT_EQ(Exchange("AT+KSLEEP=2\r"), "\r\nOK\r\n");   // the only reply: the first AT had none
+    EXPECT_EQ(Exchange("AT+KSLEEP=2\r"), "\r\nOK\r\n");  // the only reply: the first AT had none
     EXPECT_FALSE(module_->Asleep());
     // Sleep disabled: after the idle time a command is answered at once.
     client_.ReadFor(std::chrono::milliseconds(600));

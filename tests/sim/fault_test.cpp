@@ -63,7 +63,7 @@ TEST_F(FaultTest, UnsolicitedLinesComeAtTheirInterval) {
     got = client_.ReadUntil("+CMTI: \"SM\",1\r\n");
     EXPECT_THAT(got, HasSubstr("+CMTI: \"SM\",1\r\n"));
     module_->SetUnsolicited("", 0);
-    client_.ReadFor(std::chrono::milliseconds(300));   // a line that was already on its way
+    client_.ReadFor(std::chrono::milliseconds(300));  // a line that was already on its way
     EchoOff();
     EXPECT_EQ(client_.ReadFor(std::chrono::milliseconds(500)), "");
 }
@@ -88,7 +88,7 @@ TEST_F(FaultTest, LateRepliesComeAfterLaterCommandsAnswered) {
     // The CSQ, sent after, is answered before the late revision.
     EXPECT_EQ(client_.ReadUntil("VRNK-LTEM.1.2.7\r\n\r\nOK\r\n"),
               "\r\n+CSQ: 17,99\r\n\r\nOK\r\n\r\nVRNK-LTEM.1.2.7\r\n\r\nOK\r\n");
-    module_->SetReplyDelay(300);   // every command late, still in order and complete
+    module_->SetReplyDelay(300);  // every command late, still in order and complete
     EXPECT_EQ(Exchange("AT+KBNDCFG=0,40001\r"), "\r\n+KBNDCFG: 0,40001\r\n\r\nOK\r\n");
 }
 
@@ -135,7 +135,7 @@ TEST_F(FaultTest, BackToBackNmeaStreamsWithoutGaps) {
         std::string s = client_.ReadUntil("\r\n", std::chrono::milliseconds(20000));
         ASSERT_EQ(s[0], '$') << s;
     }
-    client_.ReadFor(std::chrono::milliseconds(400));   // guard time of silence, also draining what is in flight
+    client_.ReadFor(std::chrono::milliseconds(400));  // guard time of silence, also draining what is in flight
     client_.Send("+++");
     EXPECT_THAT(client_.ReadUntil("\r\nOK\r\n", std::chrono::milliseconds(20000)), HasSubstr("\r\nOK\r\n"));
 }

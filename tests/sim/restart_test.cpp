@@ -27,7 +27,7 @@ TEST_F(RestartTest, PortVanishesAndComesBackUnderTheSameComNumberWithEchoOn) {
     EXPECT_EQ(registered->description, "Varnok simulated LTE-M module");
 
     EchoOff();
-    EXPECT_EQ(Exchange("AT+CFUN=1,1\r"), "\r\nOK\r\n");   // the OK reaches the tool before the port goes
+    EXPECT_EQ(Exchange("AT+CFUN=1,1\r"), "\r\nOK\r\n");  // the OK reaches the tool before the port goes
     ASSERT_TRUE(client_.WaitForHangup());
     // While the module is down, nothing answers to COM9 and the old device cannot be opened.
     EXPECT_FALSE(platform::FindVirtualPort(9).has_value());
@@ -43,7 +43,7 @@ TEST_F(RestartTest, PortVanishesAndComesBackUnderTheSameComNumberWithEchoOn) {
     ASSERT_TRUE(client_.Open(registered->devicePath));
     std::string boot = client_.ReadUntil("+KSUP: 0\r\n");
     EXPECT_THAT(boot, HasSubstr("\r\n+KSUP: 0\r\n"));
-    EXPECT_EQ(Exchange("AT\r"), "AT\r\r\nOK\r\n");   // echo is on again
+    EXPECT_EQ(Exchange("AT\r"), "AT\r\r\nOK\r\n");  // echo is on again
 }
 
 TEST_F(RestartTest, VolatileStateIsResetAndStoredStateKept) {
@@ -60,7 +60,7 @@ TEST_F(RestartTest, VolatileStateIsResetAndStoredStateKept) {
     EXPECT_EQ(Exchange("ATE0\r"), "ATE0\r\r\nOK\r\n");
     EXPECT_EQ(Exchange("AT+CFUN?\r"), "\r\n+CFUN: 1\r\n\r\nOK\r\n");
     EXPECT_EQ(Exchange("AT+KTCPDEL=1\r", "910\r\n"), "\r\n+CME ERROR: 910\r\n");
-    EXPECT_EQ(Exchange("AT+CMGR=2\r", "321\r\n"), "\r\n+CMS ERROR: 321\r\n");   // deletion persisted
+    EXPECT_EQ(Exchange("AT+CMGR=2\r", "321\r\n"), "\r\n+CMS ERROR: 321\r\n");  // deletion persisted
 }
 
 TEST_F(RestartTest, RestartsRepeatAndStopDuringTheDownTimeIsClean) {

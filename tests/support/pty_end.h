@@ -13,7 +13,7 @@ namespace varnok::test {
 
 // How a new pseudo-terminal's other end is left before the tool opens it.
 enum class SlaveMode {
-    Raw,  // made raw first: nothing is echoed or translated even before the tool configures it
+    Raw,            // made raw first: nothing is echoed or translated even before the tool configures it
     KernelDefault,  // as the kernel makes a new terminal: canonical, echo, XON/XOFF on
 };
 
@@ -44,8 +44,7 @@ public:
     // Reads until `needle` has arrived and returns everything up to and including it; bytes after
     // it stay for the next read. When the time is up, returns (and forgets) whatever arrived, so
     // the caller's check fails. Until the tool opens the module's end, nothing arrives.
-    std::string ReadUntil(const std::string& needle,
-                          Milliseconds timeout = std::chrono::seconds(10));
+    std::string ReadUntil(const std::string& needle, Milliseconds timeout = std::chrono::seconds(10));
     // ReadUntil that tells only whether `needle` came in time.
     bool Await(const std::string& needle, Milliseconds timeout = std::chrono::seconds(10)) {
         return ReadUntil(needle, timeout).find(needle) != std::string::npos;

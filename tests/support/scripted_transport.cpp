@@ -12,8 +12,8 @@ std::vector<std::string> Pieces(const std::string& text, std::size_t size) {
     return pieces;
 }
 
-void ScriptedTransport::Answer(std::string expected, std::vector<std::string> pieces,
-                               Milliseconds delay, Milliseconds gap) {
+void ScriptedTransport::Answer(std::string expected, std::vector<std::string> pieces, Milliseconds delay,
+                               Milliseconds gap) {
     std::lock_guard lock(mutex_);
     answers_.push_back({std::move(expected), std::move(pieces), delay, gap, false});
     AnswerWhatWasWritten(Clock::now());
@@ -43,8 +43,7 @@ void ScriptedTransport::Vanish() {
 
 void ScriptedTransport::AnswerThenVanish(std::string expected, std::vector<std::string> pieces) {
     std::lock_guard lock(mutex_);
-    answers_.push_back(
-        {std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), true});
+    answers_.push_back({std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), true});
     AnswerWhatWasWritten(Clock::now());
 }
 
@@ -60,8 +59,7 @@ std::string ScriptedTransport::Written() const {
 
 bool ScriptedTransport::WaitForWritten(const std::string& needle, Milliseconds timeout) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout,
-                             [&] { return written_.find(needle) != std::string::npos; });
+    return changed_.wait_for(lock, timeout, [&] { return written_.find(needle) != std::string::npos; });
 }
 
 std::vector<bool> ScriptedTransport::DtrLevels() const {
@@ -101,8 +99,7 @@ TransportCause ScriptedTransport::WaitReadable(int timeoutMs) {
         if (PieceDue(now)) return TransportCause::None;
         if (now >= deadline) return TransportCause::TimedOut;
         // Until the next piece is due, the limit passes, or something changes.
-        const Clock::time_point until =
-            incoming_.empty() ? deadline : std::min(deadline, incoming_.front().due);
+        const Clock::time_point until = incoming_.empty() ? deadline : std::min(deadline, incoming_.front().due);
         if (until == Clock::time_point::max()) {
             changed_.wait(lock);
         } else {
@@ -207,8 +204,7 @@ int ScriptedReopener::Reopens() const {
     return reopens_;
 }
 
-bool ScriptedConnection::Connect(std::shared_ptr<ScriptedTransport> port,
-                                 std::shared_ptr<TransportOpener> reopener) {
+bool ScriptedConnection::Connect(std::shared_ptr<ScriptedTransport> port, std::shared_ptr<TransportOpener> reopener) {
     {
         std::lock_guard lock(state_.connectionLock);
         AttachPort(state_, std::move(port), std::move(reopener));

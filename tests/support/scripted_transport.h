@@ -31,8 +31,8 @@ public:
     // the first `delay` after that write, each further one `gap` after the one before. Each piece
     // is one read of the reader, as a chunk of a USB transfer would be. Answers are consumed in
     // the order given.
-    void Answer(std::string expected, std::vector<std::string> pieces,
-                Milliseconds delay = Milliseconds(0), Milliseconds gap = Milliseconds(0));
+    void Answer(std::string expected, std::vector<std::string> pieces, Milliseconds delay = Milliseconds(0),
+                Milliseconds gap = Milliseconds(0));
     // Bytes that arrive now, unasked (an unsolicited line, the start of one).
     void Arrive(std::string bytes);
 
@@ -50,8 +50,7 @@ public:
     // Everything the tool wrote, in order.
     std::string Written() const;
     // Waits until what the tool wrote contains `needle`.
-    bool WaitForWritten(const std::string& needle,
-                        Milliseconds timeout = std::chrono::seconds(5)) const;
+    bool WaitForWritten(const std::string& needle, Milliseconds timeout = std::chrono::seconds(5)) const;
     // The DTR levels the tool set and the port accepted, in order.
     std::vector<bool> DtrLevels() const;
     // Answers whose expected bytes have not been written yet.
@@ -81,9 +80,7 @@ private:
     };
     // Calls fail while the port is closed or the device is gone (mutex_ held).
     bool Failing() const { return closed_ || gone_; }
-    bool PieceDue(Clock::time_point now) const {
-        return !incoming_.empty() && incoming_.front().due <= now;
-    }
+    bool PieceDue(Clock::time_point now) const { return !incoming_.empty() && incoming_.front().due <= now; }
     void Queue(std::string bytes, Clock::time_point due, bool vanishAfter = false);
     void AnswerWhatWasWritten(Clock::time_point now);
 
@@ -125,8 +122,7 @@ public:
 
     // Makes `port` the connection's port (a new connectionId) and starts the reader; `reopener`
     // serves the runner's reopen step.
-    bool Connect(std::shared_ptr<ScriptedTransport> port,
-                 std::shared_ptr<TransportOpener> reopener = nullptr);
+    bool Connect(std::shared_ptr<ScriptedTransport> port, std::shared_ptr<TransportOpener> reopener = nullptr);
     // As the operator's disconnect: the reader stops, the port closes, the connection is over.
     void Disconnect();
 

@@ -69,8 +69,8 @@ TEST(LogFile, TheLocalTimeOfAKnownInstantHasItsMilliseconds) {
     EXPECT_EQ(local.millisecond, 123);
     EXPECT_EQ(local.year, 2023);
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d.%03d] ", local.hour, local.minute, local.second,
-                  local.millisecond);
+    std::snprintf(
+        stamp, sizeof stamp, "[%02d:%02d:%02d.%03d] ", local.hour, local.minute, local.second, local.millisecond);
     EXPECT_EQ(FormatLineStamp(when), stamp);  // the same local time as the log's stamps
 }
 

@@ -14,16 +14,16 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/line_stamps.h"
 #include "resources/dialog_templates.h"
 #include "sim/simulated_module.h"
 #include "tests/ui/ui_test_support.h"
-#include "engine/line_stamps.h"
 #include "ui/dialogkit/file_dialog.h"
 #include "ui/dialogkit/menu.h"
 #include "ui/input_text.h"
 #include "ui/log_file.h"
-#include "ui/log_text.h"
 #include "ui/log_menu.h"
+#include "ui/log_text.h"
 #include "ui/log_view_options.h"
 #include "ui/varnok_test_dlg.h"
 
@@ -65,13 +65,14 @@ private:
 class SaveAnswers {
 public:
     SaveAnswers() {
-        dialogkit::SetSaveFileDialogHook([this](const dialogkit::SaveFileRequest& request) -> std::optional<std::string> {
-            requests.push_back(request);
-            if (answers_.empty()) return std::nullopt;
-            std::string path = answers_.front();
-            answers_.erase(answers_.begin());
-            return path;
-        });
+        dialogkit::SetSaveFileDialogHook(
+            [this](const dialogkit::SaveFileRequest& request) -> std::optional<std::string> {
+                requests.push_back(request);
+                if (answers_.empty()) return std::nullopt;
+                std::string path = answers_.front();
+                answers_.erase(answers_.begin());
+                return path;
+            });
     }
     ~SaveAnswers() { dialogkit::SetSaveFileDialogHook({}); }
     void Answer(const std::string& path) { answers_.push_back(path); }
@@ -141,7 +142,8 @@ TEST_F(LogMenuTest, TheMenuOffersItsFiveItemsInJapaneseWithTheCheckItemsAsStored
         for (const MenuItem& item : menu.shown[0]) {
             if (item.id != 0) texts.push_back(item.text);
         }
-        EXPECT_THAT(texts, testing::ElementsAre("コピー", "すべて選択", "ログを保存...", "時刻を表示", "自動スクロール"));
+        EXPECT_THAT(texts,
+                    testing::ElementsAre("コピー", "すべて選択", "ログを保存...", "時刻を表示", "自動スクロール"));
         const MenuItem& stamps = menu.shown[0][5];
         const MenuItem& follow = menu.shown[0][6];
         EXPECT_TRUE(stamps.checkable && !stamps.checked);  // off by default
@@ -169,8 +171,7 @@ TEST_F(LogMenuTest, SaveLogWritesTheWholeLogAsShownInUtf8WithCrLfAndRemembersThe
         ASSERT_EQ(saves.requests.size(), 2u);
         EXPECT_EQ(saves.requests[1].folder, folder.string());  // the last folder used
     });
-    const std::string expected =
-        "AT+CGMR\r\nRevision: 電波 1.0\r\n\r\nOK\r\nbare LF\r\nlast line without end";
+    const std::string expected = "AT+CGMR\r\nRevision: 電波 1.0\r\n\r\nOK\r\nbare LF\r\nlast line without end";
     EXPECT_EQ(ReadFile(first), expected);
     EXPECT_EQ(ReadFile(second), expected);
     EXPECT_TRUE(boxes.Texts().empty());
@@ -220,10 +221,13 @@ TEST_F(LogMenuTest, TimestampsStampEveryLineThatBeginsWhileOnAndAreRememberedBet
         ASSERT_EQ(lines.size(), 6u) << w.logView.GetWindowText();
         EXPECT_EQ(lines[0], "AT");
         EXPECT_EQ(lines[1], "OK");
-        for (int i : {2, 3, 5}) EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], kStampedLine)) << lines[static_cast<std::size_t>(i)];
+        for (int i : {2, 3, 5})
+            EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(i)], kStampedLine))
+                << lines[static_cast<std::size_t>(i)];
         EXPECT_EQ(lines[2].substr(15), "AT+CSQ");
         // The time the text was handed over on its thread, not the later one it was shown at.
-        const std::string earliest = FormatLineStamp(before), latest = FormatLineStamp(after), stamp = lines[2].substr(0, 15);
+        const std::string earliest = FormatLineStamp(before), latest = FormatLineStamp(after),
+                          stamp = lines[2].substr(0, 15);
         if (earliest <= latest) {  // not across midnight
             EXPECT_LE(earliest, stamp);
             EXPECT_LE(stamp, latest);
@@ -251,9 +255,13 @@ TEST_F(LogMenuTest, TimestampsStampEveryLineThatBeginsWhileOnAndAreRememberedBet
 // Off (the default), the view shows exactly what it showed before the menu existed: the texts
 // decoded, whichever thread handed them over and however their line ends were split.
 TEST_F(LogMenuTest, WithoutStampsTheLogIsExactlyTheDecodedText) {
-    const std::vector<std::string> texts = {
-        "AT+CGMR\r", "\r\nRevision: " + ui::ToSystemTextLossy("電波") + " 1.0\r", "\n\r\nOK\r\n",
-        "lone CR\rlone LF\nCR CR LF\r\r\n", "\x81", "\x40 split\r\n", "no end"};
+    const std::vector<std::string> texts = {"AT+CGMR\r",
+                                            "\r\nRevision: " + ui::ToSystemTextLossy("電波") + " 1.0\r",
+                                            "\n\r\nOK\r\n",
+                                            "lone CR\rlone LF\nCR CR LF\r\r\n",
+                                            "\x81",
+                                            "\x40 split\r\n",
+                                            "no end"};
     ui::LogText reference;
     std::string expected;
     for (const std::string& text : texts) reference.Convert(text, expected);

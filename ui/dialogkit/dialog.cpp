@@ -108,8 +108,7 @@ bool CDialog::PreTranslateMessage(const Message& message) {
     }
     const res::DialogTemplate* dialogTemplate = res::FindDialogTemplate(templateId_);
     for (const auto& control : dialogTemplate->controls) {
-        if (control.kind == res::ControlKind::Button &&
-            (control.style & res::BS_TYPEMASK) == res::BS_DEFPUSHBUTTON) {
+        if (control.kind == res::ControlKind::Button && (control.style & res::BS_TYPEMASK) == res::BS_DEFPUSHBUTTON) {
             detail::ControlPeer* button = peer_->Control(control.id);
             if (button != nullptr && button->IsEnabled()) OnCommand(control.id);
             return true;
@@ -119,25 +118,19 @@ bool CDialog::PreTranslateMessage(const Message& message) {
     return true;
 }
 
-void CDialog::MapClick(int id, std::function<void()> handler) {
-    clickHandlers_[id] = std::move(handler);
-}
+void CDialog::MapClick(int id, std::function<void()> handler) { clickHandlers_[id] = std::move(handler); }
 
 void CDialog::OnDropDown(int id) {
     if (auto it = dropDownHandlers_.find(id); it != dropDownHandlers_.end()) it->second();
 }
 
-void CDialog::MapDropDown(int id, std::function<void()> handler) {
-    dropDownHandlers_[id] = std::move(handler);
-}
+void CDialog::MapDropDown(int id, std::function<void()> handler) { dropDownHandlers_[id] = std::move(handler); }
 
 void CDialog::OnContextMenu(int id) {
     if (auto it = contextMenuHandlers_.find(id); it != contextMenuHandlers_.end()) it->second();
 }
 
-void CDialog::MapContextMenu(int id, std::function<void()> handler) {
-    contextMenuHandlers_[id] = std::move(handler);
-}
+void CDialog::MapContextMenu(int id, std::function<void()> handler) { contextMenuHandlers_[id] = std::move(handler); }
 
 bool DispatchKeyDown(CDialog& dialog, const Message& message) {
     // A window that owns a running modal window is disabled: its keys go nowhere.

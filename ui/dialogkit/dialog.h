@@ -54,7 +54,7 @@ public:
     bool IsInputEnabled() const;
     int TemplateId() const { return templateId_; }
     CDialog* Owner() const { return owner_; }
-    std::string GetWindowText() const;   // the caption
+    std::string GetWindowText() const;  // the caption
     void SetWindowText(const std::string& caption);
     // Sets the application icon (resource 128) as the window's large and small icon.
     void SetApplicationIcon();

@@ -10,10 +10,10 @@ namespace dialogkit {
 class CDialog;
 
 struct SaveFileRequest {
-    std::string folder;        // where the dialog opens; empty: the backend's default
-    std::string fileName;      // the name proposed
-    std::string filterName;    // e.g. "ログファイル (*.log)"
-    std::string extension;     // e.g. "log": added when the operator types a name without one
+    std::string folder;      // where the dialog opens; empty: the backend's default
+    std::string fileName;    // the name proposed
+    std::string filterName;  // e.g. "ログファイル (*.log)"
+    std::string extension;   // e.g. "log": added when the operator types a name without one
 };
 
 // Asks for a file to save to; the full path (UTF-8), or nothing when the operator cancels. The

@@ -11,8 +11,8 @@ namespace dialogkit {
 class CDialog;
 
 struct MenuItem {
-    int id = 0;            // the command id returned when chosen; 0 for a separator
-    std::string text;      // UTF-8; empty for a separator
+    int id = 0;        // the command id returned when chosen; 0 for a separator
+    std::string text;  // UTF-8; empty for a separator
     bool enabled = true;
     bool checkable = false;
     bool checked = false;

@@ -94,8 +94,7 @@ public:
 };
 
 // Made by the backend: the window of `dialog`, built from `dialogTemplate`, not yet shown.
-std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog,
-                                             const varnok::resources::DialogTemplate& dialogTemplate,
+std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const varnok::resources::DialogTemplate& dialogTemplate,
                                              CDialog* owner);
 
 // The backend's message box (see message_box.h).

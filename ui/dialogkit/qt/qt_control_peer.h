@@ -18,8 +18,7 @@ namespace dialogkit::qt {
 // character.
 class QtControlPeer : public detail::ControlPeer {
 public:
-    QtControlPeer(const varnok::resources::ControlTemplate& t, QWidget* widget)
-        : template_(t), widget_(widget) {}
+    QtControlPeer(const varnok::resources::ControlTemplate& t, QWidget* widget) : template_(t), widget_(widget) {}
 
     const varnok::resources::ControlTemplate& Template() const override { return template_; }
     std::string Text() const override;

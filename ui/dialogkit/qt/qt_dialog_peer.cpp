@@ -24,8 +24,8 @@
 
 #include "resources/app_icon.h"
 #include "ui/dialogkit/peer.h"
-#include "ui/dialogkit/qt/qt_controls.h"
 #include "ui/dialogkit/qt/qt_control_peer.h"
+#include "ui/dialogkit/qt/qt_controls.h"
 #include "ui/dialogkit/qt/qt_widgets.h"
 #include "ui/dialogkit/types.h"
 
@@ -54,8 +54,8 @@ private:
 }  // namespace
 
 DialogWidget::DialogWidget(CDialog& dialog, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       dialog_(dialog) {}
 
 int DialogWidget::ControlIdOf(const QWidget* widget) const {
@@ -88,8 +88,7 @@ QIcon ApplicationQIcon() {
 
 class QtDialogPeer : public detail::DialogPeer {
 public:
-    QtDialogPeer(CDialog& dialog, const res::DialogTemplate& t, CDialog* owner)
-        : dialog_(dialog), template_(t) {
+    QtDialogPeer(CDialog& dialog, const res::DialogTemplate& t, CDialog* owner) : dialog_(dialog), template_(t) {
         QWidget* ownerWidget = owner != nullptr ? WindowWidget(*owner) : nullptr;
         window_ = new DialogWidget(dialog, ownerWidget);
         if (ownerWidget != nullptr) window_->setWindowModality(Qt::WindowModal);
@@ -98,8 +97,7 @@ public:
         window_->setFont(font);
         QFontMetrics metrics(font);
         // The average character width as Windows computes the dialog base unit, and the height.
-        int alphabet = metrics.horizontalAdvance(
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        int alphabet = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
         baseX_ = (alphabet / 26 + 1) / 2;
         baseY_ = metrics.height();
         window_->setFixedSize(PixelsX(t.cx), PixelsY(t.cy));
@@ -110,16 +108,16 @@ public:
         for (const auto& control : t.controls) {
             if (control.style & res::WS_GROUP) groupStart = &control;
             QWidget* widget = CreateControl(control, groupStart);
-            widget->setGeometry(PixelsX(control.x), PixelsY(control.y), PixelsX(control.cx),
-                                ControlHeight(control, widget));
+            widget->setGeometry(
+                PixelsX(control.x), PixelsY(control.y), PixelsX(control.cx), ControlHeight(control, widget));
             if (widget->focusPolicy() != Qt::NoFocus) {
                 if (previousInChain != nullptr) QWidget::setTabOrder(previousInChain, widget);
                 previousInChain = widget;
             }
         }
         UpdateDefaultLook();
-        QObject::connect(qApp, &QApplication::focusChanged, window_,
-                         [this](QWidget*, QWidget*) { UpdateDefaultLook(); });
+        QObject::connect(
+            qApp, &QApplication::focusChanged, window_, [this](QWidget*, QWidget*) { UpdateDefaultLook(); });
     }
 
     ~QtDialogPeer() override { delete window_.data(); }
@@ -166,8 +164,7 @@ public:
     void FocusFirstTabStop() override {
         for (const auto& control : template_.controls) {
             QWidget* widget = widgets_[&control];
-            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
-                !widget->isHidden()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && !widget->isHidden()) {
                 widget->setFocus(Qt::TabFocusReason);
                 return;
             }
@@ -211,8 +208,7 @@ private:
         return PixelsY(control.cy);
     }
 
-    QWidget* CreateControl(const res::ControlTemplate& control,
-                           const res::ControlTemplate* groupStart) {
+    QWidget* CreateControl(const res::ControlTemplate& control, const res::ControlTemplate* groupStart) {
         QWidget* widget = nullptr;
         QString text = ToQString(control.text);
         const std::uint32_t style = control.style;
@@ -230,28 +226,24 @@ private:
                     edit->setReadOnly(style & res::ES_READONLY);
                     if (style & res::ES_READONLY) {
                         // Read-only still shows a caret that the keyboard can move and select with.
-                        edit->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                                      Qt::TextSelectableByKeyboard);
+                        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
                     }
                     edit->setLineWrapMode((style & res::ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap
                                                                         : QPlainTextEdit::WidgetWidth);
                     edit->setVerticalScrollBarPolicy((style & res::WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
                                                                                : Qt::ScrollBarAlwaysOff);
-                    edit->setHorizontalScrollBarPolicy(
-                        (style & res::WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+                    edit->setHorizontalScrollBarPolicy((style & res::WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                                 : Qt::ScrollBarAlwaysOff);
                     edit->setUndoRedoEnabled(false);
                     widget = edit;
                 } else {
-                    auto* edit = (style & res::ES_NUMBER) ? new DigitsLineEdit(window_)
-                                                          : new QLineEdit(window_);
+                    auto* edit = (style & res::ES_NUMBER) ? new DigitsLineEdit(window_) : new QLineEdit(window_);
                     edit->setReadOnly(style & res::ES_READONLY);
                     if (style & res::ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
                     widget = edit;
                 }
                 break;
-            case res::ControlKind::Button:
-                widget = CreateButton(control, groupStart, text);
-                break;
+            case res::ControlKind::Button: widget = CreateButton(control, groupStart, text); break;
             case res::ControlKind::ComboBox: {
                 auto* combo = new DropDownComboBox(dialog_, control.id, window_);
                 combo->setEditable(false);
@@ -266,14 +258,13 @@ private:
             widget->setContextMenuPolicy(Qt::CustomContextMenu);
             CDialog* dialog = &dialog_;
             const int id = control.id;
-            QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
-                             [dialog, id] { dialog->OnContextMenu(id); });
+            QObject::connect(
+                widget, &QWidget::customContextMenuRequested, widget, [dialog, id] { dialog->OnContextMenu(id); });
         }
         if (style & res::WS_TABSTOP) {
             widget->setFocusPolicy(Qt::StrongFocus);
         } else if (control.kind == res::ControlKind::Static ||
-                   (control.kind == res::ControlKind::Button &&
-                    (style & res::BS_TYPEMASK) == res::BS_GROUPBOX)) {
+                   (control.kind == res::ControlKind::Button && (style & res::BS_TYPEMASK) == res::BS_GROUPBOX)) {
             widget->setFocusPolicy(Qt::NoFocus);
         } else {
             widget->setFocusPolicy(Qt::ClickFocus);
@@ -282,8 +273,7 @@ private:
             radioGroups_[groupStart].Add(radio, style & res::WS_TABSTOP);
         }
         if (style & res::WS_DISABLED) widget->setEnabled(false);
-        if (control.kind == res::ControlKind::Button &&
-            (style & res::BS_TYPEMASK) == res::BS_GROUPBOX) {
+        if (control.kind == res::ControlKind::Button && (style & res::BS_TYPEMASK) == res::BS_GROUPBOX) {
             widget->lower();  // behind the controls it frames
         }
         widgets_[&control] = widget;
@@ -293,17 +283,15 @@ private:
         return widget;
     }
 
-    QWidget* CreateButton(const res::ControlTemplate& control,
-                          const res::ControlTemplate* groupStart, const QString& text) {
+    QWidget* CreateButton(const res::ControlTemplate& control, const res::ControlTemplate* groupStart,
+                          const QString& text) {
         const int id = control.id;
         CDialog* dialog = &dialog_;
         switch (control.style & res::BS_TYPEMASK) {
-            case res::BS_GROUPBOX:
-                return new QGroupBox(text, window_);
+            case res::BS_GROUPBOX: return new QGroupBox(text, window_);
             case res::BS_AUTOCHECKBOX: {
                 auto* box = new QCheckBox(text, window_);
-                QObject::connect(box, &QAbstractButton::clicked, box,
-                                 [dialog, id] { dialog->OnCommand(id); });
+                QObject::connect(box, &QAbstractButton::clicked, box, [dialog, id] { dialog->OnCommand(id); });
                 return box;
             }
             case res::BS_AUTORADIOBUTTON: {
@@ -311,17 +299,15 @@ private:
                 // controls from the last WS_GROUP to the next).
                 RadioGroup* group = &radioGroups_[groupStart];
                 auto* radio = new GroupRadioButton(text, window_, *group);
-                QObject::connect(radio, &QAbstractButton::clicked, radio,
-                                 [dialog, id, radio, group] {
-                                     group->CheckOnly(radio);
-                                     dialog->OnCommand(id);
-                                 });
+                QObject::connect(radio, &QAbstractButton::clicked, radio, [dialog, id, radio, group] {
+                    group->CheckOnly(radio);
+                    dialog->OnCommand(id);
+                });
                 return radio;
             }
             default: {
                 auto* button = new DialogPushButton(text, window_);
-                QObject::connect(button, &QAbstractButton::clicked, button,
-                                 [dialog, id] { dialog->OnCommand(id); });
+                QObject::connect(button, &QAbstractButton::clicked, button, [dialog, id] { dialog->OnCommand(id); });
                 return button;
             }
         }
@@ -389,8 +375,7 @@ QWidget* ControlWidget(CDialog& dialog, int controlId) {
 
 namespace dialogkit::detail {
 
-std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog,
-                                             const varnok::resources::DialogTemplate& t,
+std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const varnok::resources::DialogTemplate& t,
                                              CDialog* owner) {
     return std::make_unique<qt::QtDialogPeer>(dialog, t, owner);
 }

@@ -74,8 +74,7 @@ void SimulateTyping(CDialog& dialog, int controlId, std::string_view text) {
     for (uint character : characters) {
         if (!widget) return;
         char32_t one = static_cast<char32_t>(character);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                        QString::fromUcs4(&one, 1));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&one, 1));
         QApplication::sendEvent(widget, &press);
     }
 }

@@ -66,9 +66,7 @@ std::string Win32ControlPeer::Text() const {
     return Utf8(IsMultiLineEdit() ? LineBreaksAsLf(text) : text);
 }
 
-void Win32ControlPeer::SetText(std::string_view text) {
-    ::SetWindowTextW(window_, ControlForm(text).c_str());
-}
+void Win32ControlPeer::SetText(std::string_view text) { ::SetWindowTextW(window_, ControlForm(text).c_str()); }
 
 std::string Win32ControlPeer::DisplayedText() const {
     // A password box draws its mask character in place of each character it holds.
@@ -101,9 +99,7 @@ bool Win32ControlPeer::HasFocus() const {
     return focus != nullptr && (focus == window_ || ::IsChild(window_, focus));
 }
 
-void Win32ControlPeer::SetCheck(int state) {
-    ::SendMessageW(window_, BM_SETCHECK, state == BST_CHECKED ? 1 : 0, 0);
-}
+void Win32ControlPeer::SetCheck(int state) { ::SendMessageW(window_, BM_SETCHECK, state == BST_CHECKED ? 1 : 0, 0); }
 int Win32ControlPeer::Check() const {
     return ::SendMessageW(window_, BM_GETCHECK, 0, 0) == 1 ? BST_CHECKED : BST_UNCHECKED;
 }
@@ -130,8 +126,8 @@ std::string Win32ControlPeer::ItemText(int index) const {
     LRESULT length = ::SendMessageW(window_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length < 0) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    LRESULT copied = ::SendMessageW(window_, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                    reinterpret_cast<LPARAM>(text.data()));
+    LRESULT copied =
+        ::SendMessageW(window_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
     return Utf8(text);
 }
@@ -206,7 +202,8 @@ std::string Win32ControlPeer::LineText(int line) const {
     // EM_GETLINE takes the buffer's size in its first word and copies without a terminator.
     std::wstring text(static_cast<std::size_t>(std::min<LRESULT>(length, 0xFFFF)) + 1, L'\0');
     *reinterpret_cast<WORD*>(text.data()) = static_cast<WORD>(text.size());
-    LRESULT copied = ::SendMessageW(window_, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()));
+    LRESULT copied =
+        ::SendMessageW(window_, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
     return Utf8(text);
 }

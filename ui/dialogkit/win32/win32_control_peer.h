@@ -13,8 +13,7 @@ namespace dialogkit::win32 {
 // both ways, so that code above the layer sees the same text and positions on either backend.
 class Win32ControlPeer : public detail::ControlPeer {
 public:
-    Win32ControlPeer(const varnok::resources::ControlTemplate& t, HWND window)
-        : template_(t), window_(window) {}
+    Win32ControlPeer(const varnok::resources::ControlTemplate& t, HWND window) : template_(t), window_(window) {}
 
     const varnok::resources::ControlTemplate& Template() const override { return template_; }
     std::string Text() const override;

@@ -35,13 +35,14 @@ LRESULT CALLBACK ContextMenuSubclass(HWND window, UINT message, WPARAM wParam, L
 
 class Win32DialogPeer : public detail::DialogPeer {
 public:
-    Win32DialogPeer(CDialog& dialog, const res::DialogTemplate& t, CDialog* owner)
-        : dialog_(dialog), template_(t) {
+    Win32DialogPeer(CDialog& dialog, const res::DialogTemplate& t, CDialog* owner) : dialog_(dialog), template_(t) {
         HWND ownerWindow = owner != nullptr ? WindowOf(*owner) : nullptr;
         DialogTemplateBuffer buffer = BuildDialogTemplate(t);
         window_ = ::CreateDialogIndirectParamW(ProgramInstance(),
                                                static_cast<LPCDLGTEMPLATEW>(buffer.Data()),
-                                               ownerWindow, DialogProc, reinterpret_cast<LPARAM>(this));
+                                               ownerWindow,
+                                               DialogProc,
+                                               reinterpret_cast<LPARAM>(this));
         if (window_ == nullptr) return;
         RegisterDialogWindow(window_, dialog_);
         for (const res::ControlTemplate& control : t.controls) {
@@ -88,8 +89,7 @@ public:
     void SetApplicationIcon() override {
         icon_ = ApplicationIcon(true);
         ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-        ::SendMessageW(window_, WM_SETICON, ICON_SMALL,
-                       reinterpret_cast<LPARAM>(ApplicationIcon(false)));
+        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ApplicationIcon(false)));
     }
 
     int RunModal(bool focusFirstTabStop) override {
@@ -119,8 +119,8 @@ public:
         }
         // The owner is enabled before this window hides, so that it becomes the active one.
         if (disabledOwner) ::EnableWindow(owner, TRUE);
-        ::SetWindowPos(window_, nullptr, 0, 0, 0, 0,
-                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(
+            window_, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return result_;
     }
 
@@ -214,9 +214,7 @@ private:
                     return TRUE;
                 }
                 return FALSE;
-            case WM_CLOSE:
-                RequestClose(dialog_);
-                return TRUE;
+            case WM_CLOSE: RequestClose(dialog_); return TRUE;
             case WM_PAINT:
                 if (icon_ != nullptr && ::IsIconic(window_)) {
                     PaintIcon();
@@ -226,9 +224,7 @@ private:
             case WM_QUERYDRAGICON:
                 // One of the messages whose answer a dialog procedure returns itself.
                 return icon_ != nullptr ? reinterpret_cast<INT_PTR>(icon_) : FALSE;
-            default:
-                (void)lParam;
-                return FALSE;
+            default: (void)lParam; return FALSE;
         }
     }
 
@@ -270,8 +266,7 @@ private:
     // called with a message of its own.
     MSG KeyDownMessage(const Message& keyDown) const {
         const MSG* current = CurrentKeyMessage();
-        if (current != nullptr && current->message == WM_KEYDOWN &&
-            static_cast<int>(current->wParam) == keyDown.key &&
+        if (current != nullptr && current->message == WM_KEYDOWN && static_cast<int>(current->wParam) == keyDown.key &&
             ::GetAncestor(current->hwnd, GA_ROOT) == window_) {
             return *current;
         }
@@ -290,8 +285,7 @@ private:
     bool IsMultiLineEdit(HWND window) const {
         int id = ControlIdOf(window_, window);
         const res::ControlTemplate* control = template_.FindControl(id);
-        return control != nullptr && control->kind == res::ControlKind::Edit &&
-               (control->style & res::ES_MULTILINE);
+        return control != nullptr && control->kind == res::ControlKind::Edit && (control->style & res::ES_MULTILINE);
     }
 
     CDialog& dialog_;
@@ -322,8 +316,7 @@ HWND ControlWindow(const CDialog& dialog, int controlId) {
 
 namespace dialogkit::detail {
 
-std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog,
-                                             const varnok::resources::DialogTemplate& t,
+std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const varnok::resources::DialogTemplate& t,
                                              CDialog* owner) {
     auto peer = std::make_unique<win32::Win32DialogPeer>(dialog, t, owner);
     if (!peer->Created()) return nullptr;

@@ -45,11 +45,11 @@ int TrackPopupMenu(CDialog& owner, const std::vector<MenuItem>& items) {
         UINT flags = MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED) | (item.checked ? MF_CHECKED : MF_UNCHECKED);
         ::AppendMenuW(menu, flags, static_cast<UINT_PTR>(item.id), win32::Wide(item.text).c_str());
     }
-    POINT at {};
+    POINT at{};
     ::GetCursorPos(&at);
     HWND window = win32::WindowOf(owner);
-    int chosen = static_cast<int>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0,
-                                                   window, nullptr));
+    int chosen = static_cast<int>(
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window, nullptr));
     ::DestroyMenu(menu);
     return chosen;
 }
@@ -76,7 +76,7 @@ std::optional<std::string> GetSaveFileName(CDialog& owner, const SaveFileRequest
     std::wstring filter = filterName + L'\0' + pattern + L'\0' + L'\0';
     std::wstring folder = win32::Wide(request.folder);
     std::wstring extension = win32::Wide(request.extension);
-    OPENFILENAMEW dialog {};
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = win32::WindowOf(owner);
     dialog.lpstrFilter = request.filterName.empty() ? nullptr : filter.c_str();

@@ -125,12 +125,12 @@ void SimulateCloseBox(CDialog& dialog) {
 bool PumpEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto start = std::chrono::steady_clock::now();
     while (!done()) {
-        auto left = limit - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - start);
+        auto left =
+            limit - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (left.count() <= 0) return done();
         // Serve messages; wake at least every 20 ms to look at conditions no message announces.
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<long long>(left.count(), 20)),
-                                      QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        ::MsgWaitForMultipleObjectsEx(
+            0, nullptr, static_cast<DWORD>(std::min<long long>(left.count(), 20)), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (!win32::ProcessQueuedMessages()) return done();
     }
     return true;
