@@ -2,7 +2,6 @@
 #include "platform/user_files.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,38 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/config_home.h"
+#include "platform/posix/home_directory.h"
+
 namespace varnok::platform {
 
 namespace {
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
-std::string HomeDirectory() {
-    std::string home = Environment("HOME");
-    if (!home.empty()) return home;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
-// Creates every missing directory of an absolute path with mode 0700.
-bool MakeDirectories(const std::string& path) {
-    if (path.empty() || path[0] != '/') return false;
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::string DirectoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -96,7 +69,7 @@ std::string UserConfigDirectory() {
             dir = home + "/.config/varnok";
         }
     }
-    return MakeDirectories(dir) ? dir : std::string();
+    return MakePrivateFolders(dir) ? dir : std::string();
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {

@@ -5,27 +5,16 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_environment.h"
 #include "platform/win32/wide_text.h"
 
 namespace varnok::platform {
 namespace {
 
+using win32::EnvironmentWide;
+using win32::IsDirectory;
 using win32::Utf8ToWide;
 using win32::WideToUtf8;
-
-std::wstring EnvironmentWide(const wchar_t* name) {
-    DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) return {};
-    std::wstring value(size, L'\0');
-    DWORD n = ::GetEnvironmentVariableW(name, value.data(), size);
-    value.resize(n < size ? n : 0);
-    return value;
-}
-
-bool IsDirectory(const std::wstring& path) {
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // "C:\" or "\\server\share\" style roots and drive letters are absolute; so is "C:/".
 bool IsAbsolute(const std::wstring& path) {
