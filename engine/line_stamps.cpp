@@ -1,34 +1,17 @@
 #include "engine/line_stamps.h"
 
 #include <cstdio>
-#include <ctime>
+
+#include "platform/local_time.h"
 
 namespace varnok {
 
 std::string FormatLineStamp(std::chrono::system_clock::time_point when) {
-    using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<milliseconds>(when.time_since_epoch()).count();
-    auto seconds = static_cast<std::time_t>(sinceEpoch / 1000);
-    long long millis = sinceEpoch % 1000;
-    if (millis < 0) {  // before 1970: the remainder of a negative count
-        millis += 1000;
-        --seconds;
-    }
-    std::tm local{};
-#if defined(_WIN32)
-    const bool converted = localtime_s(&local, &seconds) == 0;
-#else
-    const bool converted = localtime_r(&seconds, &local) != nullptr;
-#endif
-    if (!converted) return "[--:--:--.---] ";
+    platform::LocalDateTime local;
+    if (!platform::ToLocalDateTime(when, local)) return "[--:--:--.---] ";
     char stamp[32];
-    std::snprintf(stamp,
-                  sizeof stamp,
-                  "[%02d:%02d:%02d.%03d] ",
-                  local.tm_hour,
-                  local.tm_min,
-                  local.tm_sec,
-                  static_cast<int>(millis));
+    std::snprintf(
+        stamp, sizeof stamp, "[%02d:%02d:%02d.%03d] ", local.hour, local.minute, local.second, local.millisecond);
     return stamp;
 }
 
