@@ -40,12 +40,53 @@ bool KeepEscapeGuard(ConnectionState& state, std::uint64_t connection) {
 // Empties the receive queue and the reader's unfinished line: both are stale once a new command
 // is about to go out. Advancing the generation keeps lines read before this point from deciding
 // the command armed next; the new mask applies to everything read from here on.
-void DrainBeforeCommand(ConnectionState& state, const TransportHandle& port, SecretMask mask) {
+void DrainBeforeCommand(ConnectionState& state, const TransportHandle& port, const SecretMask& mask) {
     std::lock_guard lock(state.receiveLock);
     state.drainGeneration.store(state.drainGeneration.load() + 1);
     state.lineAssembler.Reset();
-    state.receivedMask = std::move(mask);
+    state.receivedMask = mask;
     if (port) port->DiscardInput();
+}
+
+ExchangeResult Ended(ExchangeEnd end) {
+    ExchangeResult result;
+    result.end = end;
+    return result;
+}
+
+// Why a wait of `connection` ended without a verdict: its connection is over, or the run was
+// stopped.
+ExchangeEnd EndedEarly(const ConnectionState& state, std::uint64_t connection) {
+    return state.connectionId.load() != connection ? ExchangeEnd::ConnectionClosed : ExchangeEnd::Stopped;
+}
+
+// The waiting half: the verdict of the armed command, a passed time-out (with "timeout.\n" in
+// the log), a run stop request, or the end of `connection`.
+ExchangeResult AwaitVerdict(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs) {
+    const auto start = Clock::now();
+    std::unique_lock lock(state.exchangeLock);
+    auto decided = [&] {
+        return state.responseStatus.load() != ResponseStatus::Waiting || !state.RunMayGoOn(connection);
+    };
+    if (timeoutMs == kWaitWithoutLimit) {
+        state.exchangeChanged.wait(lock, decided);
+    } else if (!state.exchangeChanged.wait_until(lock, start + std::chrono::milliseconds(timeoutMs), decided)) {
+        lock.unlock();
+        log.Append(kTimeoutLogText);
+        ExchangeResult result = Ended(ExchangeEnd::TimedOut);
+        result.limitMs = timeoutMs;
+        return result;
+    }
+    switch (state.responseStatus.load()) {
+        case ResponseStatus::Matched: return Ended(ExchangeEnd::Matched);
+        case ResponseStatus::Failed: {
+            ExchangeResult result = Ended(ExchangeEnd::ErrorReply);
+            result.replyLine = state.failedLine;
+            return result;
+        }
+        case ResponseStatus::Waiting: break;
+    }
+    return Ended(EndedEarly(state, connection));
 }
 
 void Arm(ConnectionState& state, std::string_view expectedText) {
@@ -77,11 +118,18 @@ std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t time
 std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
                            std::string_view commandText, std::string_view expectedText,
                            std::optional<std::string_view> echoText) {
+    return Exchange(state, connection, log, timeoutMs, commandText, expectedText, echoText).Succeeded() ? kSuccess
+                                                                                                        : E_FAIL;
+}
+
+ExchangeResult Exchange(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
+                        std::string_view commandText, std::string_view expectedText,
+                        std::optional<std::string_view> echoText) {
     const std::string framed = FrameCommand(commandText);
-    if (framed == kEscapeSequence && !KeepEscapeGuard(state, connection)) return E_FAIL;
+    if (framed == kEscapeSequence && !KeepEscapeGuard(state, connection)) return Ended(EndedEarly(state, connection));
     bool connectionOver = false;
     TransportHandle port = PortOf(state, connection, connectionOver);
-    if (connectionOver) return E_FAIL;
+    if (connectionOver) return Ended(ExchangeEnd::ConnectionClosed);
     SecretMask mask;
     if (echoText) {
         std::string echo(*echoText);
@@ -91,7 +139,7 @@ std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, Log
     } else {
         log.Append(framed);
     }
-    DrainBeforeCommand(state, port, std::move(mask));
+    DrainBeforeCommand(state, port, mask);
     if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);
 
     // A closed port (the runner's reopen step), a vanished device and a short write are all a
@@ -104,28 +152,19 @@ std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, Log
     state.lastSendEnd.store(Clock::now());
     if (written != TransportCause::None) {
         log.Append("COM send error.\r\n");
-        return E_FAIL;
+        ExchangeResult result = Ended(ExchangeEnd::SendError);
+        result.sendCause = written;
+        return result;
     }
-    if (timeoutMs == kSendWithoutWaiting) return kSuccess;
-    const std::int32_t result = WaitResponse(state, connection, log, timeoutMs);
+    if (timeoutMs == kSendWithoutWaiting) return Ended(ExchangeEnd::Sent);
+    ExchangeResult result = AwaitVerdict(state, connection, log, timeoutMs);
     state.lastSendEnd.store(Clock::now());
-    return result == kSuccess ? kSuccess : E_FAIL;
+    if (result.end == ExchangeEnd::ErrorReply && !mask.empty()) result.replyLine = ApplyMask(result.replyLine, mask);
+    return result;
 }
 
 std::int32_t WaitResponse(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs) {
-    const auto start = Clock::now();
-    std::unique_lock lock(state.exchangeLock);
-    auto decided = [&] {
-        return state.responseStatus.load() != ResponseStatus::Waiting || !state.RunMayGoOn(connection);
-    };
-    if (timeoutMs == kWaitWithoutLimit) {
-        state.exchangeChanged.wait(lock, decided);
-    } else if (!state.exchangeChanged.wait_until(lock, start + std::chrono::milliseconds(timeoutMs), decided)) {
-        lock.unlock();
-        log.Append("timeout.\n");
-        return E_FAIL;
-    }
-    return state.responseStatus.load() == ResponseStatus::Matched ? kSuccess : E_FAIL;
+    return AwaitVerdict(state, connection, log, timeoutMs).end == ExchangeEnd::Matched ? kSuccess : E_FAIL;
 }
 
 }  // namespace varnok

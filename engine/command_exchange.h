@@ -9,6 +9,7 @@
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
 #include "engine/time_outs.h"
+#include "engine/transport.h"
 
 namespace varnok {
 
@@ -17,6 +18,30 @@ namespace varnok {
 inline constexpr std::string_view kEscapeSequence = "+++";
 inline constexpr int kEscapeGuardTimeMs = 1000;
 inline constexpr int kEscapeGuardMarginMs = 100;
+
+// What the log shows when a wait passes its limit.
+inline constexpr std::string_view kTimeoutLogText = "timeout.\n";
+
+// How one exchange ended.
+enum class ExchangeEnd {
+    Matched,           // a line held the expected text
+    Sent,              // written; no verdict awaited (kSendWithoutWaiting)
+    ErrorReply,        // a line held a failure text
+    TimedOut,          // the limit passed; "timeout." is in the log
+    SendError,         // the write failed or fell short; "COM send error." is in the log
+    ConnectionClosed,  // the connection was over before the command went out, or during its wait
+    Stopped,           // a run stop request ended it
+};
+
+// The end of an exchange and what it came from.
+struct ExchangeResult {
+    ExchangeEnd end = ExchangeEnd::Matched;
+    std::string replyLine;                            // ErrorReply: the line, as the log shows it
+    std::int32_t limitMs = 0;                         // TimedOut: the limit that passed
+    TransportCause sendCause = TransportCause::None;  // SendError: DeviceGone or ShortWrite
+
+    bool Succeeded() const { return end == ExchangeEnd::Matched || end == ExchangeEnd::Sent; }
+};
 
 // The framed command: the text itself when it begins with "+", otherwise the text and a CR.
 // Texts longer than the 256-byte buffer allows (254 characters, 255 with "+") are cut to fit.
@@ -30,8 +55,14 @@ std::string FrameCommand(std::string_view commandText);
 std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs, std::string_view commandText,
                          std::string_view expectedText, std::optional<std::string_view> echoText = std::nullopt);
 
-// The same on the connection `connection` (a run's): once that connection is over, nothing is
-// sent or logged any more, and a wait under way ends at once, without "timeout.".
+// The exchange of SendCommand on the connection `connection` (a run's), saying how it ended: once
+// that connection is over, nothing is sent or logged any more, and a wait under way ends at once,
+// without "timeout.".
+ExchangeResult Exchange(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
+                        std::string_view commandText, std::string_view expectedText,
+                        std::optional<std::string_view> echoText = std::nullopt);
+
+// Exchange with the 0 / E_FAIL result.
 std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
                            std::string_view commandText, std::string_view expectedText,
                            std::optional<std::string_view> echoText = std::nullopt);

@@ -46,6 +46,8 @@ struct ConnectionState {
     std::atomic<ResponseStatus> responseStatus{ResponseStatus::Waiting};
     // Written only by the arming, under exchangeLock; read by the reader's classification, under it.
     char expectedText[kExpectedTextSize] = {};
+    // The line that gave the last Failed verdict, as received (exchangeLock).
+    std::string failedLine;
 
     // The one small lock that keeps the arming of a command apart from the classification of a
     // line. Its condition wakes verdict waits and runner pauses: on a verdict, on a disconnect,

@@ -41,6 +41,7 @@ void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::ui
         if (generation != state.drainGeneration.load()) return;
         verdict = ClassifyLine(line, std::string_view(state.expectedText, std::strlen(state.expectedText)));
         if (verdict == ResponseStatus::Waiting) return;
+        if (verdict == ResponseStatus::Failed) state.failedLine.assign(line);
         state.responseStatus.store(verdict);
     }
     state.exchangeChanged.notify_all();

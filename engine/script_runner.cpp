@@ -7,6 +7,7 @@
 #include "engine/command_exchange.h"
 #include "engine/command_format.h"
 #include "engine/port_connection.h"
+#include "engine/script_step.h"
 
 namespace varnok {
 namespace {
@@ -51,6 +52,20 @@ struct FormedCommand {
     bool followedByCtrlZ = false;
 };
 
+// The run's ending for an exchange that failed.
+RunOutcome FailedExchangeOutcome(ExchangeEnd end) {
+    switch (end) {
+        case ExchangeEnd::ErrorReply: return RunOutcome::ErrorReply;
+        case ExchangeEnd::TimedOut: return RunOutcome::TimedOut;
+        case ExchangeEnd::SendError: return RunOutcome::SendError;
+        case ExchangeEnd::ConnectionClosed: return RunOutcome::ConnectionClosed;
+        case ExchangeEnd::Stopped: return RunOutcome::Stopped;
+        case ExchangeEnd::Matched:
+        case ExchangeEnd::Sent: break;
+    }
+    return RunOutcome::Completed;
+}
+
 class ScriptRun {
 public:
     explicit ScriptRun(RunContext& context)
@@ -58,10 +73,10 @@ public:
           connection_(context.state.runConnectionId.load()),
           log_(context.state, context.log, connection_) {}
 
-    RunOutcome Run(const TestScript& script) {
+    RunResult Run(const TestScript& script) {
         c_.controls.EnableRunControls(false);
         for (const TestStep* step = script.steps; !step->IsEndRow(); ++step) {
-            if (std::optional<RunOutcome> end = Interrupted()) return *end;
+            if (std::optional<RunOutcome> end = Interrupted()) return Finish(*end);
             if (std::optional<RunOutcome> end = RunStep(*step)) return Finish(*end);
         }
         return Finish(RunOutcome::Completed);
@@ -78,78 +93,80 @@ private:
         if (ConnectionOver()) return RunOutcome::ConnectionClosed;
         return std::nullopt;
     }
-    // The ending of a wait that returned early, or of a failed exchange.
+    // The ending of a wait that returned early.
     RunOutcome EndedOr(RunOutcome otherwise) const { return Interrupted().value_or(otherwise); }
 
     // nullopt: take the next step.
-    std::optional<RunOutcome> RunStep(const TestStep& step) {
-        FormedCommand formed{std::string(step.command.substr(0, kWorkBufferSize - 1)), {}, false};
-        if (step.command.size() >= 2 && step.command[0] == kDirectivePrefix) {
-            const char letter = step.command[1];
-            const std::string_view format = step.command.substr(2);
-            switch (letter) {
-                case 'W':
-                    if (!c_.state.PauseWhileRunGoesOn(step.timeoutMs, connection_)) return EndedOr(RunOutcome::Stopped);
-                    return std::nullopt;
-                case 'R': return ReopenPort(step.timeoutMs);
-                case 'I': return AskApnSet();
-                default:
-                    if (std::optional<RunOutcome> end = FormCommand(letter, format, formed)) return end;
-                    break;
-            }
+    std::optional<RunOutcome> RunStep(const TestStep& row) {
+        const ScriptStep step = ParseStep(row);
+        FormedCommand formed{std::string(row.command.substr(0, kWorkBufferSize - 1)), {}, false};
+        switch (step.kind) {
+            case StepKind::Pause:
+                if (!c_.state.PauseWhileRunGoesOn(row.timeoutMs, connection_)) return EndedOr(RunOutcome::Stopped);
+                return std::nullopt;
+            case StepKind::Reopen: return ReopenPort(row.timeoutMs);
+            case StepKind::ChooseApnSet: return AskApnSet();
+            default:
+                if (std::optional<RunOutcome> end = FormCommand(step, formed)) return end;
+                break;
         }
-        return Send(step, formed);
+        return Send(row, formed);
     }
 
-    // Fills `formed` for a sending directive; a letter it does not know leaves the copy of the
-    // command as it is, asterisk included. Returns an ending when a prompt ends the run.
-    std::optional<RunOutcome> FormCommand(char letter, std::string_view format, FormedCommand& formed) {
+    // Fills `formed` for a sending step; a plain command stays as it is. Returns an ending when
+    // a prompt ends the run.
+    std::optional<RunOutcome> FormCommand(const ScriptStep& step, FormedCommand& formed) {
         const ModuleSettings& settings = c_.settings;
-        switch (letter) {
-            case '1':
+        const std::string_view format = step.format;
+        switch (step.kind) {
+            case StepKind::CarrierConfig:
                 formed.command = FillFormat(format, {CarrierConfigurationValue(settings.network)});
                 return std::nullopt;
-            case '2': formed.command = FillFormat(format, {BandMask(settings.network)}); return std::nullopt;
-            case '3': {
+            case StepKind::BandMask:
+                formed.command = FillFormat(format, {BandMask(settings.network)});
+                return std::nullopt;
+            case StepKind::ApnCredentials: {
                 const ApnSet& set = SelectedApnSet(settings);
                 formed.command = FillFormat(format, {set.apnName, set.userName, set.password});
                 formed.echo = FillFormat(format, {set.apnName, set.userName, MaskPassword(set.password)});
                 return std::nullopt;
             }
-            case '4': formed.command = FillFormat(format, {SelectedApnSet(settings).apnName}); return std::nullopt;
-            case 'T':
+            case StepKind::ApnName:
+                formed.command = FillFormat(format, {SelectedApnSet(settings).apnName});
+                return std::nullopt;
+            case StepKind::ModuleClock:
                 formed.command = FillFormat(format, {FormatModuleClock(c_.clock ? c_.clock() : std::nullopt)});
                 return std::nullopt;
-            case 'A': return AskTcpServer(format, formed);
-            case 'P':
-            case 'M':
-            case 'N':
-            case 'U': return AskValue(letter, format, formed);
-            default: return std::nullopt;
+            case StepKind::TcpServer: return AskTcpServer(format, formed);
+            case StepKind::SmsPhone:
+            case StepKind::SmsMessage:
+            case StepKind::MessageIndex:
+            case StepKind::PsmTimer: return AskValue(step, formed);
+            case StepKind::Command:
+            case StepKind::ChooseApnSet:
+            case StepKind::Reopen:
+            case StepKind::Pause: return std::nullopt;
         }
+        return std::nullopt;
     }
 
-    std::optional<RunOutcome> AskValue(char letter, std::string_view format, FormedCommand& formed) {
-        const char* prompt = letter == 'N'   ? kIndexPromptText
-                             : letter == 'P' ? kPhonePromptText
-                             : letter == 'M' ? kMessagePromptText
-                                             : kTimerPromptText;
-        const std::string initial = letter == 'P' ? c_.settings.smsPhone : std::string();
-        std::optional<std::string> answer = c_.prompts.PromptValue(prompt, initial);
+    std::optional<RunOutcome> AskValue(const ScriptStep& step, FormedCommand& formed) {
+        const std::string initial = step.kind == StepKind::SmsPhone ? c_.settings.smsPhone : std::string();
+        std::optional<std::string> answer = c_.prompts.PromptValue(step.valuePrompt, initial);
         if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer) return RunOutcome::PromptCancelled;
-        if (letter == 'U') {
+        if (step.kind == StepKind::PsmTimer) {
             std::optional<int> minutes = ParseTimerMinutes(*answer);
             if (!minutes) {
                 c_.controls.ShowMessage(kTimerRangeMessage);
                 return RunOutcome::TimerOutOfRange;
             }
-            formed.command = FillFormat(format, {FiveBinaryDigits(*minutes)});
+            formed.command = FillFormat(step.format, {FiveBinaryDigits(*minutes)});
             return std::nullopt;
         }
-        if (letter == 'P') c_.settings.smsPhone = *answer;
-        formed.command = FillFormat(format, {*answer});
-        formed.followedByCtrlZ = letter == 'M';
+        if (step.kind == StepKind::SmsPhone) c_.settings.smsPhone = *answer;
+        formed.command = FillFormat(step.format, {*answer});
+        formed.followedByCtrlZ = step.kind == StepKind::SmsMessage;
         return std::nullopt;
     }
 
@@ -194,24 +211,48 @@ private:
     std::optional<RunOutcome> Send(const TestStep& step, const FormedCommand& formed) {
         std::optional<std::string_view> echo;
         if (formed.echo) echo = *formed.echo;
-        if (SendCommandOn(c_.state, connection_, log_, step.timeoutMs, formed.command, step.expected, echo) < 0)
-            return EndedOr(RunOutcome::ExchangeFailed);
-        if (formed.followedByCtrlZ && !Interrupted() &&
-            SendCommandOn(c_.state, connection_, log_, kCtrlZTimeoutMs, kCtrlZ, "") < 0)
-            return EndedOr(RunOutcome::ExchangeFailed);
+        if (std::optional<RunOutcome> end =
+                Exchanged(formed.echo.value_or(formed.command),
+                          step.timeoutMs,
+                          step.expected,
+                          Exchange(c_.state, connection_, log_, step.timeoutMs, formed.command, step.expected, echo)))
+            return end;
+        if (formed.followedByCtrlZ && !Interrupted()) {
+            if (std::optional<RunOutcome> end = Exchanged(
+                    kCtrlZ, kCtrlZTimeoutMs, "", Exchange(c_.state, connection_, log_, kCtrlZTimeoutMs, kCtrlZ, "")))
+                return end;
+        }
         if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!c_.state.connected.load()) return RunOutcome::ConnectionClosed;
         return std::nullopt;
+    }
+
+    // nullopt when the exchange of `command` succeeded; otherwise how the run ends, with the step
+    // and the exchange's end kept for the result.
+    std::optional<RunOutcome> Exchanged(std::string_view command, std::int32_t timeoutMs, std::string_view expected,
+                                        ExchangeResult exchange) {
+        if (exchange.Succeeded()) return std::nullopt;
+        const RunOutcome outcome = FailedExchangeOutcome(exchange.end);
+        if (outcome == RunOutcome::ConnectionClosed || outcome == RunOutcome::Stopped) return EndedOr(outcome);
+        // A stop or a disconnect that came while the exchange failed is what ended the run.
+        if (std::optional<RunOutcome> end = Interrupted()) return end;
+        failed_.command = std::string(command);
+        failed_.timeoutMs = timeoutMs;
+        failed_.expected = std::string(expected);
+        failed_.exchange = std::move(exchange);
+        return outcome;
     }
 
     // The run controls come back on every ending but a closed connection and a stop request.
     // Whether the connection is still open is decided on the UI thread at the moment of enabling:
     // a disconnect handled before that keeps them disabled, since enabling them would offer
     // Execute and Send on a closed port.
-    RunOutcome Finish(RunOutcome outcome) {
+    RunResult Finish(RunOutcome outcome) {
         switch (outcome) {
             case RunOutcome::Completed:
-            case RunOutcome::ExchangeFailed:
+            case RunOutcome::ErrorReply:
+            case RunOutcome::TimedOut:
+            case RunOutcome::SendError:
             case RunOutcome::PromptCancelled:
             case RunOutcome::TimerOutOfRange:
                 c_.controls.EnableRunControlsAtEnd(
@@ -221,23 +262,33 @@ private:
             case RunOutcome::Stopped:
             case RunOutcome::NoSuchItem: break;
         }
-        return outcome;
+        RunResult result;
+        const bool exchangeFailed =
+            outcome == RunOutcome::ErrorReply || outcome == RunOutcome::TimedOut || outcome == RunOutcome::SendError;
+        if (exchangeFailed) result = std::move(failed_);
+        result.outcome = outcome;
+        return result;
     }
 
     RunContext& c_;
     const std::uint64_t connection_;  // the connection the run belongs to
     RunLog log_;
+    RunResult failed_;  // the step whose exchange failed, once one has
 };
 
 }  // namespace
 
-RunOutcome RunTestItem(std::int32_t index, RunContext& context) {
+RunResult RunTestItem(std::int32_t index, RunContext& context) {
     const TestItem* item = FindTestItem(index);
-    if (item == nullptr) return RunOutcome::NoSuchItem;
+    if (item == nullptr) {
+        RunResult result;
+        result.outcome = RunOutcome::NoSuchItem;
+        return result;
+    }
     if (item->clearsLog) context.controls.ClearLog();
     return RunScript(item->script, context);
 }
 
-RunOutcome RunScript(const TestScript& script, RunContext& context) { return ScriptRun(context).Run(script); }
+RunResult RunScript(const TestScript& script, RunContext& context) { return ScriptRun(context).Run(script); }
 
 }  // namespace varnok

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "engine/command_exchange.h"
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
 #include "engine/module_clock.h"
@@ -13,22 +15,32 @@
 
 namespace varnok {
 
-// The prompt texts of directives N, P, M and U, and the refusal of a timer value (UTF-8).
-inline constexpr char kIndexPromptText[] = "何番目か入力してください。";
-inline constexpr char kPhonePromptText[] = "SMS送信先の電話番号を入力してください。";
-inline constexpr char kMessagePromptText[] = "SMS送信メッセージを入力してください。";
-inline constexpr char kTimerPromptText[] = "TAU:T3412タイマーを入力してください（1-31分）。";
+// The refusal of a timer value (UTF-8).
 inline constexpr char kTimerRangeMessage[] = "設定可能範囲：1-31";
 
 // How a run ended.
 enum class RunOutcome {
     Completed,         // the end row was reached; run controls enabled
-    ExchangeFailed,    // a send failed, an error reply came, or a wait timed out
+    ErrorReply,        // a reply line held a failure text
+    TimedOut,          // no deciding line came within the step's limit
+    SendError,         // the command could not be written whole
     PromptCancelled,   // the operator cancelled a prompt
     TimerOutOfRange,   // the timer answer was outside 1 to 31; the message was shown
     ConnectionClosed,  // `connected` was false after a sending step; run controls stay disabled
     Stopped,           // a run stop was requested; EnableRunControls is not called
     NoSuchItem,        // RunTestItem with an index that names no item; nothing was done
+};
+
+// How a run ended, and for the three failed exchanges the step that failed and how.
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Completed;
+    // ErrorReply, TimedOut, SendError: the command as the log shows it (the echo text where a
+    // password is starred), without its line end; the step's limit and expected text; the end of
+    // its exchange (the reply line, the limit that passed, why the write failed).
+    std::string command;
+    std::int32_t timeoutMs = 0;
+    std::string expected;
+    ExchangeResult exchange;
 };
 
 // What a run works on. Everything belongs to the caller and outlives the run.
@@ -45,12 +57,12 @@ struct RunContext {
 // index outside 0 to 17 does nothing. The starter clears runStopRequested before it starts the
 // thread (ConnectionState::BeginRun), so that a stop requested right after the start, before the
 // thread runs, is not lost.
-RunOutcome RunTestItem(std::int32_t index, RunContext& context);
+RunResult RunTestItem(std::int32_t index, RunContext& context);
 
 // Runs one script: disables the run controls, executes its steps in order and ends at the end
 // row, the first failure, a cancelled prompt, a refused timer value, a closed connection or a
 // stop request. On the first four endings the run controls are enabled again, except when the
 // connection is closed by then: enabling them would offer Execute and Send on a closed port.
-RunOutcome RunScript(const TestScript& script, RunContext& context);
+RunResult RunScript(const TestScript& script, RunContext& context);
 
 }  // namespace varnok

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/command_exchange.h"
 #include "tools/console_text.h"
 
 namespace varnok::tools {
@@ -9,6 +10,8 @@ namespace varnok::tools {
 void ConsoleLog::Append(std::string_view text) {
     std::lock_guard lock(mutex_);
     decoder_.Decode(text, shown_);
+    // The time-out ends the exchange's lines: the report shows it among them.
+    if (text == kTimeoutLogText) received_.Take({std::string(text)});
     WriteShown();
 }
 

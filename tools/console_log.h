@@ -25,8 +25,8 @@ public:
     void Append(std::string_view text) override;
     void AppendLines(const std::vector<std::string>& texts) override;
 
-    // The last lines received since the last call of ForgetReceived, as the log shows them
-    // (UTF-8, without their line ends), oldest first.
+    // The last lines received since the last call of ForgetReceived, and the exchange's
+    // "timeout." among them, as the log shows them (UTF-8, without their line ends), oldest first.
     std::vector<std::string> LastReceived();
     void ForgetReceived();
 

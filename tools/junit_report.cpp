@@ -49,9 +49,9 @@ void AppendTestcase(const PortReport& port, const ItemResult& item, std::string&
         xml += "/>\n";
         return;
     }
-    xml += ">\n      <failure" + Attribute("message", DescribeOutcome(item.outcome)) +
-           Attribute("type", ResultWord(item.outcome)) + ">";
-    std::string text = std::string(DescribeOutcome(item.outcome)) + "\n";
+    const std::string message = item.failure.empty() ? ResultWord(item.outcome) : item.failure;
+    xml += ">\n      <failure" + Attribute("message", message) + Attribute("type", ResultWord(item.outcome)) + ">";
+    std::string text = message + "\n";
     text += item.lastReceived.empty() ? "No line was received.\n" : "Last lines received:\n";
     for (const std::string& line : item.lastReceived) text += line + "\n";
     xml += XmlEscaped(text, XmlPlace::Content) + "</failure>\n    </testcase>\n";

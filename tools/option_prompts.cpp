@@ -1,27 +1,18 @@
 #include "tools/option_prompts.h"
 
-#include "engine/script_runner.h"
 #include "settings/input_rules.h"
 #include "tools/option_values.h"
+#include "tools/prompt_needs.h"
 
 namespace varnok::tools {
 
 OptionPrompts::OptionPrompts(PromptAnswers answers, std::function<void(const std::string&)> report)
     : answers_(std::move(answers)), report_(std::move(report)) {}
 
-std::optional<std::string> OptionPrompts::PromptValue(const std::string& promptText, const std::string& initialValue) {
-    const std::optional<std::string>* answer = nullptr;
-    const char* option = "";
-    if (promptText == kIndexPromptText) {
-        answer = &answers_.index, option = "--index";
-    } else if (promptText == kPhonePromptText) {
-        answer = &answers_.phone, option = "--phone";
-    } else if (promptText == kMessagePromptText) {
-        answer = &answers_.message, option = "--message";
-    } else if (promptText == kTimerPromptText) {
-        answer = &answers_.t3412, option = "--t3412";
-    }
-    if (answer && *answer) return **answer;
+std::optional<std::string> OptionPrompts::PromptValue(ValuePrompt prompt, const std::string& initialValue) {
+    const std::string promptText(PromptText(prompt));
+    const char* option = OptionFor(prompt);
+    if (const std::optional<std::string>& answer = AnswerFor(answers_, prompt)) return *answer;
     if (initialValue.empty()) {
         report_(std::string("prompt \"") + promptText + "\": no " + option + " given, cancelled");
         return std::nullopt;

@@ -16,7 +16,7 @@ public:
     // `report` receives one UTF-8 line about each prompt that is not answered.
     OptionPrompts(PromptAnswers answers, std::function<void(const std::string&)> report);
 
-    std::optional<std::string> PromptValue(const std::string& promptText, const std::string& initialValue) override;
+    std::optional<std::string> PromptValue(ValuePrompt prompt, const std::string& initialValue) override;
     std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) override;
     std::optional<TcpServerAnswer> PromptTcpServer(const std::string& address, const std::string& port) override;
 

@@ -90,9 +90,9 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
         Report(ItemLabel(index, item) + ": started");
         log_.ForgetReceived();
         const Clock::time_point itemStart = Clock::now();
-        ItemResult result{index, RunTestItem(index, context), 0, {}};
-        result.seconds = SecondsSince(itemStart);
-        Report(ItemLabel(index, item) + ": " + DescribeOutcome(result.outcome));
+        const RunResult run = RunTestItem(index, context);
+        ItemResult result{index, run.outcome, SecondsSince(itemStart), {}, FailureText(run)};
+        Report(ItemLabel(index, item) + ": " + DescribeOutcome(run));
         if (result.outcome != RunOutcome::Completed) result.lastReceived = log_.LastReceived();
         report.items.push_back(std::move(result));
         if (report.items.back().outcome != RunOutcome::Completed) {

@@ -2,32 +2,53 @@
 
 #include <algorithm>
 
+#include "engine/script_step.h"
 #include "engine/test_scripts.h"
 
 namespace varnok::tools {
 namespace {
 
-// The options a directive's prompt needs that are not given; nothing for a directive without a prompt.
-std::vector<std::string> MissingFor(char directive, const PromptAnswers& a) {
-    switch (directive) {
-        case 'I':
+// The options a step's prompt needs that are not given; nothing for a step without a prompt.
+std::vector<std::string> MissingFor(const ScriptStep& step, const PromptAnswers& a) {
+    switch (step.prompt) {
+        case PromptKind::ApnSet:
             if (a.network || a.apnName || a.userName || a.password) return {};
             return {"--network, --apn, --user or --password"};
-        case 'A': {
+        case PromptKind::TcpServer: {
             std::vector<std::string> missing;
             if (!a.tcpAddress) missing.push_back("--tcp-address");
             if (!a.tcpPort) missing.push_back("--tcp-port");
             return missing;
         }
-        case 'P': return a.phone ? std::vector<std::string>{} : std::vector<std::string>{"--phone"};
-        case 'M': return a.message ? std::vector<std::string>{} : std::vector<std::string>{"--message"};
-        case 'N': return a.index ? std::vector<std::string>{} : std::vector<std::string>{"--index"};
-        case 'U': return a.t3412 ? std::vector<std::string>{} : std::vector<std::string>{"--t3412"};
-        default: return {};
+        case PromptKind::Value:
+            if (AnswerFor(a, step.valuePrompt)) return {};
+            return {OptionFor(step.valuePrompt)};
+        case PromptKind::None: break;
     }
+    return {};
 }
 
 }  // namespace
+
+const char* OptionFor(ValuePrompt prompt) {
+    switch (prompt) {
+        case ValuePrompt::Index: return "--index";
+        case ValuePrompt::Phone: return "--phone";
+        case ValuePrompt::Message: return "--message";
+        case ValuePrompt::Timer: return "--t3412";
+    }
+    return "";
+}
+
+const std::optional<std::string>& AnswerFor(const PromptAnswers& answers, ValuePrompt prompt) {
+    switch (prompt) {
+        case ValuePrompt::Index: return answers.index;
+        case ValuePrompt::Phone: return answers.phone;
+        case ValuePrompt::Message: return answers.message;
+        case ValuePrompt::Timer: break;
+    }
+    return answers.t3412;
+}
 
 std::string MissingPromptOptions(const std::vector<std::int32_t>& items, const PromptAnswers& answers) {
     std::string text;
@@ -39,8 +60,7 @@ std::string MissingPromptOptions(const std::vector<std::int32_t>& items, const P
         if (!item) continue;
         std::vector<std::string> missing;
         for (const TestStep* step = item->script.steps; !step->IsEndRow(); ++step) {
-            if (step->command.size() < 2 || step->command[0] != kDirectivePrefix) continue;
-            for (std::string& option : MissingFor(step->command[1], answers))
+            for (std::string& option : MissingFor(ParseStep(*step), answers))
                 if (std::find(missing.begin(), missing.end(), option) == missing.end()) missing.push_back(option);
         }
         if (missing.empty()) continue;

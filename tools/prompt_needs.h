@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/prompt_service.h"
 #include "tools/run_options.h"
 
 namespace varnok::tools {
+
+// The option that answers a value prompt, and its answer in `answers` (nullopt when not given).
+const char* OptionFor(ValuePrompt prompt);
+const std::optional<std::string>& AnswerFor(const PromptAnswers& answers, ValuePrompt prompt);
 
 // The options that the prompts of `items` need and `answers` lacks, item by item, e.g.
 // "--phone, --message (item 5); --tcp-port (item 11)". Empty when every prompt has its option.

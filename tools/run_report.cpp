@@ -1,24 +1,69 @@
 #include "tools/run_report.h"
 
-namespace varnok::tools {
+#include "platform/codepage.h"
 
-const char* DescribeOutcome(RunOutcome outcome) {
-    switch (outcome) {
-        case RunOutcome::Completed: return "completed";
-        case RunOutcome::ExchangeFailed: return "failed: no success reply (error reply, time-out or send error)";
-        case RunOutcome::PromptCancelled: return "failed: prompt cancelled";
-        case RunOutcome::TimerOutOfRange: return "failed: timer value out of range";
-        case RunOutcome::ConnectionClosed: return "failed: connection closed";
+namespace varnok::tools {
+namespace {
+
+// Bytes of the module or of a command (system code page) as one line of UTF-8: the line end
+// left out, other control characters in caret form ("^Z" for the Ctrl-Z that ends an SMS).
+std::string OneLine(std::string_view bytes) {
+    while (!bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n')) bytes.remove_suffix(1);
+    while (!bytes.empty() && (bytes.front() == '\r' || bytes.front() == '\n')) bytes.remove_prefix(1);
+    std::string decoded;
+    platform::SystemCodePageDecoder().Decode(bytes, decoded);
+    std::string line;
+    for (char c : decoded) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            line += '^';
+            line += static_cast<char>(byte ^ 0x40);
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+std::string SendErrorCause(TransportCause cause) {
+    return cause == TransportCause::ShortWrite ? "the write fell short (CTS held the output back)"
+                                               : "the port is closed or the device is gone";
+}
+
+}  // namespace
+
+std::string FailureText(const RunResult& run) {
+    const std::string command = OneLine(run.command);
+    switch (run.outcome) {
+        case RunOutcome::Completed: return "";
+        case RunOutcome::ErrorReply: return "error reply " + OneLine(run.exchange.replyLine) + " to " + command;
+        case RunOutcome::TimedOut:
+            return "time-out after " + std::to_string(run.exchange.limitMs) + " ms waiting for " +
+                   (run.expected.empty() ? std::string("OK") : OneLine(run.expected)) + " to " + command;
+        case RunOutcome::SendError: return "send error on " + command + ": " + SendErrorCause(run.exchange.sendCause);
+        case RunOutcome::PromptCancelled: return "prompt cancelled";
+        case RunOutcome::TimerOutOfRange: return "timer value out of range";
+        case RunOutcome::ConnectionClosed: return "connection closed";
         case RunOutcome::Stopped: return "stopped";
-        case RunOutcome::NoSuchItem: return "failed: no such item";
+        case RunOutcome::NoSuchItem: return "no such item";
     }
     return "failed";
+}
+
+std::string DescribeOutcome(const RunResult& run) {
+    switch (run.outcome) {
+        case RunOutcome::Completed: return "completed";
+        case RunOutcome::Stopped: return "stopped";
+        default: return "failed: " + FailureText(run);
+    }
 }
 
 const char* ResultWord(RunOutcome outcome) {
     switch (outcome) {
         case RunOutcome::Completed: return "passed";
-        case RunOutcome::ExchangeFailed: return "no success reply";
+        case RunOutcome::ErrorReply: return "error reply";
+        case RunOutcome::TimedOut: return "time-out";
+        case RunOutcome::SendError: return "send error";
         case RunOutcome::PromptCancelled: return "prompt cancelled";
         case RunOutcome::TimerOutOfRange: return "timer out of range";
         case RunOutcome::ConnectionClosed: return "connection closed";

@@ -17,6 +17,7 @@ struct ItemResult {
     RunOutcome outcome = RunOutcome::Completed;
     double seconds = 0;                     // from its start to its end
     std::vector<std::string> lastReceived;  // for an item that failed: its last lines received (UTF-8)
+    std::string failure;                    // for an item that failed: FailureText of its run
 };
 
 struct PortReport {
@@ -28,10 +29,15 @@ struct PortReport {
     int status = kAllPassed;
 };
 
-// How an item ended, as its progress line says it: "completed", "failed: ...", "stopped".
-const char* DescribeOutcome(RunOutcome outcome);
+// Why a run did not pass, in a line (UTF-8): "time-out after 5000 ms waiting for OK to AT+CSQ",
+// "error reply +CME ERROR: 3 to AT+CMGR=1", "prompt cancelled" ...; empty for a completed run.
+std::string FailureText(const RunResult& run);
 
-// How an item ended, in a word or two: "passed", "no success reply", "stopped" ...
+// How an item ended, as its progress line says it: "completed", "failed: <FailureText>",
+// "stopped".
+std::string DescribeOutcome(const RunResult& run);
+
+// How an item ended, in a word or two: "passed", "error reply", "time-out", "stopped" ...
 const char* ResultWord(RunOutcome outcome);
 
 }  // namespace varnok::tools

@@ -26,6 +26,10 @@ std::optional<Answer> AskOnUiThread(dialogkit::UiCallGate& gate, Ask ask) {
 DialogPromptService::DialogPromptService(dialogkit::CDialog* owner, dialogkit::UiCallGate& gate)
     : owner_(owner), gate_(gate) {}
 
+std::optional<std::string> DialogPromptService::PromptValue(ValuePrompt prompt, const std::string& initialValue) {
+    return PromptValue(std::string(PromptText(prompt)), initialValue);
+}
+
 std::optional<std::string> DialogPromptService::PromptValue(const std::string& promptText,
                                                             const std::string& initialValue) {
     dialogkit::CDialog* owner = owner_;

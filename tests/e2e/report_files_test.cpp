@@ -154,7 +154,8 @@ TEST_F(ReportFilesTest, TheJunitReportHasACasePerItemRunAndTheFailure) {
     EXPECT_FALSE(suite.cases[0].failed);
     EXPECT_EQ(suite.cases[1].attributes.at("name"), kSignalName);
     ASSERT_TRUE(suite.cases[1].failed);
-    EXPECT_THAT(suite.cases[1].failure.at("message"), HasSubstr("no success reply"));
+    EXPECT_EQ(suite.cases[1].failure.at("message"), "error reply +CME ERROR: 30 to AT+CSQ");
+    EXPECT_EQ(suite.cases[1].failure.at("type"), "error reply");
     EXPECT_THAT(suite.cases[1].failureText, HasSubstr("+CME ERROR: 30"));
     for (const JunitCase& testCase : suite.cases) {
         const double seconds = std::stod(testCase.attributes.at("time"));
@@ -188,6 +189,50 @@ TEST_F(ReportFilesTest, WhateverTheModuleSendsTheReportStaysWellFormed) {
     EXPECT_THAT(failed.failureText, HasSubstr("<&]]>\"'\xE2\x90\x81\xE2\x90\x9B\xE2\x90\x8B"));
     EXPECT_THAT(failed.failureText, HasSubstr("\xEF\xBF\xBD"));  // U+FFFD for a byte that does not decode
 }
+
+struct FailureCase {
+    const char* name;
+    bool silent;  // else the module answers "+CME ERROR: 3"
+    const char* type;
+    const char* message;
+    const char* lastLine;  // the last of the lines received in the failure's text
+};
+
+class FailureReasonTest : public ReportFilesTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// A silent module and one that answers an error are told apart: the report's failure type, its
+// message naming the command and the reason, the summary and the progress line.
+TEST_P(FailureReasonTest, TheReportSaysWhyAndOnWhichCommand) {
+    const FailureCase& c = GetParam();
+    StartModule();
+    if (c.silent) {
+        module->SetSilent("CSQ");
+    } else {
+        module->SetErrorReply("CSQ", "+CME ERROR: 3");
+    }
+    const fs::path report = dir / "report.xml";
+    Finished run = RunToEnd(RunArgs({"--item", "2", "--junit", report.string()}), 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 1);
+    const JunitReport junit = ReadJunit(ReadWhole(report));
+    ASSERT_TRUE(junit.wellFormed) << junit.parseError;
+    ASSERT_EQ(junit.suites.size(), 1u);
+    ASSERT_EQ(junit.suites[0].cases.size(), 1u);
+    const JunitCase& failed = junit.suites[0].cases[0];
+    ASSERT_TRUE(failed.failed);
+    EXPECT_EQ(failed.failure.at("type"), c.type);
+    EXPECT_EQ(failed.failure.at("message"), c.message);
+    EXPECT_THAT(failed.failureText, ::testing::EndsWith(std::string(c.lastLine) + "\n"));
+    EXPECT_THAT(run.err, HasSubstr(std::string("failed: ") + c.message));
+    EXPECT_TRUE(std::regex_search(run.err, std::regex(std::string(" ") + c.type + " +[0-9.]+\n"))) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, FailureReasonTest,
+    ::testing::Values(
+        FailureCase{"silent", true, "time-out", "time-out after 5000 ms waiting for OK to AT+CSQ", "timeout."},
+        FailureCase{"error", false, "error reply", "error reply +CME ERROR: 3 to AT+CSQ", "+CME ERROR: 3"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 #endif  // VARNOK_HAVE_XML_PARSER
 

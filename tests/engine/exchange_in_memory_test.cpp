@@ -150,10 +150,130 @@ INSTANTIATE_TEST_SUITE_P(Pieces, EchoedPassword, ::testing::Values(1u, 33u, 100u
 // never joins the reply's first line.
 TEST_F(InMemoryExchange, AnUnfinishedLineFromBeforeTheCommandIsDiscarded) {
     port->Arrive("\r\n+CEREG: 1");
+    // The reader has the bytes in its line assembler, not the queue: the drain must drop them there.
+    ASSERT_TRUE(port->WaitUntilReaderIdle());
     port->Answer("AT\r", {"\r\nOK\r\n"});
     EXPECT_EQ(SendCommand(state, log, 5000, "AT", ""), kSuccess);
     EXPECT_THAT(log.Entries(), ElementsAre("AT\r", "\r\nOK\r\n"));
     EXPECT_THAT(log.Text(), Not(HasSubstr("CEREG")));
+}
+
+// Every way an exchange ends says why, with what the report needs of it.
+struct EndCase {
+    const char* name;
+    std::vector<std::string> reply;  // the module's answer to "AT+X\r"; empty: silence
+    std::int32_t timeoutMs;
+    const char* expected;
+    ExchangeEnd end;
+    const char* replyLine;  // for ErrorReply
+};
+
+class ExchangeEnds : public InMemoryExchange, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ExchangeEnds, SayWhy) {
+    const EndCase& c = GetParam();
+    if (!c.reply.empty()) port->Answer("AT+X\r", c.reply);
+    const ExchangeResult result = Exchange(state, state.connectionId.load(), log, c.timeoutMs, "AT+X", c.expected);
+    EXPECT_EQ(result.end, c.end);
+    EXPECT_EQ(result.replyLine, c.replyLine);
+    EXPECT_EQ(result.limitMs, c.end == ExchangeEnd::TimedOut ? c.timeoutMs : 0);
+    EXPECT_EQ(result.Succeeded(), c.end == ExchangeEnd::Matched || c.end == ExchangeEnd::Sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ExchangeEnds,
+    ::testing::Values(EndCase{"matched", {"\r\nOK\r\n"}, 5000, "", ExchangeEnd::Matched, ""},
+                      EndCase{"error_reply",
+                              {"\r\n+CSQ: 1\r\n", "\r\n+CME ERROR: 3\r\n"},
+                              5000,
+                              "",
+                              ExchangeEnd::ErrorReply,
+                              "\r\n+CME ERROR: 3\r\n"},
+                      EndCase{"failure_text_not_error",
+                              {"\r\nNO CARRIER\r\n"},
+                              5000,
+                              "CONNECT",
+                              ExchangeEnd::ErrorReply,
+                              "\r\nNO CARRIER\r\n"},
+                      EndCase{"timed_out", {}, 150, "", ExchangeEnd::TimedOut, ""},
+                      EndCase{"ok_is_not_the_expected_text", {"\r\nOK\r\n"}, 150, "CONNECT", ExchangeEnd::TimedOut, ""},
+                      EndCase{
+                          "sent_without_waiting", {"\r\nERROR\r\n"}, kSendWithoutWaiting, "", ExchangeEnd::Sent, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct SendErrorCase {
+    const char* name;
+    bool vanish;
+    TransportCause cause;
+};
+
+class SendErrorCauses : public InMemoryExchange, public ::testing::WithParamInterface<SendErrorCase> {};
+
+TEST_P(SendErrorCauses, AreKept) {
+    if (GetParam().vanish) {
+        port->Vanish();
+    } else {
+        port->ShortenNextWrite(1);
+    }
+    const ExchangeResult result = Exchange(state, state.connectionId.load(), log, 5000, "AT", "");
+    EXPECT_EQ(result.end, ExchangeEnd::SendError);
+    EXPECT_EQ(result.sendCause, GetParam().cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, SendErrorCauses,
+                         ::testing::Values(SendErrorCase{"device_gone", true, TransportCause::DeviceGone},
+                                           SendErrorCase{"short_write", false, TransportCause::ShortWrite}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// An exchange of a connection that is over sends and logs nothing; one whose wait a stop request
+// ends says so, without "timeout.".
+TEST_F(InMemoryExchange, AnOverConnectionAndAStopRequestAreTheirOwnEnds) {
+    const std::uint64_t id = state.connectionId.load();
+    EXPECT_EQ(Exchange(state, id + 1, log, 5000, "AT", "").end, ExchangeEnd::ConnectionClosed);
+    EXPECT_EQ(port->Written(), "");
+    EXPECT_TRUE(log.Entries().empty());
+    state.BeginRun();
+    auto waiting = std::async(std::launch::async, [&] { return Exchange(state, id, log, 0, "AT", "").end; });
+    ASSERT_TRUE(port->WaitForWritten("AT\r"));
+    state.RequestRunStop();
+    ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), ExchangeEnd::Stopped);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r"));
+}
+
+// A module that answers at once: the reply is read, shown and classified before the write has
+// returned. The command is armed before its write, so that reply decides it.
+struct InstantReply {
+    const char* name;
+    const char* reply;
+    ExchangeEnd end;
+};
+
+class InstantReplies : public InMemoryExchange, public ::testing::WithParamInterface<InstantReply> {};
+
+TEST_P(InstantReplies, DecideTheCommand) {
+    // A command before it leaves its verdict behind, as in any run.
+    port->Answer("ATE0\r", {"\r\nOK\r\n"});
+    ASSERT_EQ(SendCommand(state, log, 5000, "ATE0", ""), kSuccess);
+    port->AnswerBeforeWriteReturns("AT+CSQ\r", {GetParam().reply});
+    EXPECT_EQ(Exchange(state, state.connectionId.load(), log, 2000, "AT+CSQ", "").end, GetParam().end);
+    EXPECT_THAT(log.Entries(), ElementsAre("ATE0\r", "\r\nOK\r\n", "AT+CSQ\r", GetParam().reply));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, InstantReplies,
+                         ::testing::Values(InstantReply{"ok", "\r\nOK\r\n", ExchangeEnd::Matched},
+                                           InstantReply{"error", "\r\nERROR\r\n", ExchangeEnd::ErrorReply}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A whole line the reader read before the drain is stale, even when its classification comes only
+// after the next command was drained, armed and written: it is shown, and decides nothing.
+TEST_F(InMemoryExchange, ALineReadBeforeTheDrainNeverDecidesTheNextCommand) {
+    log.HoldAfter("\r\nERROR\r\n", [this] { port->WaitForWritten("AT\r"); });
+    port->Arrive("\r\nERROR\r\n");
+    ASSERT_TRUE(log.WaitFor("\r\nERROR\r\n"));  // the reader holds it, unclassified
+    port->Answer("AT\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(Exchange(state, state.connectionId.load(), log, 5000, "AT", "").end, ExchangeEnd::Matched);
+    EXPECT_THAT(log.Entries(), ElementsAre("\r\nERROR\r\n", "AT\r", "\r\nOK\r\n"));
 }
 
 }  // namespace

@@ -23,13 +23,14 @@ public:
     std::function<void()> onPrompt;
 
     struct ValueCall {
-        std::string prompt, initial;
+        ValuePrompt prompt;
+        std::string initial;
     };
     std::vector<ValueCall> valueCalls;
     std::vector<std::int32_t> apnCalls;  // the network each APN prompt was given
     std::vector<std::pair<std::string, std::string>> tcpCalls;
 
-    std::optional<std::string> PromptValue(const std::string& prompt, const std::string& initial) override {
+    std::optional<std::string> PromptValue(ValuePrompt prompt, const std::string& initial) override {
         valueCalls.push_back({prompt, initial});
         if (onPrompt) onPrompt();
         return value;

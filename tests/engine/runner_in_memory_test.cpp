@@ -34,7 +34,8 @@ protected:
     RunOutcome RunRows(std::vector<TestStep> rows) {
         rows.push_back({"", 0, ""});
         script = std::move(rows);
-        return RunScript(TestScript{script.data()}, context);
+        last = RunScript(TestScript{script.data()}, context);
+        return last.outcome;
     }
 
     std::shared_ptr<ScriptedTransport> port = std::make_shared<ScriptedTransport>();
@@ -46,13 +47,16 @@ protected:
     RecordingControls controls;
     RunContext context{state, log, settings, prompts, controls, [] { return std::optional<std::tm>(); }};
     std::vector<TestStep> script;
+    RunResult last;  // of RunRows
 };
 
 // The device goes once the module has answered the first command: the run's next write is a send
 // error, the run ends there, and the controls come back since the connection is still open.
 TEST_F(InMemoryRun, ADeviceGoneMidRunEndsItAtTheNextWriteWithASendError) {
     port->AnswerThenVanish("ATE0\r", {"\r\nOK\r\n"});
-    EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}), RunOutcome::SendError);
+    EXPECT_EQ(last.command, "AT+CSQ");
+    EXPECT_EQ(last.exchange.sendCause, TransportCause::DeviceGone);
     EXPECT_THAT(log.Entries(), ElementsAre("ATE0\r", "\r\nOK\r\n", "AT+CSQ\r", "COM send error.\r\n"));
     EXPECT_EQ(port->Written(), "ATE0\r");
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
@@ -60,13 +64,18 @@ TEST_F(InMemoryRun, ADeviceGoneMidRunEndsItAtTheNextWriteWithASendError) {
 
 TEST_F(InMemoryRun, AShortWriteEndsTheRunWithASendError) {
     port->ShortenNextWrite(2);
-    EXPECT_EQ(RunRows({{"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(RunRows({{"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}), RunOutcome::SendError);
+    EXPECT_EQ(last.exchange.sendCause, TransportCause::ShortWrite);
     EXPECT_THAT(log.Entries(), ElementsAre("AT+CSQ\r", "COM send error.\r\n"));
     EXPECT_EQ(port->Written(), "AT");
 }
 
 TEST_F(InMemoryRun, ATimeOutEndsTheRunBeforeTheNextStep) {
-    EXPECT_EQ(RunRows({{"AT+CGMR", 300, ""}, {"AT+CSQ", 5000, ""}}), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(RunRows({{"AT+CGMR", 300, "+CGMR"}, {"AT+CSQ", 5000, ""}}), RunOutcome::TimedOut);
+    EXPECT_EQ(last.command, "AT+CGMR");
+    EXPECT_EQ(last.timeoutMs, 300);
+    EXPECT_EQ(last.expected, "+CGMR");
+    EXPECT_EQ(last.exchange.limitMs, 300);
     EXPECT_THAT(log.Entries(), ElementsAre("AT+CGMR\r", "timeout.\n"));
     EXPECT_EQ(port->Written(), "AT+CGMR\r");
 }
@@ -92,7 +101,7 @@ TEST(InMemoryReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen
     RunContext context{state, log, settings, prompts, controls, {}};
     const std::vector<TestStep> rows{{"AT+CFUN=1,1", 5000, ""}, {"*R", 10, ""}, {"AT+CSQ", 5000, ""}, {"", 0, ""}};
 
-    EXPECT_EQ(RunScript(TestScript{rows.data()}, context), RunOutcome::Completed);
+    EXPECT_EQ(RunScript(TestScript{rows.data()}, context).outcome, RunOutcome::Completed);
     EXPECT_THAT(log.Entries(),
                 ElementsAre("AT+CFUN=1,1\r", "\r\nOK\r\n", ".", ".", "AT+CSQ\r", "\r\n+CSQ: 17,99\r\n", "\r\nOK\r\n"));
     EXPECT_EQ(reopener->Reopens(), 3);
@@ -115,6 +124,19 @@ TEST_F(InMemoryRun, ThePasswordGoesOnTheLineAndOnlyStarsIntoTheLog) {
     EXPECT_EQ(port->Written(), sent);
     EXPECT_EQ(log.Text(), shown + shown + "\r\nOK\r\n");
     EXPECT_THAT(log.Text(), Not(HasSubstr("pa55")));
+}
+
+// A failed step keeps what the report needs: the command as the log shows it (stars for the
+// password) and the reply line, masked the same way when the module repeats the secret.
+TEST_F(InMemoryRun, AnErrorReplyKeepsTheCommandAndTheLineAsTheLogShowsThem) {
+    settings.apnSets[0] = {"apn", "u", "pa55"};
+    const std::string sent = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pa55\"\r";
+    port->Answer(sent, {"\r\n+CME ERROR: bad pa55\r\n"});
+    EXPECT_EQ(RunRows({{"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}, {"AT", 5000, ""}}),
+              RunOutcome::ErrorReply);
+    EXPECT_EQ(last.command, "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"****\"");
+    EXPECT_EQ(last.exchange.replyLine, "\r\n+CME ERROR: bad ****\r\n");
+    EXPECT_EQ(port->Written(), sent);
 }
 
 }  // namespace

@@ -83,12 +83,12 @@ protected:
     RunOutcome RunRows(std::vector<TestStep> rows) {
         rows.push_back({"", 0, ""});
         script = std::move(rows);
-        return RunScript(TestScript{script.data()}, context);
+        return RunScript(TestScript{script.data()}, context).outcome;
     }
     std::future<RunOutcome> RunRowsInBackground(std::vector<TestStep> rows) {
         rows.push_back({"", 0, ""});
         script = std::move(rows);
-        return std::async(std::launch::async, [this] { return RunScript(TestScript{script.data()}, context); });
+        return std::async(std::launch::async, [this] { return RunScript(TestScript{script.data()}, context).outcome; });
     }
 
     std::unique_ptr<sim::SimulatedModule> module;
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(RunnerTest, AnItemThatClearsTheLogRunsBetweenDisableAndEnable) {
-    EXPECT_EQ(RunTestItem(2, context), RunOutcome::Completed);
+    EXPECT_EQ(RunTestItem(2, context).outcome, RunOutcome::Completed);
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
     EXPECT_EQ(module->ReceivedBytes(), "AT+CSQ\r");
     EXPECT_THAT(log.Text(), HasSubstr("+CSQ: 17,99\r\n"));
@@ -112,7 +112,7 @@ TEST_F(RunnerTest, AnItemThatClearsTheLogRunsBetweenDisableAndEnable) {
 }
 
 TEST_F(RunnerTest, AnItemThatContinuesAnEarlierOneKeepsTheLog) {
-    EXPECT_EQ(RunTestItem(15, context), RunOutcome::ExchangeFailed);  // no session: +CME ERROR: 910
+    EXPECT_EQ(RunTestItem(15, context).outcome, RunOutcome::ErrorReply);  // no session: +CME ERROR: 910
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
     EXPECT_THAT(log.Text(), HasSubstr("+CME ERROR: 910"));
 }
@@ -121,15 +121,15 @@ TEST_F(RunnerTest, AStopRequestedBeforeTheRunBeginsIsNotLost) {
     // The window closes right after Execute, before the script thread has started the item.
     state.BeginRun();
     state.RequestRunStop();
-    EXPECT_EQ(RunTestItem(2, context), RunOutcome::Stopped);
+    EXPECT_EQ(RunTestItem(2, context).outcome, RunOutcome::Stopped);
     EXPECT_EQ(module->ReceivedBytes(), "");
     state.BeginRun();
-    EXPECT_EQ(RunTestItem(2, context), RunOutcome::Completed);
+    EXPECT_EQ(RunTestItem(2, context).outcome, RunOutcome::Completed);
 }
 
 TEST_F(RunnerTest, AnIndexThatNamesNoItemDoesNothing) {
     for (std::int32_t index : {-1, 18, 1000}) {
-        EXPECT_EQ(RunTestItem(index, context), RunOutcome::NoSuchItem);
+        EXPECT_EQ(RunTestItem(index, context).outcome, RunOutcome::NoSuchItem);
     }
     EXPECT_TRUE(controls.Events().empty());
     EXPECT_TRUE(log.Entries().empty());
@@ -140,7 +140,7 @@ TEST_F(RunnerTest, CancellingTheApnPromptSendsNothingAndEnablesTheControls) {
     settings.network = Kddi;
     settings.apnSets[1] = {"stored", "u", "p"};
     const ModuleSettings before = settings;
-    EXPECT_EQ(RunTestItem(0, context), RunOutcome::PromptCancelled);
+    EXPECT_EQ(RunTestItem(0, context).outcome, RunOutcome::PromptCancelled);
     EXPECT_EQ(prompts.apnCalls, (std::vector<std::int32_t>{Kddi}));
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
     EXPECT_TRUE(log.Entries().empty());
@@ -156,7 +156,7 @@ TEST_F(RunnerTest, InitialisationWithKddiAcrossTheModuleRestart) {
     settings.apnSets[2] = {"sierra.apn", "su", "sp"};
     prompts.apn = ApnAnswer{Kddi, {"kddi.apn", "kuser", "pa%ss"}};
 
-    EXPECT_EQ(RunTestItem(0, context), RunOutcome::Completed);
+    EXPECT_EQ(RunTestItem(0, context).outcome, RunOutcome::Completed);
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
     EXPECT_EQ(module->RestartCount(), 1);
 
@@ -215,7 +215,7 @@ TEST_F(RunnerTest, AnEmptyPasswordLeavesTheEchoEqualToTheCommand) {
 }
 
 TEST_F(RunnerTest, TheModuleClockTextIsSentInQuotes) {
-    EXPECT_EQ(RunTestItem(3, context), RunOutcome::Completed);
+    EXPECT_EQ(RunTestItem(3, context).outcome, RunOutcome::Completed);
     EXPECT_EQ(module->ReceivedBytes(), "AT+CCLK=\"24/03/05,14:07:09+09\"\r");
 }
 
@@ -231,11 +231,11 @@ TEST_F(RunnerTest, TheSmsNumberIsRememberedAndTheMessageEndsWithCtrlZ) {
     prompts.onPrompt = [this] {
         if (prompts.valueCalls.size() == 2) prompts.value = "Hello %s";
     };
-    EXPECT_EQ(RunTestItem(5, context), RunOutcome::Completed);
+    EXPECT_EQ(RunTestItem(5, context).outcome, RunOutcome::Completed);
     ASSERT_EQ(prompts.valueCalls.size(), 2u);
-    EXPECT_EQ(prompts.valueCalls[0].prompt, kPhonePromptText);
+    EXPECT_EQ(prompts.valueCalls[0].prompt, ValuePrompt::Phone);
     EXPECT_EQ(prompts.valueCalls[0].initial, "0311112222");
-    EXPECT_EQ(prompts.valueCalls[1].prompt, kMessagePromptText);
+    EXPECT_EQ(prompts.valueCalls[1].prompt, ValuePrompt::Message);
     EXPECT_EQ(prompts.valueCalls[1].initial, "");
     EXPECT_EQ(settings.smsPhone, "09012345678");  // the message answer is not kept
     EXPECT_EQ(module->ReceivedBytes(), "AT+CSCS=\"IRA\"\rAT+CMGF=1\rAT+CMGS=\"09012345678\"\rHello %s\r\x1a\r");
@@ -249,7 +249,7 @@ TEST_F(RunnerTest, TheMessageIndexIsAskedWithAnEmptyStartAndNotKept) {
     prompts.value = "1";
     RunTestItem(7, context);
     ASSERT_EQ(prompts.valueCalls.size(), 1u);
-    EXPECT_EQ(prompts.valueCalls[0].prompt, kIndexPromptText);
+    EXPECT_EQ(prompts.valueCalls[0].prompt, ValuePrompt::Index);
     EXPECT_EQ(prompts.valueCalls[0].initial, "");
     EXPECT_EQ(module->ReceivedBytes(), "AT+CMGR=1\r");
     EXPECT_EQ(settings.smsPhone, "0311112222");
@@ -257,8 +257,8 @@ TEST_F(RunnerTest, TheMessageIndexIsAskedWithAnEmptyStartAndNotKept) {
 
 TEST_F(RunnerTest, TimerTenIsSentAsFiveBinaryDigitsAfterTheUnit) {
     prompts.value = "10";
-    EXPECT_EQ(RunTestItem(16, context), RunOutcome::Completed);
-    EXPECT_EQ(prompts.valueCalls.at(0).prompt, kTimerPromptText);
+    EXPECT_EQ(RunTestItem(16, context).outcome, RunOutcome::Completed);
+    EXPECT_EQ(prompts.valueCalls.at(0).prompt, ValuePrompt::Timer);
     EXPECT_EQ(module->ReceivedBytes(), "AT+CPSMS=1,,,\"10101010\",\"00001010\"\rAT+KSLEEP=1,2,10\r");
 }
 
@@ -268,7 +268,7 @@ TEST_F(RunnerTest, ATimerOutsideOneToThirtyOneShowsTheRangeAndSendsNothing) {
         test::RecordingControls fresh;
         RunContext local{state, log, settings, prompts, fresh, FixedClock};
         prompts.value = answer;
-        EXPECT_EQ(RunTestItem(16, local), RunOutcome::TimerOutOfRange);
+        EXPECT_EQ(RunTestItem(16, local).outcome, RunOutcome::TimerOutOfRange);
         EXPECT_EQ(fresh.Events(), (Events{"clear", "disable", "message:設定可能範囲：1-31", "enable"}));
     }
     EXPECT_EQ(module->ReceivedBytes(), "");
@@ -277,7 +277,7 @@ TEST_F(RunnerTest, ATimerOutsideOneToThirtyOneShowsTheRangeAndSendsNothing) {
 TEST_F(RunnerTest, TcpAnswersAreRememberedEvenWhenTheCommandFails) {
     module->SetErrorReply("KTCPCFG", "+CME ERROR: 3");
     prompts.tcp = TcpServerAnswer{"192.0.2.1", "08080"};
-    EXPECT_EQ(RunTestItem(11, context), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(RunTestItem(11, context).outcome, RunOutcome::ErrorReply);
     EXPECT_EQ(prompts.tcpCalls, (std::vector<std::pair<std::string, std::string>>{{"0.0.0.0", "0"}}));
     EXPECT_EQ(module->ReceivedBytes(), "AT+KTCPCFG=1,0,\"192.0.2.1\",08080\r");
     EXPECT_EQ(settings.tcpAddress, "192.0.2.1");
@@ -286,15 +286,18 @@ TEST_F(RunnerTest, TcpAnswersAreRememberedEvenWhenTheCommandFails) {
 }
 
 TEST_F(RunnerTest, AnErrorReplyEndsTheRunBeforeTheNextStep) {
-    module->SetErrorReply("CEDRXS", "ERROR");
-    EXPECT_EQ(RunTestItem(17, context), RunOutcome::ExchangeFailed);
+    module->SetErrorReply("CEDRXS", "+CME ERROR: 3");
+    const RunResult result = RunTestItem(17, context);
+    EXPECT_EQ(result.outcome, RunOutcome::ErrorReply);
+    EXPECT_EQ(result.command, "AT+CEDRXS=1,4,5");
+    EXPECT_THAT(result.exchange.replyLine, HasSubstr("+CME ERROR: 3\r\n"));
     EXPECT_EQ(module->ReceivedBytes(), "AT+CEDRXS=1,4,5\r");
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
 }
 
 TEST_F(RunnerTest, ATimeOutEndsTheRunWithTheExchangesMessage) {
     module->SetSilent("CGMR");
-    EXPECT_EQ(RunRows({{"AT+CGMR", 300, ""}, {"AT+CSQ", 5000, ""}}), RunOutcome::ExchangeFailed);
+    EXPECT_EQ(RunRows({{"AT+CGMR", 300, ""}, {"AT+CSQ", 5000, ""}}), RunOutcome::TimedOut);
     EXPECT_EQ(log.Entries().back(), "timeout.\n");
     EXPECT_EQ(module->ReceivedBytes(), "AT+CGMR\r");
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
@@ -306,7 +309,7 @@ TEST_F(RunnerTest, ALetterWithoutDirectiveIsSentAsItStands) {
 }
 
 TEST_F(RunnerTest, PlusPlusPlusGoesOutWithoutCarriageReturn) {
-    EXPECT_EQ(RunTestItem(10, context), RunOutcome::ExchangeFailed);  // not in data mode: no OK
+    EXPECT_EQ(RunTestItem(10, context).outcome, RunOutcome::TimedOut);  // not in data mode: no OK
     EXPECT_EQ(module->ReceivedBytes().substr(0, 3), "+++");
     EXPECT_EQ(log.Entries().front(), "+++");
 }
@@ -316,7 +319,7 @@ TEST_F(RunnerTest, PlusPlusPlusGoesOutWithoutCarriageReturn) {
 TEST_F(RunnerTest, AConnectionClosedDuringAStepEndsTheRunWithControlsDisabled) {
     prompts.value = "09012345678";
     prompts.onPrompt = [this] { state.connected.store(false); };
-    EXPECT_EQ(RunTestItem(5, context), RunOutcome::ConnectionClosed);
+    EXPECT_EQ(RunTestItem(5, context).outcome, RunOutcome::ConnectionClosed);
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
     ASSERT_TRUE(module->WaitForReceived("AT+CMGS=\"09012345678\"\r", 5000));
     std::this_thread::sleep_for(200ms);
@@ -330,7 +333,7 @@ TEST_F(RunnerTest, AConnectionClosedDuringAStepEndsTheRunWithControlsDisabled) {
 TEST_F(RunnerTest, ADisconnectDuringAPromptEndsTheRunWithoutSending) {
     prompts.value = "1";
     prompts.onPrompt = [this] { link.DisconnectPort(); };
-    EXPECT_EQ(RunTestItem(8, context), RunOutcome::ConnectionClosed);
+    EXPECT_EQ(RunTestItem(8, context).outcome, RunOutcome::ConnectionClosed);
     EXPECT_TRUE(log.Entries().empty()) << log.Text();
     EXPECT_EQ(module->ReceivedBytes(), "");
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
@@ -338,7 +341,7 @@ TEST_F(RunnerTest, ADisconnectDuringAPromptEndsTheRunWithoutSending) {
 
 TEST_F(RunnerTest, ADisconnectDuringAWaitWithoutLimitEndsItWithControlsDisabled) {
     module->SetSilent("CCLK");
-    auto run = std::async(std::launch::async, [this] { return RunTestItem(3, context); });
+    auto run = std::async(std::launch::async, [this] { return RunTestItem(3, context).outcome; });
     ASSERT_TRUE(module->WaitForReceived("AT+CCLK=", 5000));
     link.DisconnectPort();
     ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
@@ -526,7 +529,7 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
     test::RecordingControls controls;
     RunContext context{state, log, settings, prompts, controls, FixedClock};
     const std::vector<TestStep> rows{{"*R", 100, ""}, {"ATE0", 3000, ""}, {"", 0, ""}};
-    auto run = std::async(std::launch::async, [&] { return RunScript(TestScript{rows.data()}, context); });
+    auto run = std::async(std::launch::async, [&] { return RunScript(TestScript{rows.data()}, context).outcome; });
     if (c.otherOwner) {
         ASSERT_TRUE(log.WaitFor("..", 5s));
         state.RequestRunStop();
@@ -567,7 +570,7 @@ TEST(ReopenUnknownNode, TheSameNodeIsTakenAgainWhileItsDeviceLives) {
     test::RecordingControls controls;
     RunContext context{state, log, settings, prompts, controls, FixedClock};
     const std::vector<TestStep> rows{{"*R", 100, ""}, {"AT", 3000, ""}, {"", 0, ""}};
-    EXPECT_EQ(RunScript(TestScript{rows.data()}, context), RunOutcome::Completed) << log.Text();
+    EXPECT_EQ(RunScript(TestScript{rows.data()}, context).outcome, RunOutcome::Completed) << log.Text();
     EXPECT_EQ(answer.get(), "AT\r");
     link.DisconnectPort();
 }
@@ -593,7 +596,7 @@ TEST(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTake
     test::RecordingControls controls;
     RunContext context{state, log, settings, prompts, controls, FixedClock};
     const std::vector<TestStep> rows{{"*R", 100, ""}, {"ATE0", 3000, ""}, {"", 0, ""}};
-    auto run = std::async(std::launch::async, [&] { return RunScript(TestScript{rows.data()}, context); });
+    auto run = std::async(std::launch::async, [&] { return RunScript(TestScript{rows.data()}, context).outcome; });
     ASSERT_TRUE(log.WaitFor("..", 5s));
     state.RequestRunStop();
     EXPECT_EQ(run.get(), RunOutcome::Stopped);

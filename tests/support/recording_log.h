@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,11 +17,25 @@ namespace varnok::test {
 class RecordingLog : public LogSink {
 public:
     void Append(std::string_view text) override {
+        std::function<void()> hold;
         {
             std::lock_guard lock(mutex_);
             entries_.emplace_back(text);
+            if (holdAfter_ && text == *holdAfter_) {
+                holdAfter_.reset();
+                hold = std::move(hold_);
+            }
         }
         changed_.notify_all();
+        if (hold) hold();
+    }
+    // The next time `text` is appended, the thread appending it runs `hold` before it goes on.
+    // The reader shows a line before it classifies it: holding it there keeps a line it has read
+    // from deciding anything until, say, a command has been written.
+    void HoldAfter(std::string text, std::function<void()> hold) {
+        std::lock_guard lock(mutex_);
+        holdAfter_ = std::move(text);
+        hold_ = std::move(hold);
     }
     std::vector<std::string> Entries() const {
         std::lock_guard lock(mutex_);
@@ -49,6 +65,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> entries_;
+    std::optional<std::string> holdAfter_;
+    std::function<void()> hold_;
 };
 
 // A ConnectionUi that records the messages shown and the DTR box unchecks.

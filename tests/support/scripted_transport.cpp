@@ -15,8 +15,18 @@ std::vector<std::string> Pieces(const std::string& text, std::size_t size) {
 void ScriptedTransport::Answer(std::string expected, std::vector<std::string> pieces, Milliseconds delay,
                                Milliseconds gap) {
     std::lock_guard lock(mutex_);
-    answers_.push_back({std::move(expected), std::move(pieces), delay, gap, false});
+    answers_.push_back({std::move(expected), std::move(pieces), delay, gap, false, false});
     AnswerWhatWasWritten(Clock::now());
+}
+
+void ScriptedTransport::AnswerBeforeWriteReturns(std::string expected, std::vector<std::string> pieces) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back({std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), false, true});
+}
+
+bool ScriptedTransport::WaitUntilReaderIdle(Milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return ReaderIdle(); });
 }
 
 void ScriptedTransport::Arrive(std::string bytes) {
@@ -43,7 +53,7 @@ void ScriptedTransport::Vanish() {
 
 void ScriptedTransport::AnswerThenVanish(std::string expected, std::vector<std::string> pieces) {
     std::lock_guard lock(mutex_);
-    answers_.push_back({std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), true});
+    answers_.push_back({std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), true, false});
     AnswerWhatWasWritten(Clock::now());
 }
 
@@ -87,6 +97,14 @@ bool ScriptedTransport::IsOpen() const {
 
 TransportCause ScriptedTransport::WaitReadable(int timeoutMs) {
     std::unique_lock lock(mutex_);
+    // Counted as waiting from here on, so that WaitUntilReaderIdle and a held write see that the
+    // reader has handled everything it read before.
+    ++readersWaiting_;
+    changed_.notify_all();
+    struct Leave {
+        int& waiting;
+        ~Leave() { --waiting; }
+    } leave{readersWaiting_};
     const Clock::time_point deadline =
         timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + Milliseconds(timeoutMs);
     for (;;) {
@@ -135,7 +153,7 @@ TransportResult ScriptedTransport::Read(void* buffer, std::size_t size) {
 TransportResult ScriptedTransport::Write(const void* data, std::size_t size, int) {
     TransportResult result;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (Failing()) return {0, TransportCause::DeviceGone};
         result.count = size;
         if (shortenNextWrite_) {
@@ -144,7 +162,10 @@ TransportResult ScriptedTransport::Write(const void* data, std::size_t size, int
             result.cause = TransportCause::ShortWrite;
         }
         written_.append(static_cast<const char*>(data), result.count);
-        AnswerWhatWasWritten(Clock::now());
+        if (AnswerWhatWasWritten(Clock::now())) {
+            // Held until the reader has taken the reply (bounded, should no reader be running).
+            changed_.wait_for(lock, std::chrono::seconds(10), [&] { return ReaderIdle() || Failing(); });
+        }
     }
     changed_.notify_all();
     return result;
@@ -170,14 +191,16 @@ void ScriptedTransport::Queue(std::string bytes, Clock::time_point due, bool van
     incoming_.push_back({due, std::move(bytes), vanishAfter});
 }
 
-void ScriptedTransport::AnswerWhatWasWritten(Clock::time_point now) {
+bool ScriptedTransport::AnswerWhatWasWritten(Clock::time_point now) {
+    bool holdWrite = false;
     while (!answers_.empty()) {
         const std::size_t at = written_.find(answers_.front().bytes, unanswered_);
-        if (at == std::string::npos) return;
+        if (at == std::string::npos) break;
         Expected answer = std::move(answers_.front());
         answers_.pop_front();
         unanswered_ = at + answer.bytes.size();
         if (answer.vanish && answer.pieces.empty()) gone_ = true;
+        holdWrite = holdWrite || answer.beforeWriteReturns;
         Clock::time_point due = now + answer.delay;
         for (std::size_t i = 0; i < answer.pieces.size(); ++i) {
             Queue(std::move(answer.pieces[i]), due, answer.vanish && i + 1 == answer.pieces.size());
@@ -185,6 +208,7 @@ void ScriptedTransport::AnswerWhatWasWritten(Clock::time_point now) {
         }
     }
     changed_.notify_all();
+    return holdWrite;
 }
 
 ScriptedReopener::ScriptedReopener(std::vector<std::shared_ptr<ScriptedTransport>> ports)

@@ -33,8 +33,15 @@ public:
     // the order given.
     void Answer(std::string expected, std::vector<std::string> pieces, Milliseconds delay = Milliseconds(0),
                 Milliseconds gap = Milliseconds(0));
+    // As Answer, all pieces at once, and the write that sets them off returns only once the reader
+    // has read them all and is back waiting for more: the reply is shown and classified while the
+    // writer is still inside its write, as a module that answers at once can make it happen.
+    void AnswerBeforeWriteReturns(std::string expected, std::vector<std::string> pieces);
     // Bytes that arrive now, unasked (an unsolicited line, the start of one).
     void Arrive(std::string bytes);
+    // Waits until every byte that has arrived was read and the reader is back waiting for more:
+    // whatever it read is in its line assembler, shown and classified. False after `timeout`.
+    bool WaitUntilReaderIdle(Milliseconds timeout = std::chrono::seconds(5)) const;
 
     // The next write puts only `bytesThatGoOut` bytes on the line and reports ShortWrite, as when
     // CTS holds the output back past the write's bound.
@@ -72,6 +79,7 @@ private:
         std::vector<std::string> pieces;
         Milliseconds delay, gap;
         bool vanish = false;
+        bool beforeWriteReturns = false;
     };
     struct Piece {
         Clock::time_point due;
@@ -82,7 +90,9 @@ private:
     bool Failing() const { return closed_ || gone_; }
     bool PieceDue(Clock::time_point now) const { return !incoming_.empty() && incoming_.front().due <= now; }
     void Queue(std::string bytes, Clock::time_point due, bool vanishAfter = false);
-    void AnswerWhatWasWritten(Clock::time_point now);
+    // Returns true when an answer that must be read before the write returns was queued.
+    bool AnswerWhatWasWritten(Clock::time_point now);
+    bool ReaderIdle() const { return incoming_.empty() && readersWaiting_ > 0; }
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
@@ -95,6 +105,7 @@ private:
     bool shortenNextWrite_ = false;
     bool refuseDtr_ = false;
     bool interrupted_ = false;
+    int readersWaiting_ = 0;  // threads inside WaitReadable
     bool gone_ = false;
     bool closed_ = false;
 };
