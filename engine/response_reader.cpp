@@ -12,9 +12,11 @@ namespace varnok {
 
 namespace {
 
-// The reader waits for input without a time limit: a stop request interrupts the wait
-// (InterruptWait), and closing the port (disconnect, the runner's reopen step) fails it.
-constexpr int kWaitWithoutLimit = -1;
+// The reader waits for input without a time limit (Transport::WaitReadable takes a negative
+// limit for that): a stop request interrupts the wait (InterruptWait), and closing the port
+// (disconnect, the runner's reopen step) fails it. Not to be confused with kWaitWithoutLimit, a
+// command's time-out that awaits its verdict without limit.
+constexpr int kInputWithoutLimit = -1;
 // Pauses after a failed wait (port closed by the reopen step, or vanished): a vanished device makes
 // every wait fail at once, and the reader must not spin on it. They grow from the first to the
 // longest while the device stays away (at most 5 wake-ups a second), and start again once a wait
@@ -61,7 +63,7 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
             pauseAfterFailure();
             continue;
         }
-        const TransportCause waited = port->WaitReadable(kWaitWithoutLimit);
+        const TransportCause waited = port->WaitReadable(kInputWithoutLimit);
         if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
         if (waited != TransportCause::None) {              // closed or gone
             port.reset();
