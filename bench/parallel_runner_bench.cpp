@@ -135,7 +135,9 @@ double TimeAllItems(int count, const fs::path& work) {
     Modules modules(count, {}, work);
     if (!modules.Started(count)) return -1;
     std::vector<std::string> argv = RunArgs(count, work / ("logs" + std::to_string(count)));
-    argv.push_back("--all");
+    // The fast modules need no pause between items (their TCP connection is up with its OK): the
+    // time measured is the scripts' own, as before the pause existed.
+    argv.insert(argv.end(), {"--all", "--item-pause-ms", "0"});
     argv.insert(argv.end(), kAllAnswers.begin(), kAllAnswers.end());
     const std::string errPath = (work / ("run" + std::to_string(count) + ".err")).string();
     const Clock::time_point start = Clock::now();

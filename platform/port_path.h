@@ -15,6 +15,10 @@ std::string ResolvePortPath(const std::string& portPath);
 // Reads n from "\\.\COM<n>"; false for any other form.
 bool ParsePortPathComNumber(const std::string& portPath, int& comNumber);
 
+// Whether two device paths (as ResolvePortPath gives them) name one device node, however spelled:
+// through a symbolic link or "..", or on Windows with or without "\\.\" and in any case.
+bool SameDeviceNode(const std::string& a, const std::string& b);
+
 // What a port's device is, beyond the node it has now: the registration of a virtual port (COM
 // number and owner), a present device's identity (USB vendor, product, serial number and
 // interface, or its place in the device tree; see docs/com-ports.md), or, for a node that nothing

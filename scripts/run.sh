@@ -13,15 +13,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$bin/Varnok_test" ]; then
   headless=0
 fi
 
-sim_options=(--com "$com")
-if [ "$headless" -eq 1 ]; then
-  # Items run back to back without an operator's pauses: let the TCP connection through without
-  # the wait a person would leave between the clicks.
-  sim_options+=(--tcp-connect-delay-ms 0)
-fi
-
 ready=$(mktemp)
-"$bin/varnok-sim" "${sim_options[@]}" > "$ready" &
+"$bin/varnok-sim" --com "$com" > "$ready" &
 sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$ready"' EXIT
 for _ in $(seq 1 50); do

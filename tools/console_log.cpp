@@ -4,8 +4,23 @@
 
 #include "engine/command_exchange.h"
 #include "tools/console_text.h"
+#include "tools/control_pictures.h"
 
 namespace varnok::tools {
+
+ConsoleLog::ConsoleLog(std::FILE* out, bool timestamps, std::function<void()> beginOutput)
+    : out_(out), timestamps_(timestamps), pictures_(IsTerminal(out)), beginOutput_(std::move(beginOutput)) {}
+
+void ConsoleLog::BeginOutput() {
+    std::lock_guard lock(mutex_);
+    BeginLocked();
+}
+
+void ConsoleLog::BeginLocked() {
+    if (!beginOutput_) return;
+    beginOutput_();
+    beginOutput_ = nullptr;
+}
 
 void ConsoleLog::Append(std::string_view text) {
     std::lock_guard lock(mutex_);
@@ -34,13 +49,13 @@ void ConsoleLog::ForgetReceived() {
 }
 
 void ConsoleLog::WriteShown() {
+    BeginLocked();
     if (timestamps_) {
         stamper_.Stamp(shown_, std::chrono::system_clock::now(), stamped_);
-        WriteText(out_, stamped_);
+        shown_.swap(stamped_);
         stamped_.clear();
-    } else {
-        WriteText(out_, shown_);
     }
+    WriteText(out_, pictures_ ? WithControlPictures(shown_) : shown_);
     shown_.clear();
 }
 

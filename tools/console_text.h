@@ -11,4 +11,7 @@ namespace varnok::tools {
 // Writes `utf8` whole and flushes the stream.
 void WriteText(std::FILE* stream, std::string_view utf8);
 
+// Whether `stream` goes to a terminal (on Windows, a console) rather than to a file or a pipe.
+bool IsTerminal(std::FILE* stream);
+
 }  // namespace varnok::tools

@@ -1,10 +1,14 @@
 #include "tools/console_text.h"
 
+#include <unistd.h>
+
 namespace varnok::tools {
 
 void WriteText(std::FILE* stream, std::string_view utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), stream);
     std::fflush(stream);
 }
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 }  // namespace varnok::tools

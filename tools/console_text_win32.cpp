@@ -34,4 +34,6 @@ void WriteText(std::FILE* stream, std::string_view utf8) {
     std::fflush(stream);
 }
 
+bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
+
 }  // namespace varnok::tools

@@ -1,7 +1,13 @@
-// varnok-run's entry on Linux: the arguments are UTF-8 already.
+// varnok-run's entry on Linux: the arguments are UTF-8 already. A reader of standard output that
+// goes away (| head) makes the writes fail with EPIPE, seen and reported as a log not written
+// whole, instead of ending the program by SIGPIPE mid-run.
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "tools/run_main.h"
 
-int main(int argc, char** argv) { return varnok::tools::RunMain(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    return varnok::tools::RunMain(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -25,13 +25,13 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_
         gSignalState.wait(kQuiet);
         if (gSignalState.load() == kInterrupted) onInterrupt_();
     });
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // SIGHUP (the terminal or the session went away) ends the run as SIGTERM does: with the
+    // module left as at a disconnect and the log and the report written.
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, OnSignal);
 }
 
 InterruptWatch::~InterruptWatch() {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, SIG_DFL);
     int expected = kQuiet;
     if (gSignalState.compare_exchange_strong(expected, kWatchEnded)) gSignalState.notify_all();
     watcher_.join();

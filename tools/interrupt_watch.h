@@ -1,4 +1,4 @@
-// Ctrl-C (SIGINT) and SIGTERM during a run: the handler only records the signal; a watcher thread
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP during a run: the handler only records the signal; a watcher thread
 // then asks the run to stop, outside the handler, where taking a lock is allowed.
 #pragma once
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/test_scripts.h"
 #include "platform/user_files.h"
@@ -82,14 +80,6 @@ std::string JunitXml(const std::vector<PortReport>& ports) {
         xml += "  </testsuite>\n";
     }
     return xml += "</testsuites>\n";
-}
-
-bool ReportFolderExists(const std::string& path, std::string& error) {
-    std::error_code ec;
-    const std::filesystem::path folder = platform::NativePath(path).parent_path();
-    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
-    error = "--junit: there is no folder for \"" + path + "\"";
-    return false;
 }
 
 bool WriteJunitReport(const std::string& path, const std::vector<PortReport>& ports, std::string& error) {

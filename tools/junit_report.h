@@ -16,10 +16,6 @@ namespace varnok::tools {
 // well-formed.
 std::string JunitXml(const std::vector<PortReport>& ports);
 
-// Whether a report can be written at `path` at the end: its folder is there. False with `error`
-// (one line) otherwise, so that a run is not made for a report that could not be kept.
-bool ReportFolderExists(const std::string& path, std::string& error);
-
 // Writes JunitXml(ports) to `path` through a temporary file renamed over it, so a reader never
 // sees half a report. False with `error` (one line) when it cannot be written.
 bool WriteJunitReport(const std::string& path, const std::vector<PortReport>& ports, std::string& error);

@@ -1,10 +1,9 @@
 #include "tools/log_outputs.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/output_files.h"
 #include "platform/port_path.h"
 #include "platform/user_files.h"
 
@@ -13,12 +12,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::FILE* OpenForWriting(const std::string& path) {
-#if defined(_WIN32)
-    return ::_wfopen(platform::NativePath(path).c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
-#endif
+// Why a log file is refused, after its path in quotes.
+std::string RefusalOf(const platform::OutputFile& file) {
+    using platform::OutputFileError;
+    switch (file.error) {
+        case OutputFileError::SymbolicLink:
+            return " is a symbolic link; a log is never written through a link (remove it or give another path)";
+        case OutputFileError::SeveralNames:
+            return " has other names (hard links); writing it would change them too (remove it or give another path)";
+        case OutputFileError::NotAFile: return " is not a regular file";
+        case OutputFileError::NoFolder: return ": its folder does not exist";
+        case OutputFileError::PermissionDenied: return ": permission denied";
+        case OutputFileError::ReadOnly: return ": the file system is read-only";
+        case OutputFileError::None:
+        case OutputFileError::Other: break;
+    }
+    return ": " + file.detail;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -50,55 +59,67 @@ LogOutputs::~LogOutputs() {
     Close(ignored);
 }
 
-bool LogOutputs::Open(const RunOptions& options, std::string& error) {
+bool LogFilePaths(const RunOptions& options, std::vector<std::string>& paths, std::string& error) {
+    paths.clear();
     const bool toStdout = !options.logDir && (!options.logPath || *options.logPath == "-");
     if (toStdout) {
-        streams_.assign(options.ports.size(), stdout);
-        paths_.assign(options.ports.size(), "");
+        paths.assign(options.ports.size(), "");
         return true;
     }
-    std::vector<std::string> paths;
     if (options.logPath) {
         paths.push_back(*options.logPath);
-    } else {
-        std::error_code ec;
-        fs::create_directories(platform::NativePath(*options.logDir), ec);
-        if (!fs::is_directory(platform::NativePath(*options.logDir), ec)) {
-            error = "--log-dir: cannot make the folder \"" + *options.logDir + "\"";
-            return false;
-        }
-        std::vector<platform::PresentDevice> present;
-        platform::ListPresentDevices(present);
-        std::vector<std::string> names;
-        for (const PortChoice& port : options.ports) {
-            std::string name = LogFileName(port, present);
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == name) {
-                    error = "the ports " + options.ports[i].Name() + " and " + port.Name() +
-                            " would share the log file " + name + " (the same port given twice?)";
-                    return false;
-                }
-            names.push_back(name);
-            paths.push_back(*options.logDir + "/" + name);  // "/" separates on Windows too
-        }
+        return true;
     }
+    std::error_code ec;
+    fs::create_directories(platform::NativePath(*options.logDir), ec);
+    if (!fs::is_directory(platform::NativePath(*options.logDir), ec)) {
+        error = "--log-dir: cannot make the folder \"" + *options.logDir + "\"";
+        return false;
+    }
+    std::vector<platform::PresentDevice> present;
+    platform::ListPresentDevices(present);
+    std::vector<std::string> names;
+    for (const PortChoice& port : options.ports) {
+        std::string name = LogFileName(port, present);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) {
+                error = "the ports " + options.ports[i].Name() + " and " + port.Name() + " would share the log file " +
+                        name + " (the same port given twice?)";
+                return false;
+            }
+        names.push_back(name);
+        paths.push_back(*options.logDir + "/" + name);  // "/" separates on Windows too
+    }
+    return true;
+}
+
+bool LogOutputs::Open(const std::vector<std::string>& paths, std::string& error) {
     for (const std::string& path : paths) {
-        std::FILE* stream = OpenForWriting(path);
-        if (!stream) {
-            error = "cannot write the log file \"" + path + "\": " + std::strerror(errno);
-            return false;
+        std::FILE* stream = stdout;
+        if (!path.empty()) {
+            platform::OutputFile file = platform::OpenOutputFile(path);
+            if (!file.stream) {
+                error = "cannot write the log file \"" + path + "\"" + RefusalOf(file);
+                return false;
+            }
+            stream = file.stream;
         }
         streams_.push_back(stream);
         paths_.push_back(path);
     }
+    emptyFailed_.assign(paths.size(), 0);
     return true;
+}
+
+void LogOutputs::Begin(std::size_t port) {
+    if (!paths_[port].empty() && !platform::EmptyOutputFile(streams_[port])) emptyFailed_[port] = 1;
 }
 
 bool LogOutputs::Close(std::string& error) {
     bool whole = true;
     for (std::size_t i = 0; i < streams_.size(); ++i) {
         if (paths_[i].empty() || !streams_[i]) continue;
-        const bool failed = std::ferror(streams_[i]) != 0;
+        const bool failed = std::ferror(streams_[i]) != 0 || emptyFailed_[i];
         if (std::fclose(streams_[i]) != 0 || failed) {
             error += (error.empty() ? "" : "; ") + std::string("the log file \"") + paths_[i] +
                      "\" could not be written whole";

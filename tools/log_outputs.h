@@ -17,6 +17,11 @@ namespace varnok::tools {
 // "_", and ".log" ("/dev/pts/3": "pts_3.log"). `present` is the machine's device list.
 std::string LogFileName(const PortChoice& port, const std::vector<platform::PresentDevice>& present);
 
+// The log file of each port of `options`, in their order; "" for standard output. Makes --log-dir
+// when missing. False with `error` (one line) when it cannot be made, or when two ports' logs
+// would share a file name.
+bool LogFilePaths(const RunOptions& options, std::vector<std::string>& paths, std::string& error);
+
 class LogOutputs {
 public:
     LogOutputs() = default;
@@ -24,18 +29,23 @@ public:
     LogOutputs(const LogOutputs&) = delete;
     LogOutputs& operator=(const LogOutputs&) = delete;
 
-    // Opens (creates or empties) the log files of `options`, making --log-dir when missing. False
-    // with `error` (one line) when a file cannot be made, or when two ports' logs would share a
-    // file: then nothing is run.
-    bool Open(const RunOptions& options, std::string& error);
+    // Opens the log files (`paths` from LogFilePaths), making those not there yet and leaving the
+    // content of the others as it is until Begin. A symbolic link, a file with other names, a
+    // folder, a FIFO or a device (the null device aside) is refused, in the open itself. False
+    // with `error` (one line) then, or when a file cannot be opened: then nothing is run.
+    bool Open(const std::vector<std::string>& paths, std::string& error);
     // The stream of port `port` (its index in the options).
     std::FILE* For(std::size_t port) const { return streams_[port]; }
+    // Empties port `port`'s log file, once its run has a port; called once per port, from the
+    // port's log before its first write. Standard output is left alone.
+    void Begin(std::size_t port);
     // Closes the files. False with `error` naming the files that could not be written whole.
     bool Close(std::string& error);
 
 private:
     std::vector<std::FILE*> streams_;  // one per port; stdout is never closed
     std::vector<std::string> paths_;   // "" for stdout
+    std::vector<char> emptyFailed_;    // per port, written only by Begin(port), read by Close
 };
 
 }  // namespace varnok::tools

@@ -16,6 +16,7 @@
 #include "tools/junit_report.h"
 #include "tools/log_outputs.h"
 #include "tools/port_run.h"
+#include "tools/run_files.h"
 #include "tools/run_main.h"
 #include "tools/run_options.h"
 #include "tools/run_summary.h"
@@ -29,8 +30,11 @@ using namespace varnok::tools;
 // Runs the items on every port at the same time, one thread per port, and reports the outcome.
 int RunPorts(const RunOptions& options, const ModuleSettings& settings) {
     std::string error;
+    std::vector<std::string> logPaths;
     LogOutputs logs;
-    if ((options.junitPath && !ReportFolderExists(*options.junitPath, error)) || !logs.Open(options, error)) {
+    if (!CheckDistinctPorts(options, error) || !LogFilePaths(options, logPaths, error) ||
+        !CheckRunFiles(options, options.settingsPath.value_or(DefaultSettingsPath()), logPaths, error) ||
+        !logs.Open(logPaths, error)) {
         ReportLine(error);
         return kUsageOrPortError;
     }
@@ -38,10 +42,16 @@ int RunPorts(const RunOptions& options, const ModuleSettings& settings) {
     std::vector<std::unique_ptr<PortRun>> runs;
     for (std::size_t i = 0; i < options.ports.size(); ++i)
         runs.push_back(std::make_unique<PortRun>(
-            options.ports[i], options, settings, logs.For(i), several ? options.ports[i].Name() + ": " : ""));
+            options.ports[i],
+            options,
+            settings,
+            logs.For(i),
+            [&logs, i] { logs.Begin(i); },
+            several ? options.ports[i].Name() + ": " : ""));
     std::vector<PortReport> reports(runs.size());
     {
-        // Ctrl-C ends every run at its next wait; each then disconnects as it does at its end.
+        // Ctrl-C, SIGTERM and SIGHUP end every run at its next wait; each then disconnects as it
+        // does at its end, and the report is written.
         InterruptWatch interrupts([&runs] {
             for (auto& run : runs) run->Stop();
         });
@@ -67,11 +77,8 @@ int RunPorts(const RunOptions& options, const ModuleSettings& settings) {
     return status;
 }
 
-}  // namespace
-
-namespace varnok::tools {
-
-int RunMain(const std::vector<std::string>& args) {
+// Runs what the command line asks for; the exit status.
+int RunCommand(const std::vector<std::string>& args) {
     std::string error;
     std::optional<RunOptions> options = ParseRunOptions(args, error);
     if (!options) {
@@ -95,6 +102,21 @@ int RunMain(const std::vector<std::string>& args) {
     }
     WarnAboutReadableKeyFile();
     return RunPorts(*options, settings);
+}
+
+}  // namespace
+
+namespace varnok::tools {
+
+int RunMain(const std::vector<std::string>& args) {
+    const int status = RunCommand(args);
+    // The log, the help or the port list on standard output that did not all arrive (a full disk,
+    // a reader that went away) is a failed run too.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        ReportLine("standard output could not be written whole");
+        return kUsageOrPortError;
+    }
+    return status;
 }
 
 }  // namespace varnok::tools

@@ -48,12 +48,12 @@ std::string LocalTimestamp() {
 }  // namespace
 
 PortRun::PortRun(PortChoice port, const RunOptions& options, ModuleSettings settings, std::FILE* logOut,
-                 std::string reportPrefix)
+                 std::function<void()> beginLog, std::string reportPrefix)
     : port_(std::move(port)),
       options_(options),
       settings_(std::move(settings)),
       reportPrefix_(std::move(reportPrefix)),
-      log_(logOut, options.timestamps),
+      log_(logOut, options.timestamps, std::move(beginLog)),
       ui_(reportPrefix_),
       link_(state_, log_, ui_) {}
 
@@ -73,6 +73,7 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
         report.status = kUsageOrPortError;
         return report;
     }
+    log_.BeginOutput();
     Report("connected to " + report.port);
     // The items run on this connection; an interrupt that came during the connect still counts.
     state_.BeginRun();
@@ -80,8 +81,11 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
 
     OptionPrompts prompts(options_.answers, [this](const std::string& text) { Report(text); });
     RunContext context{state_, log_, settings_, prompts, ui_};
+    bool firstItem = true;
     for (std::int32_t index : options_.items) {
-        // Ctrl-C between two items ends them all: no later item starts.
+        if (!firstItem) state_.PauseWhileRunGoesOn(options_.itemPauseMs, state_.runConnectionId.load());
+        firstItem = false;
+        // Ctrl-C between two items (or during the pause) ends them all: no later item starts.
         if (state_.runStopRequested.load()) {
             report.status = kItemFailed;
             break;

@@ -18,15 +18,19 @@ namespace varnok::tools {
 
 class PortRun {
 public:
-    // The log goes to `logOut`, with time stamps when `options.timestamps`. `reportPrefix` goes in
-    // front of every progress line and message of this port ("COM5: " when there are several).
+    // The log goes to `logOut`, with time stamps when `options.timestamps`; `beginLog` runs once
+    // the port is open, before the log's first write (a log file is emptied then, so a port that
+    // cannot be opened leaves the old log as it was). `reportPrefix` goes in front of every
+    // progress line and message of this port ("COM5: " when there are several).
     PortRun(PortChoice port, const RunOptions& options, ModuleSettings settings, std::FILE* logOut,
-            std::string reportPrefix);
+            std::function<void()> beginLog, std::string reportPrefix);
     PortRun(const PortRun&) = delete;
     PortRun& operator=(const PortRun&) = delete;
 
-    // Connects, runs the items until one fails, disconnects. `interrupted` tells whether Ctrl-C
-    // came (a stop asked for during the connect counts once the run begins).
+    // Connects, runs the items until one fails, disconnects. Between two items it pauses
+    // `options.itemPauseMs`, as an operator's click leaves the module time between them.
+    // `interrupted` tells whether Ctrl-C came (a stop asked for during the connect counts once
+    // the run begins).
     PortReport Run(const std::function<bool()>& interrupted);
 
     // Ends the run at its next wait, as Ctrl-C does; from any thread.

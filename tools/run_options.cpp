@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <string_view>
 #include <vector>
 
 #include "engine/test_scripts.h"
+#include "platform/output_files.h"
 #include "platform/user_files.h"
 #include "settings/input_rules.h"
 #include "settings/module_settings.h"
@@ -23,6 +23,7 @@ enum class Kind {
     List,
     All,
     Item,
+    ItemPause,
     Com,
     Device,
     Settings,
@@ -72,6 +73,12 @@ constexpr OptionRow kOptions[] = {
      "item N, 0 to 17 as in the GUI's test list; repeatable",
      "\nItems (run in the order given; the run stops at the first item that fails):\n"},
     {"--all", Kind::All, "", "all eighteen items in table order", ""},
+    {"--item-pause-ms",
+     Kind::ItemPause,
+     "MS",
+     "pause MS milliseconds between two items, as an operator's clicks\n"
+     "do (default 500; 0: none)",
+     ""},
     {"--network",
      Kind::Network,
      "N",
@@ -186,7 +193,13 @@ Several ports: each port gets its own connection and run of the items, all at th
 port's log goes to its file in --log-dir, progress lines begin with the port's name, and the JUnit
 report holds one testsuite per port. The answers given as options go to every port; every prompt
 of the chosen items must have its option (the settings file's start values are not taken), or
-nothing is run. Ctrl-C stops every run.
+nothing is run. Ctrl-C (and SIGTERM, SIGHUP) stops every run; the log files and the report are
+still written.
+
+Files: a log file is never written through a symbolic link, and only a regular file (or the null
+device) is written; an old log stays as it was until the run has its port. A log or report that is
+the same file as the settings, the password file or another output, a --junit report that could
+not be written at the end, and a port given twice under two names are refused before anything runs.
 
 Exit status: 0 every item ended at its end row; 1 an item failed (time-out, error reply, send
 error, cancelled or refused prompt, timer out of range, connection closed) or Ctrl-C stopped the
@@ -218,13 +231,28 @@ std::optional<std::int32_t> ParseNetwork(const std::string& text) {
     return std::nullopt;
 }
 
-// The file's first line without its line end (LF or CR LF); nullopt when it cannot be read.
-std::optional<std::string> ReadFirstLine(const std::string& path) {
-    std::ifstream in(platform::NativePath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string line;
-    std::getline(in, line);
-    if (in.bad()) return std::nullopt;
+// A password file holds one short line; anything larger is not one.
+constexpr std::size_t kMaxPasswordFileBytes = 64 * 1024;
+
+// The password file's first line without its line end (LF or CR LF). It is read by the rule of
+// the settings file: only a regular file of at most kMaxPasswordFileBytes, never waiting on a FIFO
+// or reading a device without end; the null device reads as empty. nullopt with `error` otherwise.
+std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error) {
+    std::string bytes;
+    const std::string named = "--password-file: \"" + path + "\"";
+    switch (platform::ReadBoundedFile(path, bytes, kMaxPasswordFileBytes)) {
+        case platform::FileRead::Read:
+        case platform::FileRead::NullDevice: break;
+        case platform::FileRead::Missing: error = named + " does not exist"; return std::nullopt;
+        case platform::FileRead::NotAFile: error = named + " is not a regular file"; return std::nullopt;
+        case platform::FileRead::TooLarge:
+            error = named + " is larger than 64 KiB, too large for a password file (it holds one line)";
+            return std::nullopt;
+        case platform::FileRead::Unreadable:
+            error = "--password-file: cannot read \"" + path + "\"";
+            return std::nullopt;
+    }
+    std::string line = bytes.substr(0, bytes.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -281,6 +309,15 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
             options.items.push_back(static_cast<std::int32_t>(*n));
             return true;
         }
+        case Kind::ItemPause: {
+            auto ms = ParseDecimal(value);
+            if (!ms || *ms < 0 || *ms > 3600000) {
+                error = "--item-pause-ms: milliseconds from 0 to 3600000 expected, not \"" + value + "\"";
+                return false;
+            }
+            options.itemPauseMs = static_cast<int>(*ms);
+            return true;
+        }
         case Kind::Com: {
             auto n = ParseDecimal(value);
             if (!n || *n < 0 || *n > 0x7fffffff) {
@@ -303,11 +340,8 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
         case Kind::Junit: options.junitPath = value; return true;
         case Kind::Settings: options.settingsPath = value; return true;
         case Kind::PasswordFile: {
-            std::optional<std::string> password = ReadFirstLine(value);
-            if (!password) {
-                error = "--password-file: cannot read \"" + value + "\"";
-                return false;
-            }
+            std::optional<std::string> password = ReadPasswordFile(value, error);
+            if (!password) return false;
             if (answers.count("--password")) {
                 error = "--password and --password-file exclude each other";
                 return false;
@@ -421,6 +455,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
 
 std::string UsageText() {
     std::string text(kUsageHead);
+    const std::string_view nullName = platform::NullDeviceName();
     for (const OptionRow& option : kOptions) {
         text += option.before;
         if (option.help.empty()) continue;
@@ -436,7 +471,13 @@ std::string UsageText() {
             start = end + 1;
         }
     }
-    return text += kUsageTail;
+    text += kUsageTail;
+    // The table names the null device by its POSIX name; each system's own name is shown.
+    constexpr std::string_view kPosixNull = "/dev/null";
+    for (std::size_t at = text.find(kPosixNull); at != std::string::npos;
+         at = text.find(kPosixNull, at + nullName.size()))
+        text.replace(at, kPosixNull.size(), nullName);
+    return text;
 }
 
 }  // namespace varnok::tools

@@ -25,15 +25,21 @@ struct PortChoice {
     std::string Name() const { return comNumber ? "COM" + std::to_string(*comNumber) : devicePath; }
 };
 
+// The pause between two items when no --item-pause-ms is given: the module's own follow-ups to an
+// item (the TCP connection reported after AT+KTCPCNX's OK) have the time an operator's next
+// click leaves them.
+inline constexpr int kDefaultItemPauseMs = 500;
+
 struct RunOptions {
     bool help = false;
     bool list = false;
-    std::vector<std::int32_t> items;       // in the order they run
-    std::vector<PortChoice> ports;         // in the order given; every one runs the items at the same time
-    std::optional<std::string> logPath;    // --log: a file, or "-" for standard output
-    std::optional<std::string> logDir;     // --log-dir: each port's log in a file of its own there
-    bool timestamps = false;               // --timestamps
-    std::optional<std::string> junitPath;  // --junit
+    std::vector<std::int32_t> items;        // in the order they run
+    int itemPauseMs = kDefaultItemPauseMs;  // --item-pause-ms: between two items
+    std::vector<PortChoice> ports;          // in the order given; every one runs the items at the same time
+    std::optional<std::string> logPath;     // --log: a file, or "-" for standard output
+    std::optional<std::string> logDir;      // --log-dir: each port's log in a file of its own there
+    bool timestamps = false;                // --timestamps
+    std::optional<std::string> junitPath;   // --junit
     std::optional<std::string> settingsPath;
     std::optional<std::string> passwordFile;  // where --password came from, when from a file
     PromptAnswers answers;

@@ -1,5 +1,7 @@
 #include "tools/xml_text.h"
 
+#include "tools/control_pictures.h"
+
 namespace varnok::tools {
 namespace {
 
@@ -22,19 +24,6 @@ std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
     const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
     return length;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace
@@ -61,7 +50,7 @@ std::string XmlEscaped(std::string_view text, XmlPlace place) {
             case '\n': out += place == XmlPlace::Attribute ? "&#10;" : "\n"; break;
             case '\r': out += "&#13;"; break;
             default:
-                if (c < 0x20) AppendUtf8(0x2400 + c, out);
+                if (c < 0x20) AppendUtf8(ControlPicture(c), out);
                 else out.append(text, at, length);
         }
         at += length;

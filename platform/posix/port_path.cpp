@@ -75,6 +75,8 @@ PortIdentity PinNode(const std::string& path) {
 
 }  // namespace
 
+bool SameDeviceNode(const std::string& a, const std::string& b) { return SameNode(a, b); }
+
 std::string ResolvePortPath(const std::string& portPath) {
     int comNumber = 0;
     if (!ParsePortPathComNumber(portPath, comNumber)) return portPath;

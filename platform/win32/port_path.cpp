@@ -9,6 +9,17 @@ namespace varnok::platform {
 
 std::string ResolvePortPath(const std::string& portPath) { return portPath; }
 
+bool SameDeviceNode(const std::string& a, const std::string& b) {
+    // "\\.\COM9", "COM9" and "com9" are one device to CreateFile.
+    const auto bare = [](std::string path) {
+        if (path.rfind("\\\\.\\", 0) == 0) path.erase(0, 4);
+        for (char& c : path)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return path;
+    };
+    return bare(a) == bare(b);
+}
+
 ResolvedPort ResolvePort(const std::string& portPath) {
     ResolvedPort port;
     port.devicePath = portPath;

@@ -9,8 +9,12 @@ namespace varnok::test {
 
 class ChildProcess {
 public:
+    // Where the program's standard output goes: a pipe, or a terminal (a pseudo-terminal in raw
+    // mode, so its bytes arrive unchanged) as when a person runs it.
+    enum class Output { Pipe, Terminal };
+
     // Starts argv[0] with the rest as arguments and the test's environment.
-    explicit ChildProcess(const std::vector<std::string>& argv);
+    explicit ChildProcess(const std::vector<std::string>& argv, Output output = Output::Pipe);
     ~ChildProcess();  // kills it if it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -7,7 +7,10 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,14 @@ namespace varnok::test {
 
 inline const std::string kRunProgram = VARNOK_RUN_PATH;
 inline const std::string kSimProgram = VARNOK_SIM_PATH;
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class E2eTest : public ::testing::Test {
 protected:
@@ -34,6 +45,15 @@ protected:
     }
 
     static sim::SimOptions FastModule() { return FastModuleOptions(kCom); }
+
+    // A new empty folder named after the running test, for its files.
+    std::filesystem::path MakeTestFolder() const {
+        const std::filesystem::path dir =
+            std::filesystem::path(folder) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
 
     void StartModule(sim::SimOptions options = FastModule()) {
         module = std::make_unique<sim::SimulatedModule>(options);

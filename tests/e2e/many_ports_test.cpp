@@ -22,22 +22,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class ManyPortsTest : public E2eTest {
 protected:
     static constexpr int kFirstCom = 51;
 
     void SetUp() override {
         E2eTest::SetUp();
-        dir = fs::path(folder) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = MakeTestFolder();
     }
 
     // `count` modules on COM51 onwards, each with a revision and a signal strength of its own, so
@@ -101,7 +92,7 @@ TEST_F(ManyPortsTest, FourPortsRunAtOnceAndOneFailureDecidesTheExitStatus) {
 
     for (int i = 0; i < 4; ++i) {
         const int com = kFirstCom + i;
-        const std::string log = ReadWhole(logs / ("COM" + std::to_string(com) + ".log"));
+        const std::string log = ReadWholeFile(logs / ("COM" + std::to_string(com) + ".log"));
         SCOPED_TRACE("COM" + std::to_string(com));
         EXPECT_EQ(log.rfind(RevisionTraffic(com), 0), 0u) << log;
         for (int other = kFirstCom; other < kFirstCom + 4; ++other)
@@ -122,7 +113,7 @@ TEST_F(ManyPortsTest, FourPortsRunAtOnceAndOneFailureDecidesTheExitStatus) {
     EXPECT_THAT(run.err, HasSubstr("COM54: item 5 \"SMSショートメッセージメール送信\": completed"));
 
 #if VARNOK_HAVE_XML_PARSER
-    const JunitReport junit = ReadJunit(ReadWhole(report));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     ASSERT_EQ(junit.suites.size(), 4u);
     const std::vector<std::string> names{"COM51", "COM52", modules[2]->DevicePath(), "COM54"};
@@ -165,11 +156,11 @@ TEST_F(ManyPortsTest, APortThatCannotBeOpenedLeavesTheOthersRunning) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("/nonexistent/tty: cannot open the port /nonexistent/tty: no such device"));
-    EXPECT_EQ(ReadWhole(logs / "COM51.log"), RevisionTraffic(51));
+    EXPECT_EQ(ReadWholeFile(logs / "COM51.log"), RevisionTraffic(51));
     // A path outside /dev names its log by the whole path.
     EXPECT_TRUE(fs::exists(logs / "_nonexistent_tty.log"));
 #if VARNOK_HAVE_XML_PARSER
-    const JunitReport junit = ReadJunit(ReadWhole(report));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     ASSERT_EQ(junit.suites.size(), 2u);
     ASSERT_EQ(junit.suites[1].cases.size(), 1u);
@@ -209,11 +200,11 @@ TEST_F(ManyPortsTest, CtrlCStopsEveryRun) {
     for (int i = 0; i < 3; ++i) {
         const int com = kFirstCom + i;
         EXPECT_THAT(run.Stderr(), HasSubstr("COM" + std::to_string(com) + ": item 9 \"GPS測位開始\": stopped"));
-        EXPECT_THAT(ReadWhole(logs / ("COM" + std::to_string(com) + ".log")), HasSubstr("AT+GNSSSTART=0\r"));
+        EXPECT_THAT(ReadWholeFile(logs / ("COM" + std::to_string(com) + ".log")), HasSubstr("AT+GNSSSTART=0\r"));
         EXPECT_THAT(modules[i]->ReceivedBytes(), Not(HasSubstr("AT+CSQ")));
     }
 #if VARNOK_HAVE_XML_PARSER
-    const JunitReport junit = ReadJunit(ReadWhole(report));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     ASSERT_EQ(junit.suites.size(), 3u);
     for (const JunitSuite& suite : junit.suites) {

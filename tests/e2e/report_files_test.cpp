@@ -24,20 +24,11 @@ namespace fs = std::filesystem;
 const std::string kRevisionAndSignal = "AT+CGMR\rAT+CGMR\r\r\nVRNK-LTEM.1.2.7\r\n\r\nOK\r\n"
                                        "AT+CSQ\rAT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n";
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class ReportFilesTest : public E2eTest {
 protected:
     void SetUp() override {
         E2eTest::SetUp();
-        dir = fs::path(folder) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = MakeTestFolder();
     }
     fs::path dir;
 };
@@ -64,7 +55,7 @@ TEST_P(LogOptionTest, TheLogHoldsTheTrafficAsTheLogViewShowsIt) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     if (c.toFile) {
-        EXPECT_EQ(ReadWhole(logFile), kRevisionAndSignal);
+        EXPECT_EQ(ReadWholeFile(logFile), kRevisionAndSignal);
         EXPECT_EQ(run.out, "");
     } else {
         EXPECT_EQ(run.out, kRevisionAndSignal);
@@ -88,7 +79,7 @@ TEST_F(ReportFilesTest, TimestampsStampEveryLineThatBegins) {
     const auto after = std::chrono::system_clock::now();
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::string stamped = ReadWhole(logFile);
+    const std::string stamped = ReadWholeFile(logFile);
 
     const std::regex stamp(R"(\[(\d\d):(\d\d):(\d\d)\.(\d\d\d)\] )");
     EXPECT_EQ(std::regex_replace(stamped, stamp, ""), kRevisionAndSignal);
@@ -141,7 +132,7 @@ TEST_F(ReportFilesTest, TheJunitReportHasACasePerItemRunAndTheFailure) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 1);
 
-    const JunitReport junit = ReadJunit(ReadWhole(report));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     EXPECT_EQ(junit.root, "testsuites");
     ASSERT_EQ(junit.suites.size(), 1u);
@@ -179,8 +170,8 @@ TEST_F(ReportFilesTest, WhateverTheModuleSendsTheReportStaysWellFormed) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 1);
 
-    const JunitReport junit = ReadJunit(ReadWhole(report));
-    ASSERT_TRUE(junit.wellFormed) << junit.parseError << "\n" << ReadWhole(report);
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
+    ASSERT_TRUE(junit.wellFormed) << junit.parseError << "\n" << ReadWholeFile(report);
     ASSERT_EQ(junit.suites.size(), 1u);
     ASSERT_EQ(junit.suites[0].cases.size(), 2u);
     const JunitCase& failed = junit.suites[0].cases[1];
@@ -214,7 +205,7 @@ TEST_P(FailureReasonTest, TheReportSaysWhyAndOnWhichCommand) {
     Finished run = RunToEnd(RunArgs({"--item", "2", "--junit", report.string()}), 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 1);
-    const JunitReport junit = ReadJunit(ReadWhole(report));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     ASSERT_EQ(junit.suites.size(), 1u);
     ASSERT_EQ(junit.suites[0].cases.size(), 1u);

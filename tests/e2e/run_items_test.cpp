@@ -172,5 +172,26 @@ TEST_F(E2eTest, ItemZeroAcrossALateRestartOfTheSimulatorProgram) {
     EXPECT_TRUE(sim.WaitForExit(10s));
 }
 
+// The README's bench example against varnok-sim as it starts by default: its TCP connection comes
+// up 300 ms after AT+KTCPCNX's OK, and item 13 sends on it only after the pause between items.
+TEST_F(E2eTest, AllItemsPassAgainstTheDefaultSimulatedModule) {
+    ChildProcess sim({kSimProgram, "--com", std::to_string(kCom)});
+    ASSERT_TRUE(sim.WaitForStdout("\n", 10s)) << sim.Stderr();
+    std::vector<std::string> args{"--all"};
+    args.insert(args.end(), kAllAnswers.begin(), kAllAnswers.end());
+    const auto start = std::chrono::steady_clock::now();
+    Finished run = RunToEnd(RunArgs(args), 240s);
+    RecordProperty(
+        "all_items_default_module_ms",
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("AT+KTCPSND=1,9\r"));
+    EXPECT_THAT(run.out, Not(HasSubstr("ERROR")));
+    sim.Signal(SIGTERM);
+    EXPECT_TRUE(sim.WaitForExit(10s));
+}
+
 }  // namespace
 }  // namespace varnok::test

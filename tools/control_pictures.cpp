@@ -1,0 +1,37 @@
+#include "tools/control_pictures.h"
+
+namespace varnok::tools {
+
+void AppendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string WithControlPictures(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        // Bytes below 0x80 never occur inside a UTF-8 sequence, so each is a character of its own.
+        if ((byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\t') || byte == 0x7F) {
+            AppendUtf8(ControlPicture(byte), out);
+        } else if (byte == 0xC2 && at + 1 < utf8.size() && static_cast<unsigned char>(utf8[at + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(utf8[at + 1]) <= 0x9F) {
+            AppendUtf8(0xFFFD, out);
+            ++at;
+        } else {
+            out += utf8[at];
+        }
+    }
+    return out;
+}
+
+}  // namespace varnok::tools

@@ -1,0 +1,22 @@
+// Control characters made visible: the Unicode pictures of the U+2400 block (NUL shows as U+2400,
+// ESC as U+241B, DEL as U+2421). The JUnit report shows them so because XML cannot hold them; a
+// terminal gets them so that a module's bytes can never move its cursor or change its state.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnok::tools {
+
+// The picture of a C0 control character (below U+0020) or of DEL (U+007F).
+constexpr char32_t ControlPicture(char32_t c) { return c == 0x7F ? 0x2421 : 0x2400 + c; }
+
+// `utf8` as a terminal may show it: every C0 control character but CR, LF and TAB, and DEL, as its
+// picture; a C1 control character (U+0080 to U+009F, which some terminals obey as ESC sequences)
+// as U+FFFD. All other bytes stay as they are.
+std::string WithControlPictures(std::string_view utf8);
+
+// Appends the UTF-8 form of `c` (below U+10000).
+void AppendUtf8(char32_t c, std::string& out);
+
+}  // namespace varnok::tools
