@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "engine/result.h"
 
@@ -39,12 +40,11 @@ bool KeepEscapeGuard(ConnectionState& state, std::uint64_t connection) {
 
 // Empties the receive queue and the reader's unfinished line: both are stale once a new command
 // is about to go out. Advancing the generation keeps lines read before this point from deciding
-// the command armed next; the new mask applies to everything read from here on.
-void DrainBeforeCommand(ConnectionState& state, const TransportHandle& port, const SecretMask& mask) {
+// the command armed next; the new mask follows everything read from here on.
+void DrainBeforeCommand(ConnectionState& state, const TransportHandle& port, EchoMask mask) {
     std::lock_guard lock(state.receiveLock);
     state.drainGeneration.store(state.drainGeneration.load() + 1);
-    state.lineAssembler.Reset();
-    state.receivedMask = mask;
+    state.receivedLines.Restart(std::move(mask));
     if (port) port->DiscardInput();
 }
 
@@ -130,16 +130,16 @@ ExchangeResult Exchange(ConnectionState& state, std::uint64_t connection, LogSin
     bool connectionOver = false;
     TransportHandle port = PortOf(state, connection, connectionOver);
     if (connectionOver) return Ended(ExchangeEnd::ConnectionClosed);
-    SecretMask mask;
+    EchoMask mask;
     if (echoText) {
         std::string echo(*echoText);
         if (!StartsWithPlus(commandText)) echo += '\r';
-        mask = MaskBetween(framed, echo);
+        mask = EchoMask(framed, echo);
         log.Append(echo);
     } else {
         log.Append(framed);
     }
-    DrainBeforeCommand(state, port, mask);
+    DrainBeforeCommand(state, port, std::move(mask));
     if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);
 
     // A closed port (the runner's reopen step), a vanished device and a short write are all a
@@ -159,7 +159,6 @@ ExchangeResult Exchange(ConnectionState& state, std::uint64_t connection, LogSin
     if (timeoutMs == kSendWithoutWaiting) return Ended(ExchangeEnd::Sent);
     ExchangeResult result = AwaitVerdict(state, connection, log, timeoutMs);
     state.lastSendEnd.store(Clock::now());
-    if (result.end == ExchangeEnd::ErrorReply && !mask.empty()) result.replyLine = ApplyMask(result.replyLine, mask);
     return result;
 }
 

@@ -49,9 +49,10 @@ std::string FrameCommand(std::string_view commandText);
 
 // Sends `commandText` on the connection open now and, unless `timeoutMs` is kSendWithoutWaiting, waits
 // for its verdict (kWaitWithoutLimit, or a positive limit in ms). The log shows the framed command,
-// or `echoText` with the same ending; received lines show what the echo text hides of the command
-// masked the same way, until the next command. "+++" goes out only after the module's guard time
-// of silence. Returns kSuccess or E_FAIL. An expected text longer than 255 characters is cut.
+// or `echoText` with the same ending; the module's echo of the command shows what the echo text
+// hides masked the same way, in the received text until the next command. "+++" goes out only
+// after the module's guard time of silence. Returns kSuccess or E_FAIL. An expected text longer
+// than 255 characters is cut.
 std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs, std::string_view commandText,
                          std::string_view expectedText, std::optional<std::string_view> echoText = std::nullopt);
 

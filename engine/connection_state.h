@@ -9,9 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/line_assembler.h"
 #include "engine/port_handle_slot.h"
-#include "engine/secret_mask.h"
+#include "engine/received_lines.h"
 #include "engine/transport.h"
 
 namespace varnok {
@@ -46,7 +45,8 @@ struct ConnectionState {
     std::atomic<ResponseStatus> responseStatus{ResponseStatus::Waiting};
     // Written only by the arming, under exchangeLock; read by the reader's classification, under it.
     char expectedText[kExpectedTextSize] = {};
-    // The line that gave the last Failed verdict, as received (exchangeLock).
+    // The line that gave the last Failed verdict, as the log shows it: the echo of a secret
+    // masked (exchangeLock).
     std::string failedLine;
 
     // The one small lock that keeps the arming of a command apart from the classification of a
@@ -63,15 +63,13 @@ struct ConnectionState {
 
     // Receive side shared by the reader and the drain before a command: the reader reads and
     // assembles under receiveLock; the drain discards queued bytes and the unfinished line under
-    // it and advances drainGeneration. Lines carry the generation in which their last byte was
-    // read, and only lines of the current generation are classified, so a line read before the
-    // drain never decides the command armed after it.
+    // it, starts the new exchange's received stream (with the mask of the command's secret, if
+    // it has one) and advances drainGeneration. Lines carry the generation in which their last
+    // byte was read, and only lines of the current generation are classified, so a line read
+    // before the drain never decides the command armed after it.
     std::mutex receiveLock;
-    LineAssembler lineAssembler;
+    ReceivedLines receivedLines;
     std::atomic<std::uint64_t> drainGeneration{0};
-    // What received lines show in place of a secret of the command sent last (its password), from
-    // that command's drain to the next one (receiveLock).
-    SecretMask receivedMask;
 
     // When the line last carried a command of ours: the end of its write, or of its wait for a
     // verdict when it waited (steady clock; zero before the first). "+++" keeps the module's guard

@@ -34,7 +34,8 @@ ResponseStatus ClassifyLine(std::string_view line, std::string_view expectedText
     return line.find(success) != std::string_view::npos ? ResponseStatus::Matched : ResponseStatus::Waiting;
 }
 
-void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::uint64_t generation) {
+void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::string_view shown,
+                          std::uint64_t generation) {
     ResponseStatus verdict;
     {
         std::lock_guard lock(state.exchangeLock);
@@ -43,7 +44,7 @@ void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::ui
         if (generation != state.drainGeneration.load()) return;
         verdict = ClassifyLine(line, std::string_view(state.expectedText, std::strlen(state.expectedText)));
         if (verdict == ResponseStatus::Waiting) return;
-        if (verdict == ResponseStatus::Failed) state.failedLine.assign(line);
+        if (verdict == ResponseStatus::Failed) state.failedLine.assign(shown);
         state.responseStatus.store(verdict);
     }
     state.exchangeChanged.notify_all();
@@ -51,7 +52,8 @@ void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::ui
 
 int ReaderLoop(ConnectionState& state, LogSink& log) {
     std::vector<char> chunk(4096);
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // as received: for the verdicts
+    std::vector<std::string> shown;  // as the log shows them: the echo of a secret masked
     auto failedWaitPause = kFirstFailedWaitPause;
     auto pauseAfterFailure = [&failedWaitPause] {
         std::this_thread::sleep_for(failedWaitPause);
@@ -72,7 +74,6 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         }
         std::uint64_t generation = 0;
         bool readFailed = false;
-        SecretMask mask;
         {
             // Reading and assembling under receiveLock: the drain before a command either sees
             // these bytes already in the assembler (and discards the unfinished line) or takes
@@ -81,8 +82,7 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
             const TransportResult read = port->Read(chunk.data(), chunk.size());
             if (read.count > 0) {
                 generation = state.drainGeneration.load();
-                state.lineAssembler.Feed(chunk.data(), read.count, lines);
-                if (!state.receivedMask.empty()) mask = state.receivedMask;
+                state.receivedLines.Feed(chunk.data(), read.count, lines, shown);
             } else {
                 // Readable but nothing to read: a hang-up, or the drain took the bytes first.
                 readFailed = read.cause != TransportCause::None || !port->IsOpen();
@@ -95,17 +95,11 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         }
         failedWaitPause = kFirstFailedWaitPause;
         if (lines.empty()) continue;
-        // Shown before their verdicts, in one piece; a secret of the command sent last shows masked.
-        if (mask.empty()) {
-            log.AppendLines(lines);
-        } else {
-            std::vector<std::string> masked;
-            masked.reserve(lines.size());
-            for (const std::string& line : lines) masked.push_back(ApplyMask(line, mask));
-            log.AppendLines(masked);
-        }
-        for (const std::string& line : lines) ClassifyReceivedLine(state, line, generation);
+        // Shown before their verdicts, in one piece; the verdicts see the lines as received.
+        log.AppendLines(shown);
+        for (std::size_t k = 0; k < lines.size(); ++k) ClassifyReceivedLine(state, lines[k], shown[k], generation);
         lines.clear();
+        shown.clear();
     }
     state.readerState.store(ReaderState::Stopped);
     return 0;

@@ -19,7 +19,9 @@ inline constexpr std::string_view kFailureTexts[] = {
 ResponseStatus ClassifyLine(std::string_view line, std::string_view expectedText);
 
 // Classifies one line, read in drain generation `generation`, when a command is armed and waits.
-void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::uint64_t generation);
+// `shown` is the same line as the log shows it: a failure keeps that one (failedLine).
+void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::string_view shown,
+                          std::uint64_t generation);
 
 // The reader thread's body: runs while readerState is Running, then stores Stopped. Returns 0.
 int ReaderLoop(ConnectionState& state, LogSink& log);

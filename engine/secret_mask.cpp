@@ -4,10 +4,22 @@
 
 namespace varnok {
 
+namespace {
+
+bool IsLineByte(char byte) { return byte == '\r' || byte == '\n'; }
+
+std::size_t CommonBeginning(std::string_view a, std::string_view b) {
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t length = 0;
+    while (length < shorter && a[length] == b[length]) ++length;
+    return length;
+}
+
+}  // namespace
+
 SecretMask MaskBetween(std::string_view command, std::string_view echo) {
     const std::size_t shorter = std::min(command.size(), echo.size());
-    std::size_t prefix = 0;
-    while (prefix < shorter && command[prefix] == echo[prefix]) ++prefix;
+    const std::size_t prefix = CommonBeginning(command, echo);
     std::size_t suffix = 0;
     while (suffix < shorter - prefix && command[command.size() - 1 - suffix] == echo[echo.size() - 1 - suffix])
         ++suffix;
@@ -15,18 +27,37 @@ SecretMask MaskBetween(std::string_view command, std::string_view echo) {
             std::string(echo.substr(prefix, echo.size() - prefix - suffix))};
 }
 
-std::string ApplyMask(std::string_view text, const SecretMask& mask) {
-    if (mask.empty()) return std::string(text);
-    std::string masked;
-    masked.reserve(text.size());
-    std::size_t from = 0;
-    for (std::size_t at = text.find(mask.hidden); at != std::string_view::npos; at = text.find(mask.hidden, from)) {
-        masked.append(text.substr(from, at - from));
-        masked.append(mask.shown);
-        from = at + mask.hidden.size();
+EchoMask::EchoMask(std::string_view command, std::string_view echo) {
+    const SecretMask secret = MaskBetween(command, echo);
+    if (secret.empty()) return;
+    // The secret starts where the command and the echo text part; the pattern is the command up
+    // to the secret's end.
+    secretStart_ = CommonBeginning(command, echo);
+    secretEnd_ = secretStart_ + secret.hidden.size();
+    pattern_ = std::string(command.substr(0, secretEnd_));
+    for (std::size_t k = 0; k < secret.hidden.size(); ++k) {
+        const bool sameLength = secret.shown.size() == secret.hidden.size();
+        const char shown = sameLength ? secret.shown[k] : '*';
+        shown_ += IsLineByte(shown) ? '*' : shown;
     }
-    masked.append(text.substr(from));
-    return masked;
+    // Knuth-Morris-Pratt: fallback_[n] is the longest proper prefix of the pattern's first n bytes
+    // that is also their suffix, so a mismatch never needs bytes that were already received.
+    fallback_.assign(pattern_.size() + 1, 0);
+    for (std::size_t n = 2, border = 0; n <= pattern_.size(); ++n) {
+        while (border > 0 && pattern_[n - 1] != pattern_[border]) border = fallback_[border];
+        if (pattern_[n - 1] == pattern_[border]) ++border;
+        fallback_[n] = border;
+    }
+}
+
+void EchoMask::Mask(char* data, std::size_t size) {
+    if (empty()) return;
+    for (std::size_t k = 0; k < size; ++k) {
+        if (matched_ == pattern_.size()) matched_ = fallback_[matched_];
+        while (matched_ > 0 && data[k] != pattern_[matched_]) matched_ = fallback_[matched_];
+        if (data[k] == pattern_[matched_]) ++matched_;
+        if (matched_ > secretStart_ && !IsLineByte(data[k])) data[k] = shown_[matched_ - 1 - secretStart_];
+    }
 }
 
 }  // namespace varnok

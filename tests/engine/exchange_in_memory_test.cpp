@@ -8,9 +8,11 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/command_exchange.h"
+#include "engine/line_assembler.h"
 #include "engine/result.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/scripted_transport.h"
@@ -145,6 +147,63 @@ TEST_P(EchoedPassword, IsMaskedInTheReceivedText) {
 
 // 33 cuts the password after "s3c"; 1 cuts everywhere; 100 is one piece.
 INSTANTIATE_TEST_SUITE_P(Pieces, EchoedPassword, ::testing::Values(1u, 33u, 100u));
+
+// A module that sends bytes without a line end just before echoing the command makes the
+// 256-byte line rule cut the echo, anywhere in the password or before it; the rest of the echo
+// comes as a line of its own. Whatever the cut and the pieces, no part of the password shows.
+// The parameters: how many bytes come before the echo, and the size of each read.
+class EchoCutByTheLineRule : public InMemoryExchange,
+                             public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {};
+
+TEST_P(EchoCutByTheLineRule, ShowsNoPartOfThePassword) {
+    const auto [before, pieceSize] = GetParam();
+    const std::string password = "Zq9#Xv7!Wk";  // no two of its bytes in a row stand elsewhere
+    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"" + password + "\"";
+    const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"" + std::string(password.size(), '*') + "\"";
+    const std::string noise(before, '#');
+    const std::string reply = "\r\r\nOK\r\n";
+    port->Answer(command + "\r", Pieces(noise + command + reply, pieceSize));
+    EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
+    // The first 256 bytes received are dropped by the line rule; the rest shows with stars.
+    EXPECT_EQ(log.Text(), echo + "\r" + (noise + echo + reply).substr(LineAssembler::kMaxLineBytes));
+    for (std::size_t at = 0; at + 1 < password.size(); ++at)
+        EXPECT_THAT(log.Text(), Not(HasSubstr(password.substr(at, 2)))) << "at " << at;
+}
+
+// 215 cuts right after the password, 225 right before it, 220 and 224 inside it, 240 inside the
+// command before it; pieces of 1 and 7 bytes cut the password again, 1000 is one read.
+INSTANTIATE_TEST_SUITE_P(Cuts, EchoCutByTheLineRule,
+                         ::testing::Combine(::testing::Values(215u, 220u, 224u, 225u, 240u),
+                                            ::testing::Values(1u, 7u, 1000u)));
+
+// The mask hides the echo of what was sent, not the same bytes in the module's own replies.
+struct PasswordInReply {
+    const char* name;
+    const char* password;
+    bool echoed;  // the module ignores ATE0
+    const char* reply;
+};
+
+class PasswordInReplies : public InMemoryExchange, public ::testing::WithParamInterface<PasswordInReply> {};
+
+TEST_P(PasswordInReplies, ShowAsReceived) {
+    const PasswordInReply& c = GetParam();
+    const std::string password = c.password;
+    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"" + password + "\"";
+    const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"" + std::string(password.size(), '*') + "\"";
+    port->Answer(command + "\r", {(c.echoed ? command + "\r" : std::string()) + c.reply});
+    EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
+    EXPECT_EQ(log.Text(), echo + "\r" + (c.echoed ? echo + "\r" : std::string()) + c.reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PasswordInReplies,
+    ::testing::Values(PasswordInReply{"O_echoed", "O", true, "\r\nOK\r\n"},
+                      PasswordInReply{"OK_echoed", "OK", true, "\r\nOK\r\n"},
+                      PasswordInReply{"OK_not_echoed", "OK", false, "\r\nOK\r\n"},
+                      PasswordInReply{"u_echoed", "u", true, "\r\n+KCNXCFG: 1,\"GPRS\",\"apn\",\"u\"\r\n\r\nOK\r\n"},
+                      PasswordInReply{"GPRS", "GPRS", true, "\r\n+KCNXCFG: 1,\"GPRS\",\"apn\"\r\n\r\nOK\r\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The start of a line that arrived before the command is stale: the drain discards it, so it
 // never joins the reply's first line.

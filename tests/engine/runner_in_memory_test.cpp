@@ -127,15 +127,16 @@ TEST_F(InMemoryRun, ThePasswordGoesOnTheLineAndOnlyStarsIntoTheLog) {
 }
 
 // A failed step keeps what the report needs: the command as the log shows it (stars for the
-// password) and the reply line, masked the same way when the module repeats the secret.
+// password) and the reply line as the log shows it, the module's echo of the password masked
+// the same way (here the echo and the error come on one line).
 TEST_F(InMemoryRun, AnErrorReplyKeepsTheCommandAndTheLineAsTheLogShowsThem) {
     settings.apnSets[0] = {"apn", "u", "pa55"};
     const std::string sent = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pa55\"\r";
-    port->Answer(sent, {"\r\n+CME ERROR: bad pa55\r\n"});
+    port->Answer(sent, {sent + "+CME ERROR: 3\r\n"});
     EXPECT_EQ(RunRows({{"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}, {"AT", 5000, ""}}),
               RunOutcome::ErrorReply);
     EXPECT_EQ(last.command, "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"****\"");
-    EXPECT_EQ(last.exchange.replyLine, "\r\n+CME ERROR: bad ****\r\n");
+    EXPECT_EQ(last.exchange.replyLine, "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"****\"\r+CME ERROR: 3\r\n");
     EXPECT_EQ(port->Written(), sent);
 }
 
