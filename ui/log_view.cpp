@@ -325,17 +325,22 @@ void LogView::Decode(std::string_view systemText, const std::vector<Mark>& marks
 }
 
 // The text goes to the end, the caret after it, scrolled into view (one move, one scroll), when
-// the view follows the end; else the view and the selection stay where they are. Lines that
-// would take the view past its size are dropped at the top first.
+// the view follows the end; else the view and the selection stay where they are. While the
+// operator holds a selection the view does not follow, as a terminal keeps a selection while
+// output arrives; a view that followed the end before follows it again once the selection is
+// cleared. Lines that would take the view past its size are dropped at the top first.
 void LogView::ShowDecoded() {
     if (shown_.empty()) return;
-    if (autoScroll_ && edit_.IsScrolledToEnd()) {
+    int selectionStart = 0, selectionEnd = 0;
+    edit_.GetSel(selectionStart, selectionEnd);
+    const bool follows = autoScroll_ && (followsAfterSelection_ || edit_.IsScrolledToEnd());
+    const bool selecting = selectionStart != selectionEnd;
+    followsAfterSelection_ = follows && selecting;
+    if (follows && !selecting) {
         MakeRoom(CountCharacters(shown_));
         edit_.AppendText(shown_);
         return;
     }
-    int selectionStart = 0, selectionEnd = 0;
-    edit_.GetSel(selectionStart, selectionEnd);
     const int firstLine = edit_.GetFirstVisibleLine();
     const int lengthBefore = edit_.GetWindowTextLength();
     const int linesGone = MakeRoom(CountCharacters(shown_));
@@ -345,6 +350,16 @@ void LogView::ShowDecoded() {
     auto kept = [charactersGone](int position) { return position > charactersGone ? position - charactersGone : 0; };
     edit_.SetSelNoScroll(kept(selectionStart), kept(selectionEnd));
     edit_.SetFirstVisibleLine(firstLine > linesGone ? firstLine - linesGone : 0);
+}
+
+void LogView::SetAutoScroll(bool on) {
+    // Switched on, the view goes to the end at once and follows it from there.
+    if (on && !autoScroll_ && !detached_) {
+        const int length = edit_.GetWindowTextLength();
+        edit_.SetSel(length, length);
+    }
+    autoScroll_ = on;
+    followsAfterSelection_ = false;
 }
 
 int LogView::MakeRoom(std::size_t adding) {

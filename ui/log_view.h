@@ -19,9 +19,9 @@
 // while on, every line that begins starts with "[HH:MM:SS.mmm] " (engine/line_stamps.h), the time
 // its text was handed over, taken on the caller's thread; while off, the view shows the text
 // exactly as without them. Auto-scroll: while on, a flush scrolls to the end only when the view
-// shows the end already; scrolled up (or with auto-scroll off), the view and the selection stay
-// where the operator left them while text still arrives, and scrolling back to the end resumes
-// following.
+// shows the end already and the operator holds no selection; scrolled up, selecting (or with
+// auto-scroll off), the view and the selection stay where the operator left them while text still
+// arrives; scrolling back to the end, or clearing the selection, resumes following.
 #pragma once
 
 #include <chrono>
@@ -74,7 +74,8 @@ public:
     void SetTimestamps(bool on);
     bool Timestamps() const { return timestamps_; }
     // UI thread: follow the end while the view shows it (on), or never move the view (off).
-    void SetAutoScroll(bool on) { autoScroll_ = on; }
+    // Switching it on goes to the end.
+    void SetAutoScroll(bool on);
     bool AutoScroll() const { return autoScroll_; }
 
 private:
@@ -135,6 +136,9 @@ private:
     LineStamper stamper_;      // UI thread only
     bool timestamps_ = false;  // UI thread only (the queue has its own copy)
     bool autoScroll_ = true;   // UI thread only
+    // UI thread only: the view followed the end when the operator began to select; it follows
+    // again once the selection is cleared.
+    bool followsAfterSelection_ = false;
     bool detached_ = false;    // UI thread only
 };
 

@@ -10,6 +10,7 @@
 #include "settings/settings_file.h"
 #include "ui/dialogkit/message_box.h"
 #include "ui/input_text.h"
+#include "ui/port_rows.h"
 
 namespace varnok::ui {
 
@@ -48,7 +49,7 @@ CVarnok_testDlg::CVarnok_testDlg(std::string path)
     MapClick(IDC_SEND_BUTTON, [this] { OnSendClicked(); });
     MapClick(IDC_CLEAR_BUTTON, [this] { OnClearClicked(); });
     MapClick(IDC_DTR_CHECK, [this] { OnDtrClicked(); });
-    MapDropDown(IDC_PORT_LIST, [this] { RefreshPortList(); });
+    MapDropDown(IDC_PORT_LIST, [this] { OnPortListDropDown(); });
     MapContextMenu(IDC_LOG_VIEW, [this] { logMenu_.Show(); });
 }
 
@@ -82,10 +83,7 @@ bool CVarnok_testDlg::OnInitDialog() {
         return false;
     }
     SortPorts(portTable);
-    for (std::int32_t row = 0; row < portTable.portCount; ++row) {
-        portList.AddString(DisplayText(portTable.ports[static_cast<std::size_t>(row)].displayName));
-    }
-    portList.SetCurSel(0);
+    FillPortList(0);
     for (std::int32_t index = 0; index < kTestItemCount; ++index) {
         testList.AddString(FindTestItem(index)->name);
     }
@@ -97,12 +95,13 @@ bool CVarnok_testDlg::OnInitDialog() {
 
     std::int32_t selectedRow = portList.GetCurSel();
     SettingsLoadResult loaded = LoadSettings(settingsPath, settings, portTable, selectedRow);
-    if (selectedRow != portList.GetCurSel()) portList.SetCurSel(selectedRow);
-    // The stored port may be absent only for now (a module restarting): its number is kept for
-    // the save unless the operator picks a port.
     if (loaded.comNumber && !loaded.comSelectedRow) {
-        keptComNumber_ = loaded.comNumber;
-        keptForRow_ = selectedRow;
+        // The stored port is away, perhaps only for now (a module restarting): it stays the
+        // choice, listed as absent, rather than the first row's device.
+        selectedRow = KeepChosenPort(portTable, ChosenPort{*loaded.comNumber, {}});
+        FillPortList(selectedRow);
+    } else if (selectedRow != portList.GetCurSel()) {
+        portList.SetCurSel(selectedRow);
     }
 
     versionLine.ShowWindow(SW_SHOW);
@@ -145,7 +144,6 @@ void CVarnok_testDlg::OnConnectClicked() {
         int row = portList.GetCurSel();
         if (row < 0 || row >= portTable.portCount) return;
         if (!link_.ConnectPort(portTable.ports[static_cast<std::size_t>(row)].comNumber)) return;
-        keptComNumber_.reset();  // connecting to a port picks it
         ClearLog();
         connectButton.SetWindowText(kDisconnectText);
         // A run of the last connection may still be on its way out: it gives the controls back.
@@ -156,64 +154,40 @@ void CVarnok_testDlg::OnConnectClicked() {
         connectButton.SetWindowText(kConnectText);
         EnableRunControls(false);
         portList.EnableWindow(true);
+        RereadPorts();
     }
 }
 
-namespace {
-
-std::optional<std::int32_t> FirstRowWith(const PortTable& table, std::optional<std::int32_t> comNumber) {
-    if (!comNumber) return std::nullopt;
-    for (std::int32_t row = 0; row < table.portCount; ++row) {
-        if (table.ports[static_cast<std::size_t>(row)].comNumber == *comNumber) return row;
+void CVarnok_testDlg::FillPortList(std::int32_t selectedRow) {
+    portList.ResetContent();
+    for (std::int32_t row = 0; row < portTable.portCount; ++row) {
+        portList.AddString(DisplayText(portTable.ports[static_cast<std::size_t>(row)].displayName));
     }
-    return std::nullopt;
+    portList.SetCurSel(selectedRow);
 }
-
-bool SamePorts(const PortTable& a, const PortTable& b) {
-    if (a.portCount != b.portCount) return false;
-    for (std::int32_t row = 0; row < a.portCount; ++row) {
-        const PortEntry& x = a.ports[static_cast<std::size_t>(row)];
-        const PortEntry& y = b.ports[static_cast<std::size_t>(row)];
-        if (x.comNumber != y.comNumber || x.displayName != y.displayName) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 // The port list is about to open: while disconnected it shows the devices present now, so that a
-// module plugged in (or back under a new device node after a restart) can be picked without
-// restarting. The selection stays on its COM number while that port is present; a stored number
-// that was absent at start-up is selected once its port appears, as long as the operator has
-// picked no other row. Connected, the list is left as it is.
-void CVarnok_testDlg::RefreshPortList() {
-    if (state.connected.load()) return;
+// module plugged in can be picked without restarting. Connected, the list is left as it is.
+void CVarnok_testDlg::OnPortListDropDown() {
+    if (!state.connected.load()) RereadPorts();
+}
+
+// Reads the present devices again. The selection stays on the chosen port's number, under the
+// name its device has now (a module back on a new device node after a restart), or on a row that
+// shows it absent: never on another device.
+void CVarnok_testDlg::RereadPorts() {
     PortTable present;
     if (!EnumeratePorts(present)) return;  // nothing better to show than what is there
     SortPorts(present);
-    if (SamePorts(present, portTable)) return;
-
     const int row = portList.GetCurSel();
-    std::optional<std::int32_t> selectedCom;
-    if (row >= 0 && row < portTable.portCount) selectedCom = portTable.ports[static_cast<std::size_t>(row)].comNumber;
-    const bool storedStillWanted = keptComNumber_ && row == keptForRow_;
-    if (!storedStillWanted) keptComNumber_.reset();  // the operator has picked a row: that is the choice
-
-    portTable = present;
-    portList.ResetContent();
-    for (std::int32_t r = 0; r < portTable.portCount; ++r) {
-        portList.AddString(DisplayText(portTable.ports[static_cast<std::size_t>(r)].displayName));
+    std::int32_t newRow = present.portCount > 0 ? 0 : -1;
+    if (row >= 0 && row < portTable.portCount) {
+        const PortEntry& chosen = portTable.ports[static_cast<std::size_t>(row)];
+        newRow = KeepChosenPort(present, ChosenPort{chosen.comNumber, chosen.displayName});
     }
-    std::optional<std::int32_t> newRow;
-    if (storedStillWanted) newRow = FirstRowWith(portTable, keptComNumber_);
-    if (newRow) {
-        keptComNumber_.reset();  // its port is back: the row itself now says the number
-    } else {
-        newRow = FirstRowWith(portTable, selectedCom);
-        if (!newRow && portTable.portCount > 0) newRow = 0;
-    }
-    portList.SetCurSel(newRow.value_or(-1));
-    if (storedStillWanted && keptComNumber_) keptForRow_ = newRow.value_or(-1);
+    if (newRow == row && SamePorts(present, portTable)) return;
+    portTable = std::move(present);
+    FillPortList(newRow);
 }
 
 void CVarnok_testDlg::OnExecClicked() {
@@ -221,6 +195,15 @@ void CVarnok_testDlg::OnExecClicked() {
     if (runAlive_.load()) return;
     std::int32_t index = testList.GetCurSel();
     if (index < 0) return;
+    StartRun([this, index] {
+        RunContext context{state, *this, settings, prompts_, *this};
+        RunTestItem(index, context);
+    });
+}
+
+// Starts `work` on the script thread as a run of the connection open now, with the run controls
+// disabled until the run gives the window back.
+void CVarnok_testDlg::StartRun(std::function<void()> work) {
     // The last run has given the window back; its thread at most posts its end and returns.
     if (scriptThread_.joinable()) scriptThread_.join();
     EnableRunControls(false);
@@ -230,9 +213,8 @@ void CVarnok_testDlg::OnExecClicked() {
     runAlive_.store(true);
     const int run = ++runNumber_;
     try {
-        scriptThread_ = std::thread([this, index, run] {
-            RunContext context{state, *this, settings, prompts_, *this};
-            RunTestItem(index, context);
+        scriptThread_ = std::thread([this, run, work = std::move(work)] {
+            work();
             // However the run ended: the window takes its controls back (nothing while closing).
             gate_.Post([this, run] { OnRunEnded(run); });
         });
@@ -245,16 +227,37 @@ void CVarnok_testDlg::OnExecClicked() {
 
 // A run that ended without giving the controls back (its connection closed, or it was stopped)
 // leaves them to the window: enabled while a connection is open, and a connection made while the
-// run was on its way out gets them now. Ignored once a later run has started.
+// run was on its way out gets them now. Ignored once a later run has started, or when the run gave
+// the window back itself.
 void CVarnok_testDlg::OnRunEnded(int run) {
-    if (run != runNumber_) return;
+    if (run != runNumber_ || !runAlive_.load()) return;
+    GiveWindowBack(state.connected.load());
+}
+
+// The run is over. The port list then names the device the connection uses now: a run may have
+// reopened the port on the module's new device node after a restart.
+void CVarnok_testDlg::GiveWindowBack(bool enableRunControls) {
     runAlive_.store(false);
-    if (state.connected.load()) SetRunControlsEnabled(true);
+    if (enableRunControls) SetRunControlsEnabled(true);
+    RereadPorts();
 }
 
 void CVarnok_testDlg::OnSendClicked() {
     std::string command = ToSystemTextLossy(commandBox.GetWindowText());
-    SendCommand(state, *this, kSendWithoutWaiting, command, "");
+    if (FrameCommand(command) != kEscapeSequence) {
+        SendCommand(state, *this, kSendWithoutWaiting, command, "");
+        return;
+    }
+    // "+++" goes out only after the module's guard time of silence (over a second): that wait runs
+    // on the script thread as a run of its own, so the window stays live meanwhile (Disconnect
+    // ends the wait), and nothing else is sent in the silence, since the run controls are
+    // disabled until it has gone.
+    if (runAlive_.load()) return;
+    StartRun([this, command = std::move(command)] {
+        const std::uint64_t connection = state.runConnectionId.load();
+        SendCommandOn(state, connection, *this, kSendWithoutWaiting, command, "");
+        EnableRunControlsAtEnd([this, connection] { return state.IsOpen(connection); });
+    });
 }
 
 void CVarnok_testDlg::OnClearClicked() { ClearLog(); }
@@ -268,7 +271,6 @@ void CVarnok_testDlg::OnDestroy() {
         int row = portList.GetCurSel();
         std::int32_t comNumber =
             row >= 0 && row < portTable.portCount ? portTable.ports[static_cast<std::size_t>(row)].comNumber : 0;
-        if (keptComNumber_ && row == keptForRow_) comNumber = *keptComNumber_;
         SaveSettings(settingsPath, settings, comNumber);
     }
 }
@@ -297,10 +299,7 @@ void CVarnok_testDlg::EnableRunControls(bool enable) {
 // call keeps the controls disabled. From here on the run touches nothing of the window, so
 // Execute may start the next one.
 void CVarnok_testDlg::EnableRunControlsAtEnd(const std::function<bool()>& runConnectionOpen) {
-    gate_.RunAndWait([this, runConnectionOpen] {
-        runAlive_.store(false);
-        if (runConnectionOpen()) SetRunControlsEnabled(true);
-    });
+    gate_.RunAndWait([this, runConnectionOpen] { GiveWindowBack(runConnectionOpen()); });
 }
 
 void CVarnok_testDlg::SetRunControlsEnabled(bool enable) {

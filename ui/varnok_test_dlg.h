@@ -100,14 +100,18 @@ protected:
 
 private:
     void OnConnectClicked();
-    void RefreshPortList();
+    void FillPortList(std::int32_t selectedRow);
+    void OnPortListDropDown();
+    void RereadPorts();
     void OnExecClicked();
+    void StartRun(std::function<void()> work);
     void OnSendClicked();
     void OnClearClicked();
     void OnDtrClicked();
     void SetRunControlsEnabled(bool enable);
     void ShowCommandPanel();
     void OnRunEnded(int run);
+    void GiveWindowBack(bool enableRunControls);
     void EndRun();
 
     dialogkit::UiCallGate gate_;
@@ -120,10 +124,6 @@ private:
     std::atomic<bool> runAlive_{false};
     int runNumber_ = 0;  // counts the runs started, on the UI thread
     bool startupCompleted_ = false;
-    // The settings file's COM number when no present port has it, and the row shown instead:
-    // saved back unless the operator selects another row or connects.
-    std::optional<std::int32_t> keptComNumber_;
-    std::int32_t keptForRow_ = -1;
 };
 
 // "Version 1.0.0" for 1.0.0.0; all four numbers when the revision is not 0.

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +129,46 @@ TEST(InputDialog, ShowsPromptAndInitialValueAndReturnsItUnchanged) {
     EXPECT_EQ(shownValue, "09012345678");
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, "09012345678");
+}
+
+// An edit box that gets the focus when its dialog opens, or by Tab, has its whole text selected
+// (as the Windows dialog manager does): what the operator types replaces the start value rather
+// than being added to it. Keys only: the boxes are not emptied first.
+TEST(InputDialogs, TypingIntoABoxReachedByTheKeyboardReplacesItsStartValue) {
+    DialogAnswers answers;
+    answers.On(res::IDD_INPUT, [](CDialog& dialog) {
+        EXPECT_EQ(dialog.GetFocusedControlId(), res::IDC_VALUE_EDIT);
+        dialogkit::SimulateTyping(dialog, res::IDC_VALUE_EDIT, "0311112222");
+        dialogkit::SimulateKeyPress(dialog, res::IDC_VALUE_EDIT, VK_RETURN);
+    });
+    answers.On(res::IDD_INPUT_TCP, [](CDialog& dialog) {
+        EXPECT_TRUE(dialogkit::WaitUntilActive(dialog, std::chrono::seconds(10)));
+        EXPECT_EQ(dialog.GetFocusedControlId(), res::IDC_ADDRESS_EDIT);
+        dialogkit::SimulateTyping(dialog, res::IDC_ADDRESS_EDIT, "192.0.2.10");
+        dialogkit::SimulateKeyPress(dialog, res::IDC_ADDRESS_EDIT, dialogkit::VK_TAB);
+        EXPECT_EQ(dialog.GetFocusedControlId(), res::IDC_PORT_EDIT);
+        dialogkit::SimulateTyping(dialog, res::IDC_PORT_EDIT, "8080");
+        dialogkit::SimulateKeyPress(dialog, res::IDC_PORT_EDIT, VK_RETURN);
+    });
+    answers.On(res::IDD_INPUT_APN, [](CDialog& dialog) {
+        EXPECT_TRUE(dialogkit::WaitUntilActive(dialog, std::chrono::seconds(10)));
+        dialogkit::SimulateKeyPress(dialog, res::IDC_DOCOMO_RADIO, dialogkit::VK_TAB);
+        EXPECT_EQ(dialog.GetFocusedControlId(), res::IDC_APN_EDIT);
+        dialogkit::SimulateTyping(dialog, res::IDC_APN_EDIT, "apn.new");
+        dialogkit::SimulateKeyPress(dialog, res::IDC_APN_EDIT, VK_RETURN);
+    });
+    Prompts prompts;
+    EXPECT_EQ(prompts.service.PromptValue("SMS送信先の電話番号を入力してください。", "09012345678"),
+              std::optional<std::string>("0311112222"));
+    auto tcp = prompts.service.PromptTcpServer("0.0.0.0", "0");
+    ASSERT_TRUE(tcp.has_value());
+    EXPECT_EQ(tcp->address, "192.0.2.10");
+    EXPECT_EQ(tcp->port, "8080");
+    std::array<ApnSet, 3> sets{};
+    sets[0].apnName = "apn.old";
+    auto apn = prompts.service.PromptApnSet(sets, Docomo);
+    ASSERT_TRUE(apn.has_value());
+    EXPECT_EQ(apn->apnSet.apnName, "apn.new");
 }
 
 TEST(InputDialog, RefusalKeepsTheUntrimmedTextAndAMessageBoxOwnedByTheDialog) {

@@ -12,6 +12,7 @@
 
 #include "engine/test_scripts.h"
 #include "resources/dialog_templates.h"
+#include "tests/ui/log_view_flows.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/types.h"
@@ -237,6 +238,14 @@ TEST_F(MainWindowOnComTest, LargeLogDropsWholeLinesAtTheTop) {
         int first = std::stoi(log.substr(1, log.find('.') - 1));
         EXPECT_EQ(static_cast<int>(log.size()), (lines - first) * 100);
     });
+}
+
+TEST_F(MainWindowOnComTest, TheLogKeepsTheOperatorsSelectionWhileLinesArrive) {
+    RunWindow([](CVarnok_testDlg& w) { CheckTheSelectionStaysWhileLinesArrive(w); });
+}
+
+TEST_F(MainWindowOnComTest, ARightClickGivesTheLogTheFocus) {
+    RunWindow([](CVarnok_testDlg& w) { CheckARightClickGivesTheLogTheFocus(w); });
 }
 
 }  // namespace

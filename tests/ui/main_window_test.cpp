@@ -12,12 +12,14 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/command_exchange.h"
 #include "engine/test_scripts.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "serial/serial_link.h"
 #include "sim/simulated_module.h"
 #include "tests/support/fast_module.h"
+#include "tests/ui/log_view_flows.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialogkit/types.h"
 #include "ui/dialogkit/ui_calls.h"
@@ -73,6 +75,26 @@ bool PanelShown(CVarnok_testDlg& w) {
 bool PanelHidden(CVarnok_testDlg& w) {
     return !w.commandLabel.IsWindowVisible() && !w.commandBox.IsWindowVisible() && !w.sendButton.IsWindowVisible() &&
            !w.clearButton.IsWindowVisible();
+}
+
+std::vector<std::int32_t> ListedComNumbers(CVarnok_testDlg& w) {
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t row = 0; row < w.portTable.portCount; ++row)
+        numbers.push_back(w.portTable.ports[static_cast<std::size_t>(row)].comNumber);
+    EXPECT_EQ(w.portList.GetCount(), w.portTable.portCount);  // the list shows the table's rows
+    return numbers;
+}
+
+std::int32_t SelectedComNumber(CVarnok_testDlg& w) {
+    int row = w.portList.GetCurSel();
+    if (row < 0 || row >= w.portTable.portCount) return -1;
+    return w.portTable.ports[static_cast<std::size_t>(row)].comNumber;
+}
+
+sim::SimOptions SimAt(std::int32_t comNumber) {
+    sim::SimOptions options;
+    options.comNumber = comNumber;
+    return options;
 }
 
 void ShowPanel(CVarnok_testDlg& w) {
@@ -273,6 +295,41 @@ TEST_F(MainWindowTest, SendWritesTheBoxTextWithCarriageReturnAndKeepsIt) {
     });
 }
 
+// A free "+++" keeps the module's guard time of silence without freezing the window: the wait runs
+// off the UI thread, Send and Execute stay disabled while it lasts (anything sent would break the
+// silence), and Disconnect ends it with nothing sent.
+TEST_F(MainWindowTest, AFreeEscapeSequenceWaitsItsGuardTimeWithoutFreezingTheWindow) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        ShowPanel(w);
+        for (bool disconnectMeanwhile : {false, true}) {
+            SCOPED_TRACE(disconnectMeanwhile ? "disconnected during the guard time" : "waited out");
+            if (!w.state.connected.load()) Connect(w);
+            dialogkit::SimulateClick(w, res::IDC_CLEAR_BUTTON);
+            dialogkit::SimulateClick(w, res::IDC_SEND_BUTTON);  // "AT": the line is not silent
+            ASSERT_TRUE(Received("AT\r"));
+            module->ClearReceived();
+            w.commandBox.SetWindowText(std::string(kEscapeSequence));
+            dialogkit::SimulateClick(w, res::IDC_SEND_BUTTON);
+            // The click has returned within the guard time: nothing is sent yet.
+            EXPECT_THAT(w.logView.GetWindowText(), Not(HasSubstr("+++")));
+            EXPECT_EQ(RunControlStates(w), kAllDisabled);
+            if (disconnectMeanwhile) {
+                ASSERT_TRUE(w.IsRunAlive()) << "the guard time was over before the disconnect";
+                dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
+                ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
+                EXPECT_EQ(module->ReceivedBytes().find("+++"), std::string::npos);
+                EXPECT_EQ(RunControlStates(w), kAllDisabled);
+            } else {
+                ASSERT_TRUE(Received("+++"));
+                ASSERT_TRUE(WaitUntil([&] { return RunControlStates(w) == kAllEnabled; }));
+                EXPECT_THAT(w.logView.GetWindowText(), HasSubstr("+++"));
+            }
+            w.commandBox.SetWindowText("AT");
+        }
+    });
+}
+
 TEST_F(MainWindowTest, ClearEmptiesTheLog) {
     RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
@@ -394,9 +451,10 @@ TEST_F(MainWindowTest, EscWhileConnectedEndsTheWindowSavesSettingsAndReleasesThe
     ClosePort(slot);
 }
 
-// The stored port may be missing at start-up only for a while (a module restarting): its number
-// is saved back unless the operator picks a port, by selecting another row or by connecting.
-TEST_F(MainWindowTest, TheStoredPortNumberIsKeptWhileThatPortIsAbsent) {
+// The stored port may be missing at start-up only for a while (a module restarting): it stays the
+// selection, listed as absent, and is saved back unless the operator picks another row. 接続 on it
+// is the usual "COM error.", never a connection to another device.
+TEST_F(MainWindowTest, TheStoredPortStaysSelectedAndListedAsAbsentWhileItIsAway) {
     sim::SimOptions second;
     second.comNumber = kComNumber + 1;
     sim::SimulatedModule other(second);
@@ -405,20 +463,30 @@ TEST_F(MainWindowTest, TheStoredPortNumberIsKeptWhileThatPortIsAbsent) {
         const char* what;
         std::function<void(CVarnok_testDlg&)> operatorDoes;
         const char* saved;
+        std::vector<std::string> messages;
     } cases[] = {
-        {"nothing", [](CVarnok_testDlg&) {}, "COM=9\r\n"},
-        {"selects another row", [](CVarnok_testDlg& w) { w.portList.SetCurSel(1); }, "COM=6\r\n"},
-        {"connects to the row shown", [this](CVarnok_testDlg& w) { Connect(w); }, "COM=5\r\n"},
+        {"nothing", [](CVarnok_testDlg&) {}, "COM=9\r\n", {}},
+        {"selects another row", [](CVarnok_testDlg& w) { w.portList.SetCurSel(1); }, "COM=6\r\n", {}},
+        {"connects to the row shown",
+         [](CVarnok_testDlg& w) {
+             dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
+             EXPECT_FALSE(w.state.connected.load());
+         },
+         "COM=9\r\n",
+         {"COM error."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        MessageBoxes seen;
         { std::ofstream(settingsPath, std::ios::binary) << "COM=9\r\nAPN0=kept\r\n"; }
         RunWindow([&](CVarnok_testDlg& w) {
-            ASSERT_EQ(w.portList.GetCount(), 2);
-            EXPECT_EQ(w.portList.GetCurSel(), 0);
+            ASSERT_EQ(ListedComNumbers(w), (std::vector<std::int32_t>{kComNumber, kComNumber + 1, 9}));
+            EXPECT_EQ(w.portList.GetCurSel(), 2);
+            EXPECT_EQ(w.portList.GetLBText(2), "見つかりません (COM9)");
             c.operatorDoes(w);
         });
         window.reset();
+        EXPECT_EQ(seen.Texts(), c.messages);
         const std::string file = ReadFile(settingsPath);
         EXPECT_EQ(file.rfind(c.saved, 0), 0u) << file;
         EXPECT_THAT(file, HasSubstr("APN0=kept\r\n"));
@@ -511,10 +579,28 @@ TEST_F(MainWindowTest, ItemZeroRunsAcrossTheModuleRestartWithTheApnDialogAnswere
     });
     RunWindow([&](CVarnok_testDlg& w) {
         Connect(w);
+        const std::string deviceBefore = module->DevicePath();
+        EXPECT_THAT(w.portList.GetLBText(w.portList.GetCurSel()), HasSubstr(deviceBefore));
+        // Another program takes the pseudo-terminal that the restart frees, so that the module
+        // comes back on a new one.
+        std::unique_ptr<sim::SimulatedModule> occupant;
+        std::thread watcher([&] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!module->DevicePath().empty() && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            occupant = std::make_unique<sim::SimulatedModule>(SimAt(0));
+            occupant->Start();
+        });
         w.testList.SetCurSel(0);
         module->ClearReceived();
         dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
-        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }, std::chrono::seconds(90)));
+        const bool ended = WaitUntil([&] { return !w.IsRunAlive(); }, std::chrono::seconds(90));
+        watcher.join();
+        ASSERT_TRUE(ended);
+        // The restart put the module on a new device node: the list names the one in use now.
+        ASSERT_NE(module->DevicePath(), deviceBefore);
+        EXPECT_THAT(w.portList.GetLBText(w.portList.GetCurSel()), HasSubstr(module->DevicePath()));
         const std::string received = module->ReceivedBytes();
         EXPECT_THAT(received, HasSubstr("AT+KCARRIERCFG=4\r"));
         EXPECT_THAT(received, HasSubstr("AT+KBNDCFG=0,2020000\r"));
@@ -686,26 +772,6 @@ TEST_F(MainWindowTest, LogFloodIsShownInSlicesWithOtherEventsHandledInBetween) {
     });
 }
 
-std::vector<std::int32_t> ListedComNumbers(CVarnok_testDlg& w) {
-    std::vector<std::int32_t> numbers;
-    for (std::int32_t row = 0; row < w.portTable.portCount; ++row)
-        numbers.push_back(w.portTable.ports[static_cast<std::size_t>(row)].comNumber);
-    EXPECT_EQ(w.portList.GetCount(), w.portTable.portCount);  // the list shows the table's rows
-    return numbers;
-}
-
-std::int32_t SelectedComNumber(CVarnok_testDlg& w) {
-    int row = w.portList.GetCurSel();
-    if (row < 0 || row >= w.portTable.portCount) return -1;
-    return w.portTable.ports[static_cast<std::size_t>(row)].comNumber;
-}
-
-sim::SimOptions SimAt(std::int32_t comNumber) {
-    sim::SimOptions options;
-    options.comNumber = comNumber;
-    return options;
-}
-
 TEST_F(MainWindowTest, APortAppearingWhileTheWindowIsOpenIsListedWhenTheListOpens) {
     std::unique_ptr<sim::SimulatedModule> later;
     RunWindow([&](CVarnok_testDlg& w) {
@@ -760,14 +826,75 @@ TEST_F(MainWindowTest, TheStoredPortIsSelectedWhenItAppearsUnlessTheOperatorPick
     { std::ofstream(settingsPath, std::ios::binary) << "COM=9\r\n"; }
     std::unique_ptr<sim::SimulatedModule> stored;
     RunWindow([&](CVarnok_testDlg& w) {
-        ASSERT_EQ(SelectedComNumber(w), kComNumber);  // COM9 absent at start-up
+        ASSERT_EQ(SelectedComNumber(w), 9);  // COM9 absent at start-up, listed as such
         stored = std::make_unique<sim::SimulatedModule>(SimAt(9));
         ASSERT_TRUE(stored->Start());
         dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        ASSERT_EQ(ListedComNumbers(w), (std::vector<std::int32_t>{kComNumber, 9}));
         EXPECT_EQ(SelectedComNumber(w), 9);
+        EXPECT_THAT(w.portList.GetLBText(w.portList.GetCurSel()), Not(HasSubstr("見つかりません")));
     });
     window.reset();
     EXPECT_EQ(ReadFile(settingsPath).rfind("COM=9\r\n", 0), 0u);
+
+    // Picked another row while COM9 was away: the absent row goes at the next reading.
+    stored.reset();
+    RunWindow([&](CVarnok_testDlg& w) {
+        ASSERT_EQ(ListedComNumbers(w), (std::vector<std::int32_t>{kComNumber, 9}));
+        w.portList.SetCurSel(0);
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        EXPECT_EQ(ListedComNumbers(w), std::vector<std::int32_t>{kComNumber});
+        EXPECT_EQ(SelectedComNumber(w), kComNumber);
+    });
+    window.reset();
+    EXPECT_EQ(ReadFile(settingsPath).rfind("COM=5\r\n", 0), 0u);
+}
+
+// The chosen module goes away while the window is open (restarting, unplugged): opening the list
+// keeps it chosen, listed as absent, even when another device sorts before it; 接続 then says
+// "COM error." and the file keeps its number. Back under a new device node, it is the selection.
+TEST_F(MainWindowTest, TheChosenPortNeverDriftsToAnotherDeviceWhileItIsAway) {
+    sim::SimulatedModule lower(SimAt(kComNumber - 2));
+    ASSERT_TRUE(lower.Start());
+    RunWindow([&](CVarnok_testDlg& w) {
+        ASSERT_EQ(ListedComNumbers(w), (std::vector<std::int32_t>{kComNumber - 2, kComNumber}));
+        w.portList.SetCurSel(1);
+        const std::string oldDevice = module->DevicePath();
+        module->Stop();
+        // Another program takes the freed pseudo-terminal: the module comes back on a new one.
+        sim::SimulatedModule occupant(SimAt(0));
+        ASSERT_TRUE(occupant.Start());
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        EXPECT_EQ(ListedComNumbers(w), (std::vector<std::int32_t>{kComNumber - 2, kComNumber}));
+        EXPECT_EQ(SelectedComNumber(w), kComNumber);
+        EXPECT_EQ(w.portList.GetLBText(1), "見つかりません (COM5)");
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
+        EXPECT_FALSE(w.state.connected.load());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"COM error."});
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);  // still away: nothing moves
+        EXPECT_EQ(SelectedComNumber(w), kComNumber);
+
+        ASSERT_TRUE(module->Start());
+        ASSERT_NE(module->DevicePath(), oldDevice);
+        dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);
+        EXPECT_EQ(SelectedComNumber(w), kComNumber);
+        EXPECT_THAT(w.portList.GetLBText(w.portList.GetCurSel()), HasSubstr(module->DevicePath()));
+        Connect(w);
+    });
+    window.reset();
+    EXPECT_EQ(ReadFile(settingsPath).rfind("COM=5\r\n", 0), 0u);
+}
+
+TEST_F(MainWindowTest, TheLogKeepsTheOperatorsSelectionWhileLinesArrive) {
+    RunWindow([](CVarnok_testDlg& w) { CheckTheSelectionStaysWhileLinesArrive(w); });
+}
+
+TEST_F(MainWindowTest, ARightClickGivesTheLogTheFocus) {
+    RunWindow([](CVarnok_testDlg& w) { CheckARightClickGivesTheLogTheFocus(w); });
+}
+
+TEST_F(MainWindowTest, ShiftF10OpensTheLogMenu) {
+    RunWindow([](CVarnok_testDlg& w) { CheckShiftF10OpensTheLogMenu(w); });
 }
 
 }  // namespace

@@ -127,7 +127,16 @@ void CDialog::OnDropDown(int id) {
 void CDialog::MapDropDown(int id, std::function<void()> handler) { dropDownHandlers_[id] = std::move(handler); }
 
 void CDialog::OnContextMenu(int id) {
-    if (auto it = contextMenuHandlers_.find(id); it != contextMenuHandlers_.end()) it->second();
+    auto it = contextMenuHandlers_.find(id);
+    if (it == contextMenuHandlers_.end()) return;
+    // The control whose menu is asked for takes the focus, as a click gives it and as the
+    // system's own edit menu does: what the menu's items do (a selection of all) then shows.
+    if (peer_ != nullptr) {
+        if (detail::ControlPeer* control = peer_->Control(id); control != nullptr && !control->HasFocus()) {
+            control->Focus();
+        }
+    }
+    it->second();
 }
 
 void CDialog::MapContextMenu(int id, std::function<void()> handler) { contextMenuHandlers_[id] = std::move(handler); }

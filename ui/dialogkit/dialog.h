@@ -41,8 +41,9 @@ public:
     // A drop-down list `id` is about to open its list (CBN_DROPDOWN): the handler mapped to it
     // runs first, so that it can refill the list the operator is about to see.
     void OnDropDown(int id);
-    // The operator asks for control `id`'s context menu (WM_CONTEXTMENU): the handler mapped to
-    // it runs. Controls without a handler show the backend's own menu.
+    // The operator asks for control `id`'s context menu (WM_CONTEXTMENU): the control takes the
+    // focus and the handler mapped to it runs. Controls without a handler show the backend's own
+    // menu.
     void OnContextMenu(int id);
     bool HasContextMenu(int id) const { return contextMenuHandlers_.count(id) != 0; }
 

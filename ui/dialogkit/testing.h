@@ -22,8 +22,9 @@ class CWnd;
 // An empty function removes it.
 void SetDialogShownHook(std::function<void(CDialog&)> hook);
 
-// A key-down (and its key-up) sent to control `controlId` of `dialog` (0: the window itself).
-void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey);
+// A key-down (and its key-up) sent to control `controlId` of `dialog` (0: the window itself),
+// with Shift held down when `shift` is true.
+void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey, bool shift = false);
 // Types `text` (UTF-8) into the focused position of an edit control as key presses would.
 void SimulateTyping(CDialog& dialog, int controlId, std::string_view text);
 // Pastes `text` (UTF-8) into control `controlId` as Ctrl+V does: the text goes to the

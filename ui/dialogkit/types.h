@@ -28,6 +28,7 @@ inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F5 = 0x74;
 inline constexpr int VK_F7 = 0x76;
+inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_F12 = 0x7B;
 
 // Room for a text, in pixels: what the text needs at its font, and what its place gives it.

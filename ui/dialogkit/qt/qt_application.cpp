@@ -1,6 +1,7 @@
 // The application object of the Qt backend. Its notify is where every key-down of a dialog or
 // of one of its controls meets the dialog's PreTranslateMessage before Qt dispatches it.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -22,6 +23,20 @@ std::string& ApplicationName() {
     return name;
 }
 
+// Shift+F10 asks for the focused control's context menu, as the Menu key does (and as both do on
+// Windows); Qt itself knows only the Menu key.
+bool IsShiftF10(const QKeyEvent& key) {
+    return key.key() == Qt::Key_F10 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+
+// The context menu asked for from the keyboard, at the text cursor where the control has one.
+void AskForContextMenu(QWidget& widget) {
+    QRect cursor = widget.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QPoint at = cursor.isValid() && widget.rect().contains(cursor.center()) ? cursor.center() : widget.rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &event);
+}
+
 class DialogApplication : public QApplication {
 public:
     DialogApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -38,6 +53,10 @@ public:
                 QPointer<QWidget> target = widget;
                 if (DispatchKeyDown(window->Dialog(), message)) return true;
                 if (!target) return true;
+                if (IsShiftF10(*key)) {
+                    AskForContextMenu(*widget);
+                    return true;
+                }
             }
         }
         return QApplication::notify(receiver, event);

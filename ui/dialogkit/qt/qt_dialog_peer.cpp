@@ -166,6 +166,11 @@ public:
             QWidget* widget = widgets_[&control];
             if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && !widget->isHidden()) {
                 widget->setFocus(Qt::TabFocusReason);
+                // As the Windows dialog manager does, the box's whole text is selected, so that
+                // typing replaces the start value. Qt selects on a focus-in by Tab itself, but a
+                // window that is not active yet (it has only just been shown) gets no focus-in
+                // now, and the one it gets on activation does not select.
+                if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
                 return;
             }
         }

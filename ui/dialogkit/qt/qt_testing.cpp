@@ -50,7 +50,7 @@ void detail::NotifyDialogShown(CDialog& dialog) {
     hook(dialog);
 }
 
-void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey) {
+void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey, bool shift) {
     QPointer<QWidget> widget = Target(dialog, controlId);
     if (!widget) return;
     int key = qt::QtKeyFromVirtualKey(virtualKey);
@@ -58,10 +58,12 @@ void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey) {
     if (virtualKey == 0x0D) text = "\r";
     else if (virtualKey == 0x1B) text = QString(QChar(0x1B));
     else if (virtualKey == 0x20) text = " ";
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    if (shift && key == Qt::Key_Tab) key = Qt::Key_Backtab;  // as the keyboard reports Shift+Tab
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(widget, &press);
     if (!widget) return;
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(widget, &release);
 }
 

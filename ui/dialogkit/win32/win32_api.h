@@ -35,6 +35,7 @@
 #undef VK_F1
 #undef VK_F5
 #undef VK_F7
+#undef VK_F10
 #undef VK_F12
 // Names of ui/dialogkit/message_box.h, dialog.h and wnd.h that are A/W macros.
 #undef MessageBox

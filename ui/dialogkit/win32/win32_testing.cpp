@@ -2,6 +2,7 @@
 // thread's queue hands them (PreTranslateMessage, IsDialogMessage, the control), clicks are
 // BM_CLICK, the close box is SC_CLOSE.
 #include <algorithm>
+#include <iterator>
 
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/peer.h"
@@ -57,9 +58,36 @@ void detail::NotifyDialogShown(CDialog& dialog) {
     hook(dialog);
 }
 
-void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey) {
+// Shift held down in the thread's keyboard state for as long as it lives, as GetKeyState then
+// reports it to the dialog manager and the controls.
+class HeldShift {
+public:
+    explicit HeldShift(bool hold) : hold_(hold) {
+        if (!hold_ || !::GetKeyboardState(saved_)) {
+            hold_ = false;
+            return;
+        }
+        BYTE state[256];
+        std::copy(std::begin(saved_), std::end(saved_), std::begin(state));
+        state[VK_SHIFT] = 0x80;
+        state[VK_LSHIFT] = 0x80;
+        ::SetKeyboardState(state);
+    }
+    ~HeldShift() {
+        if (hold_) ::SetKeyboardState(saved_);
+    }
+    HeldShift(const HeldShift&) = delete;
+    HeldShift& operator=(const HeldShift&) = delete;
+
+private:
+    bool hold_;
+    BYTE saved_[256] = {};
+};
+
+void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey, bool shift) {
     HWND target = Target(dialog, controlId);
     if (!FocusForKeys(dialog, target)) return;
+    HeldShift held(shift);
     // The key goes to the focused window, as the keyboard sends it (a combo box's inner edit).
     HWND focus = ::GetFocus();
     HWND to = focus != nullptr && (focus == target || ::IsChild(target, focus)) ? focus : target;
@@ -109,8 +137,10 @@ void SimulateDropDown(CDialog& dialog, int controlId) {
 void SimulateContextMenu(CDialog& dialog, int controlId) {
     HWND control = Target(dialog, controlId);
     if (control == nullptr) return;
-    // As the keyboard asks for it (Shift+F10): the position -1, -1.
-    ::SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), MAKELPARAM(-1, -1));
+    // As the window system asks for it after a right click: at the mouse, inside the control.
+    POINT at{4, 4};
+    ::ClientToScreen(control, &at);
+    ::SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), MAKELPARAM(at.x, at.y));
     win32::ProcessQueuedMessages();
 }
 
