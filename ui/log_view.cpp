@@ -190,7 +190,14 @@ void LogView::Append(std::string_view systemText) {
         return;
     }
     if (detached_) return;
-    edit_.SetFocus();
+    {
+        // The focus comes without the selection of all that the dialog manager gives an edit box
+        // it focuses: the operator's selection stays (or the caret, when there is none).
+        int start = 0, end = 0;
+        edit_.GetSel(start, end);
+        edit_.SetFocus();
+        edit_.SetSelNoScroll(start, end);
+    }
     bool clear = false;
     std::deque<Chunk> earlier;
     std::size_t earlierTaken = 0;

@@ -80,12 +80,32 @@ void CheckTheSelectionStaysWhileLinesArrive(CVarnok_testDlg& w) {
     EXPECT_TRUE(w.logView.IsScrolledToEnd());
     ArriveFromTheModule(w, "$GPGGA,5\r\n", "$GPGGA,5");
     EXPECT_TRUE(w.logView.IsScrolledToEnd());
+
+    // A command sent from the window (an append on the UI thread) gives the log the focus without
+    // selecting its text: the view goes on following.
+    w.portList.SetFocus();
+    w.Append("AT\r\n");
+    EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_LOG_VIEW);
+    EXPECT_EQ(Selection(w).first, Selection(w).second);
+    ArriveFromTheModule(w, "$GPGGA,6\r\n", "$GPGGA,6");
+    EXPECT_TRUE(w.logView.IsScrolledToEnd());
 }
 
 void CheckARightClickGivesTheLogTheFocus(CVarnok_testDlg& w) {
     ArriveFromTheModule(w, "AT\r\nOK\r\n", "OK");
+    // The menu closed without a choice: the log has the focus and keeps the selection it had.
+    w.logView.SetSelNoScroll(0, 2);
     w.portList.SetFocus();
     ASSERT_EQ(w.GetFocusedControlId(), ui::IDC_PORT_LIST);
+    {
+        MenuAnswer menu(0);
+        dialogkit::SimulateContextMenu(w, ui::IDC_LOG_VIEW);
+        ASSERT_EQ(menu.shown.size(), 1u);
+        EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_LOG_VIEW);
+        EXPECT_EQ(Selection(w), std::make_pair(0, 2));
+    }
+    // すべて選択 from a right click while another control had the focus.
+    w.portList.SetFocus();
     MenuAnswer menu(ui::ID_LOG_SELECT_ALL);
     dialogkit::SimulateContextMenu(w, ui::IDC_LOG_VIEW);
     ASSERT_EQ(menu.shown.size(), 1u);

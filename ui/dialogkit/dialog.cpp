@@ -130,10 +130,15 @@ void CDialog::OnContextMenu(int id) {
     auto it = contextMenuHandlers_.find(id);
     if (it == contextMenuHandlers_.end()) return;
     // The control whose menu is asked for takes the focus, as a click gives it and as the
-    // system's own edit menu does: what the menu's items do (a selection of all) then shows.
+    // system's own edit menu does: what the menu's items do (a selection of all) then shows. An
+    // edit box keeps its selection (the dialog manager would select all of it), as after a click.
     if (peer_ != nullptr) {
         if (detail::ControlPeer* control = peer_->Control(id); control != nullptr && !control->HasFocus()) {
+            const bool edit = control->Template().kind == varnok::resources::ControlKind::Edit;
+            int start = 0, end = 0;
+            if (edit) control->GetSel(start, end);
             control->Focus();
+            if (edit) control->SetSelNoScroll(start, end);
         }
     }
     it->second();
