@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, AFreeEscapeSequenceWaitsItsGuardTimeWithoutFreezingTheWin
             } else {
                 ASSERT_TRUE(Received("+++"));
                 ASSERT_TRUE(WaitUntil([&] { return RunControlStates(w) == kAllEnabled; }));
-                EXPECT_THAT(w.logView.GetWindowText(), HasSubstr("+++"));
+                EXPECT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("+++") != std::string::npos; }));
             }
             w.commandBox.SetWindowText("AT");
         }
