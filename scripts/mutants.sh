@@ -28,17 +28,18 @@ while getopts "r:k" option; do
 done
 shift $((OPTIND - 1))
 
-# The faults: name, file, sed script. Each must change its file (else the list has fallen out of
-# step with the code and the script stops).
+# The faults: name, files (separated by spaces), sed script. The script runs on each file; it
+# must change at least one (else the list has fallen out of step with the code and the script
+# stops).
 faults=(
   "drain-generation-check-removed|engine/response_reader.cpp|s/if (generation != state.drainGeneration.load()) return;/if (false \&\& generation != state.drainGeneration.load()) return;/"
   "armed-after-the-write|engine/command_exchange.cpp|/if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);/d; /^    port.reset();/a\\    if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);"
-  "line-assembler-not-reset-on-drain|engine/command_exchange.cpp|s/state.lineAssembler.Reset();//"
-  "received-mask-off|engine/response_reader.cpp|s/if (!state.receivedMask.empty()) mask = state.receivedMask;//"
+  "line-assembler-not-reset-on-drain|engine/command_exchange.cpp engine/received_lines.cpp|s/state.lineAssembler.Reset();//; s/^    received_.Reset();$//; s/^    shown_.Reset();$//"
+  "received-mask-off|engine/response_reader.cpp engine/received_lines.cpp|s/if (!state.receivedMask.empty()) mask = state.receivedMask;//; s/mask_.Mask(masked_.data(), masked_.size());//"
   "escape-guard-removed|engine/command_exchange.cpp|s/framed == kEscapeSequence \&\& !KeepEscapeGuard/false \&\& !KeepEscapeGuard/"
   "reopen-takes-any-registration|platform/posix/port_path.cpp|s/if (VirtualPortIdentity(port) == identity.key) return port.devicePath;/return port.devicePath;/"
   "failure-texts-not-checked|engine/response_reader.cpp|s/if (line.find(failure) != std::string_view::npos) return ResponseStatus::Failed;/(void)failure;/"
-  "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(state, line, generation)/ClassifyReceivedLine(state, line, generation * 0 + state.drainGeneration.load())/"
+  "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(state, line, generation)/ClassifyReceivedLine(state, line, generation * 0 + state.drainGeneration.load())/; s/ClassifyReceivedLine(state, lines\[k\], shown\[k\], generation)/ClassifyReceivedLine(state, lines[k], shown[k], generation * 0 + state.drainGeneration.load())/"
 )
 
 scratch=$root/build-mutants
@@ -77,12 +78,17 @@ fi
 
 survivors=0
 for entry in "${faults[@]}"; do
-  IFS='|' read -r name file script <<<"$entry"
+  IFS='|' read -r name files script <<<"$entry"
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
-  cp "$src/$file" "$scratch/pristine"
-  sed -i -e "$script" "$src/$file"
-  if cmp -s "$src/$file" "$scratch/pristine"; then
-    echo "NOT APPLIED  $name: $file no longer has the code the fault changes; update this list"
+  changed=0
+  for file in $files; do
+    [ -f "$src/$file" ] || continue
+    cp "$src/$file" "$scratch/pristine.${file//\//_}"
+    sed -i -e "$script" "$src/$file"
+    cmp -s "$src/$file" "$scratch/pristine.${file//\//_}" || changed=1
+  done
+  if [ "$changed" = 0 ]; then
+    echo "NOT APPLIED  $name: $files no longer hold the code the fault changes; update this list"
     exit 2
   fi
   if ! build_tests; then
@@ -108,8 +114,12 @@ for entry in "${faults[@]}"; do
       survivors=$((survivors + 1))
     fi
   fi
-  cp "$scratch/pristine" "$src/$file"
-  touch "$src/$file"
+  for file in $files; do
+    [ -f "$scratch/pristine.${file//\//_}" ] || continue
+    cp "$scratch/pristine.${file//\//_}" "$src/$file"
+    rm "$scratch/pristine.${file//\//_}"
+    touch "$src/$file"
+  done
 done
 [ "$survivors" = 0 ] && echo "every fault was caught" || echo "$survivors fault(s) survived"
 [ "$survivors" = 0 ]
