@@ -34,12 +34,12 @@ shift $((OPTIND - 1))
 faults=(
   "drain-generation-check-removed|engine/response_reader.cpp|s/if (generation != state.drainGeneration.load()) return;/if (false \&\& generation != state.drainGeneration.load()) return;/"
   "armed-after-the-write|engine/command_exchange.cpp|/if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);/d; /^    port.reset();/a\\    if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);"
-  "line-assembler-not-reset-on-drain|engine/command_exchange.cpp engine/received_lines.cpp|s/state.lineAssembler.Reset();//; s/^    received_.Reset();$//; s/^    shown_.Reset();$//"
-  "received-mask-off|engine/response_reader.cpp engine/received_lines.cpp|s/if (!state.receivedMask.empty()) mask = state.receivedMask;//; s/mask_.Mask(masked_.data(), masked_.size());//"
+  "line-assembler-not-reset-on-drain|engine/received_lines.cpp|s/^    received_.Reset();$//; s/^    shown_.Reset();$//"
+  "received-mask-off|engine/received_lines.cpp|s/mask_.Mask(masked_.data(), masked_.size());//"
   "escape-guard-removed|engine/command_exchange.cpp|s/framed == kEscapeSequence \&\& !KeepEscapeGuard/false \&\& !KeepEscapeGuard/"
   "reopen-takes-any-registration|platform/posix/port_path.cpp|s/if (VirtualPortIdentity(port) == identity.key) return port.devicePath;/return port.devicePath;/"
   "failure-texts-not-checked|engine/response_reader.cpp|s/if (line.find(failure) != std::string_view::npos) return ResponseStatus::Failed;/(void)failure;/"
-  "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(state, line, generation)/ClassifyReceivedLine(state, line, generation * 0 + state.drainGeneration.load())/; s/ClassifyReceivedLine(state, lines\[k\], shown\[k\], generation)/ClassifyReceivedLine(state, lines[k], shown[k], generation * 0 + state.drainGeneration.load())/"
+  "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(state, lines\[k\], shown\[k\], generation)/ClassifyReceivedLine(state, lines[k], shown[k], generation * 0 + state.drainGeneration.load())/"
 )
 
 scratch=$root/build-mutants
