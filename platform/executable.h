@@ -22,4 +22,19 @@ struct FileVersion {
 // false when it carries none.
 bool ExecutableFileVersion(FileVersion& version);
 
+// The version as --version and the packages show it: "1.0.0", with ".<revision>" only when the
+// revision is not 0.
+inline std::string VersionNumber(const FileVersion& version) {
+    std::string text =
+        std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.build);
+    if (version.revision != 0) text += "." + std::to_string(version.revision);
+    return text;
+}
+
+// The running executable's version number, "unknown" when it carries none.
+inline std::string ExecutableVersionNumber() {
+    FileVersion version;
+    return ExecutableFileVersion(version) ? VersionNumber(version) : "unknown";
+}
+
 }  // namespace varnok::platform

@@ -3,7 +3,7 @@
 #   install-deps.sh           both targets
 #   install-deps.sh linux     the Linux programs only
 #   install-deps.sh windows   what the Windows programs add: mingw-w64, Wine, Xvfb, the ja_JP.UTF-8
-#                             locale
+#                             locale, wixl and msitools for the installer
 set -euo pipefail
 target="${1:-all}"
 
@@ -14,7 +14,9 @@ linux_packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic
   python3-serial  # the pyserial reference of bench/runner_throughput_bench
-  dpkg-dev lintian
+  # The Debian package and its checks: lintian, man (the manual pages), appstreamcli (the
+  # AppStream data).
+  dpkg-dev lintian man-db appstream
 )
 # Cross-compiling for Windows and running the Windows tests under Wine (64-bit programs only: no
 # i386 packages). googletest holds the sources the Windows test programs are built from; locales
@@ -27,6 +29,9 @@ windows_packages=(
   googletest cmake ninja-build g++
   locales fonts-ipafont-gothic
   xvfb xauth
+  # The installer: wixl builds it, msitools reads it back; its test looks at the installed GUI's
+  # window (xwininfo) and takes a screenshot (ImageMagick's import).
+  wixl msitools x11-utils imagemagick
 )
 
 case "$target" in

@@ -2,9 +2,10 @@
 # Builds the Debian package varnok-test_<version>_<arch>.deb from a build tree:
 #   bash scripts/package.sh [BUILD_DIR [OUTPUT_DIR]]      (defaults: build, the build tree)
 # The programs are built (if needed) in BUILD_DIR, installed with the prefix /usr into a staging
-# folder, stripped, and packed with the desktop entry, icon, copyright and changelog. The
-# dependencies are those of the libraries the programs link (dpkg-shlibdeps) and the Japanese font.
-# lintian checks the package when it is installed.
+# folder, stripped, and packed with their manual pages, the desktop entry with its icon and AppStream
+# data, the bash completion of varnok-run, copyright and changelog. The dependencies are those of the
+# libraries the programs link (dpkg-shlibdeps) and the Japanese font. lintian checks the package
+# when it is installed, and a warning fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir="$PWD"
@@ -16,11 +17,12 @@ for tool in dpkg-deb dpkg-shlibdeps; do
 done
 [ -f "$build/CMakeCache.txt" ] || { echo "package.sh: $build is not a build tree (bash scripts/build.sh)" >&2; exit 1; }
 
-version="$(sed -n 's/^project(varnok_test VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)"
+version="$(sed -n 's/^VARNOK_VERSION_TEXT:INTERNAL=//p' "$build/CMakeCache.txt")"
+[ -n "$version" ] || { echo "package.sh: $build has no version; configure it again" >&2; exit 1; }
 arch="$(dpkg --print-architecture)"
 deb="$out/varnok-test_${version}_${arch}.deb"
 
-cmake --build "$build" --target Varnok_test varnok-run varnok-sim varnok_icon_xpm >/dev/null
+cmake --build "$build" --target Varnok_test varnok-run varnok-sim varnok_icon_xpm varnok_man_pages >/dev/null
 
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
@@ -32,6 +34,7 @@ for program in Varnok_test varnok-run varnok-sim; do
   strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/bin/$program"
 done
 gzip -9n -c packaging/changelog > "$root/usr/share/doc/varnok-test/changelog.gz"
+gzip -9n "$root"/usr/share/man/man1/*.1
 find "$root" -type d -exec chmod 0755 {} +
 find "$root/usr/share" -type f -exec chmod 0644 {} +
 chmod 0755 "$root"/usr/bin/*
@@ -69,7 +72,7 @@ mkdir -p "$out"
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 echo "$deb"
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >&2
+  lintian --fail-on error,warning "$deb" >&2
 else
   echo "package.sh: lintian is not installed; the package was not checked" >&2
 fi

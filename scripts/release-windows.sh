@@ -1,27 +1,22 @@
 #!/usr/bin/env bash
-# Builds the Windows programs and packs them with a short Japanese/English readme into
-# build-windows/Varnok_test-<version>-win64.zip. The programs need nothing beside them; the GUI
-# keeps its settings in Varnok_test.ini next to itself, so the folder is portable.
+# Builds the Windows programs and packs them (scripts/windows-packages.sh) as
+#   build-windows/Varnok_test-<version>-win64.zip   the portable folder, with a short readme
+#   build-windows/Varnok_test-<version>-x64.msi     the installer for Program Files
+# then checks both: the unpacked runner answers --help and --list under Wine, and the installer
+# holds the programs. Installing and removing it under Wine is the ctest
+# package_msi (tests/package/msi_test.sh, run by scripts/test.sh windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh windows
 bash scripts/build.sh windows >/dev/null
-version="$(sed -n 's/^project(varnok_test VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)"
-name="Varnok_test-$version-win64"
-stage="build-windows/release/$name"
-rm -rf "build-windows/release"
-mkdir -p "$stage"
-cp build-windows/bin/Varnok_test.exe build-windows/bin/varnok-run.exe "$stage/"
-# The build keeps its debugging information (RelWithDebInfo); the release does not need it.
-x86_64-w64-mingw32-strip --strip-all "$stage/Varnok_test.exe" "$stage/varnok-run.exe"
-# CR LF, and a byte order mark so that every Notepad reads the Japanese text as UTF-8.
-{ printf '\xef\xbb\xbf'; sed 's/$/\r/' resources/windows/readme.txt; } >"$stage/readme.txt"
-(cd build-windows/release && cmake -E tar cf "../$name.zip" --format=zip "$name")
+mapfile -t packages < <(bash scripts/windows-packages.sh build-windows)
+zip="${packages[0]}"
+msi="${packages[1]}"
 
-# The unpacked programs start under Wine: the runner answers --help and --list.
 check="$(mktemp -d)"
 trap 'rm -rf "$check"' EXIT
-(cd "$check" && cmake -E tar xf "$OLDPWD/build-windows/$name.zip")
+(cd "$check" && cmake -E tar xf "$zip")
+name="$(basename "$zip" .zip)"
 for arguments in --help --list; do
   if ! VARNOK_WINE_TIME_LIMIT=60 scripts/wine-run.sh "$check/$name/varnok-run.exe" $arguments >"$check/out" 2>&1; then
     echo "release: the packed varnok-run.exe $arguments failed:" >&2
@@ -29,4 +24,10 @@ for arguments in --help --list; do
     exit 1
   fi
 done
-echo "build-windows/$name.zip"
+
+msiextract -C "$check/msi" "$msi" >"$check/files"
+for program in Varnok_test.exe varnok-run.exe; do
+  grep -qx "Varnok test/$program" "$check/files" || { echo "release: $msi lacks $program" >&2; exit 1; }
+done
+echo "${zip#"$PWD/"}"
+echo "${msi#"$PWD/"}"

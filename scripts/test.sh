@@ -24,7 +24,7 @@ run_windows() {
     bash scripts/build.sh default
   fi
   bash scripts/build.sh windows
-  ctest --preset windows -j2
+  VARNOK_TESTS_SKIP_NOTHING=1 ctest --preset windows -j2
 }
 
 case "${1:-all}" in

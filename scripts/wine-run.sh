@@ -10,7 +10,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 export WINEPREFIX="${VARNOK_WINEPREFIX:-$here/../build-windows/wine-prefix}"
-export WINEARCH=win64 WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer; and winemenubuilder is off, so that a shortcut an installer makes in
+# the prefix's Start menu does not become an entry in this machine's own desktop menu.
+export WINEARCH=win64 WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 if [ -z "${VARNOK_WINE_SHIELDED:-}" ]; then
   unshare_options=(--mount --propagation private)

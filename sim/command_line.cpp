@@ -97,6 +97,7 @@ Faults (BYTES take C escapes: \0 \r \n \t \\ \xHH):
   --late-ms N                replies come N ms late ...
   --late PATTERN             ... for commands containing PATTERN only (default: every command)
   --help                     this text
+  --version                  print the program's version and exit
 )";
 }
 
@@ -143,6 +144,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         std::string name = argv[i];
         if (name == "--help" || name == "-h") {
             result.help = true;
+        } else if (name == "--version") {
+            result.version = true;
         } else if (name == "--pace") {
             o.pace115200 = true;
         } else if (name == "--no-boot-urc") {

@@ -10,7 +10,8 @@ namespace varnok::sim {
 struct CommandLine {
     SimOptions options;
     bool help = false;
-    std::string error;  // non-empty: the arguments were not understood
+    bool version = false;  // --version
+    std::string error;     // non-empty: the arguments were not understood
 };
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/executable.h"
 #include "sim/command_line.h"
 #include "sim/simulated_module.h"
 
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
     CommandLine command = ParseCommandLine(argc, argv);
     if (command.help) {
         std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (command.version) {
+        std::printf("varnok-sim %s\n", varnok::platform::ExecutableVersionNumber().c_str());
         return 0;
     }
     if (!command.error.empty()) {

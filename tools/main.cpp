@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/executable.h"
 #include "platform/user_files.h"
 #include "settings/module_settings.h"
 #include "tools/console_text.h"
@@ -88,6 +89,10 @@ int RunCommand(const std::vector<std::string>& args) {
     }
     if (options->help) {
         WriteText(stdout, UsageText());
+        return kAllPassed;
+    }
+    if (options->version) {
+        WriteText(stdout, "varnok-run " + platform::ExecutableVersionNumber() + "\n");
         return kAllPassed;
     }
     if (options->list) return ListPorts() ? kAllPassed : kUsageOrPortError;

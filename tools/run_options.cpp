@@ -20,6 +20,7 @@ namespace {
 // What an option does with its value.
 enum class Kind {
     Help,
+    Version,
     List,
     All,
     Item,
@@ -67,6 +68,7 @@ constexpr OptionRow kOptions[] = {
      "then; a node that now belongs to another device is never opened",
      ""},
     {"--list", Kind::List, "", "list the present ports (COM number, device, description) and exit", ""},
+    {"--version", Kind::Version, "", "print the program's version and exit", ""},
     {"--item",
      Kind::Item,
      "N",
@@ -180,7 +182,7 @@ constexpr std::string_view kUsageHead =
     R"(Usage: varnok-run (--com N | --device PATH)... (--item N ... | --all) [answers] [--settings PATH]
                   [--log FILE | --log-dir DIR] [--timestamps] [--junit FILE]
        varnok-run --list
-       varnok-run --help
+       varnok-run --help | --version
 
 Runs test items of Varnok test on the module at a serial port, without the GUI, with the same
 engine. The log is printed on standard output exactly as the log view shows it; progress (each
@@ -298,6 +300,7 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
                 std::map<std::string_view, std::string>& answers, std::string& error) {
     switch (option.kind) {
         case Kind::Help: options.help = true; return true;
+        case Kind::Version: options.version = true; return true;
         case Kind::List: options.list = true; return true;
         case Kind::All: all = true; return true;
         case Kind::Item: {
@@ -424,7 +427,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
         }
         if (!TakeOption(*option, value, options, all, answers, error)) return std::nullopt;
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (all && !options.items.empty()) {
         error = "--all and --item exclude each other";
         return std::nullopt;

@@ -32,6 +32,7 @@ inline constexpr int kDefaultItemPauseMs = 500;
 
 struct RunOptions {
     bool help = false;
+    bool version = false;  // --version
     bool list = false;
     std::vector<std::int32_t> items;        // in the order they run
     int itemPauseMs = kDefaultItemPauseMs;  // --item-pause-ms: between two items

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package: built by scripts/package.sh (which runs lintian and fails on its errors),
-# its fields and files, and its programs run from the unpacked tree: varnok-run --help, and the
-# GUI on Qt's offscreen platform for a moment against the unpacked simulated module.
+# The Debian package: built by scripts/package.sh (which runs lintian and fails on its errors and
+# warnings), its fields and files, and its programs run from the unpacked tree: --version and
+# --help; the manual pages (man reads them without a warning and they name every option --help
+# lists), the AppStream data (appstreamcli validate), the bash completion of varnok-run (options,
+# the COM numbers --list shows), and the GUI on Qt's offscreen platform for a moment against the
+# unpacked simulated module.
 #   package_test.sh SOURCE_DIR BUILD_DIR
 # Exit 77 (skipped) when the Debian packaging tools are missing, unless VARNOK_TESTS_SKIP_NOTHING is
 # set (scripts/test.sh, and so CI, which installed them): then a missing tool fails the test.
@@ -10,7 +13,7 @@ source_dir="$1"
 build="$2"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-for tool in dpkg-deb dpkg-shlibdeps lintian; do
+for tool in dpkg-deb dpkg-shlibdeps lintian man appstreamcli; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (bash scripts/install-deps.sh installs it)"
     [ -n "${VARNOK_TESTS_SKIP_NOTHING:-}" ] && fail "$tool is missing where every test must run"
@@ -26,11 +29,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-deb="$(bash "$source_dir/scripts/package.sh" "$build" "$work/out")"
-[ "$(basename "$deb")" = "varnok-test_1.0.0_amd64.deb" ] || fail "package named $(basename "$deb")"
+version="$(sed -n 's/^VARNOK_VERSION_TEXT:INTERNAL=//p' "$build/CMakeCache.txt")"
+deb="$(bash "$source_dir/scripts/package.sh" "$build" "$work/out" 2>"$work/package.log")" ||
+  fail "package.sh (lintian included) failed: $(cat "$work/package.log")"
+[ "$(basename "$deb")" = "varnok-test_${version}_amd64.deb" ] || fail "package named $(basename "$deb")"
 
 [ "$(dpkg-deb -f "$deb" Package)" = varnok-test ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.0.0 ] || fail "version"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for needed in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libsodium23 libc6 libstdc++6; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
@@ -39,7 +44,10 @@ done
 listing="$(dpkg-deb -c "$deb")"
 for file in ./usr/bin/Varnok_test ./usr/bin/varnok-run ./usr/bin/varnok-sim \
             ./usr/share/applications/varnok-test.desktop ./usr/share/pixmaps/varnok-test.xpm \
-            ./usr/share/doc/varnok-test/copyright ./usr/share/doc/varnok-test/changelog.gz; do
+            ./usr/share/doc/varnok-test/copyright ./usr/share/doc/varnok-test/changelog.gz \
+            ./usr/share/man/man1/Varnok_test.1.gz ./usr/share/man/man1/varnok-run.1.gz \
+            ./usr/share/man/man1/varnok-sim.1.gz ./usr/share/bash-completion/completions/varnok-run \
+            ./usr/share/metainfo/com.example.varnok_test.metainfo.xml; do
   grep -q " $file\$" <<<"$listing" || fail "$file is not in the package"
 done
 
@@ -53,15 +61,68 @@ head -c 9 "$root/usr/share/pixmaps/varnok-test.xpm" | grep -q 'XPM' || fail "ico
 
 "$root/usr/bin/varnok-run" --help >"$work/help.txt" || fail "varnok-run --help failed"
 grep -q -- '--com' "$work/help.txt" || fail "varnok-run --help says nothing of --com"
+for program in varnok-run varnok-sim; do
+  [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
+done
+
+# The manual pages: gzip -9n, read by man without a warning, every option of --help an entry.
+for program in Varnok_test varnok-run varnok-sim; do
+  page="$root/usr/share/man/man1/$program.1.gz"
+  gzip -t "$page" || fail "$program.1.gz is no gzip file"
+  warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "man warns about $program.1: $warnings"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "$program.1 shows no NAME"
+  zcat "$page" | grep -q "^\.TH .* \"varnok-test $version\"" || fail "$program.1 is not of version $version"
+  [ "$program" = Varnok_test ] && continue
+  # An entry's tag line: \fB\-\-name\fR, then the value's name, if any.
+  for option in $("$root/usr/bin/$program" --help | sed -n 's/^  \(--[a-z0-9-]*\).*/\1/p'); do
+    zcat "$page" | TAG="\\fB${option//-/\\-}\\fR" awk 'index($0, ENVIRON["TAG"]) == 1 { found = 1 } END { exit !found }' ||
+      fail "$program.1 has no entry for $option"
+  done
+done
+
+# The AppStream data: valid, for the desktop entry, of this version, with a screenshot and both
+# summaries.
+metainfo="$root/usr/share/metainfo/com.example.varnok_test.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$work/appstream.log")"
+grep -q '<launchable type="desktop-id">varnok-test.desktop</launchable>' "$metainfo" || fail "metainfo launchable"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo release is not $version"
+grep -q '<screenshot type="default">' "$metainfo" || fail "metainfo has no screenshot"
+grep -q '<summary>' "$metainfo" && grep -q '<summary xml:lang="ja">' "$metainfo" || fail "metainfo summaries"
 
 # The GUI needs a port to open its window: the unpacked simulated module, in a private port folder.
 export VARNOK_PORT_DIR="$work/ports" VARNOK_SYSFS_ROOT="$work/sysfs" VARNOK_CONFIG_DIR="$work/config"
 export XDG_CONFIG_HOME="$work/xdg" QT_QPA_PLATFORM=offscreen
-mkdir -p "$VARNOK_SYSFS_ROOT"
+# A machine without serial hardware: an empty tty class, so that the simulated module is the one port.
+mkdir -p "$VARNOK_SYSFS_ROOT/class/tty"
 "$root/usr/bin/varnok-sim" --com 7 >"$work/sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do [ -e "$VARNOK_PORT_DIR/COM7" ] && break; sleep 0.1; done
 [ -e "$VARNOK_PORT_DIR/COM7" ] || fail "the unpacked varnok-sim registered no port: $(cat "$work/sim.log")"
+
+# The bash completion of varnok-run, as bash calls it: the words so far, the last one being
+# completed; the program is the unpacked one (it lists its options and ports).
+completion="$root/usr/share/bash-completion/completions/varnok-run"
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _varnok_run; for word in "${COMPREPLY[@]}"; do echo "$word"; done' \
+    _ "$completion" "$root/usr/bin/varnok-run" "$@" | sort | tr '\n' ' '
+}
+check_completion() {
+  local expected="$1"
+  shift
+  local got
+  got="$(complete_words "$@")"
+  [ "$got" = "$expected" ] || fail "completing varnok-run $*: '$got', not '$expected'"
+}
+check_completion "--timestamps " --ti
+check_completion "--version " --vers
+check_completion "7 " --com ""
+check_completion "1 10 11 12 13 14 15 16 17 " --all --item 1
+check_completion "kddi " --com 7 --network k
+check_completion "" --apn ""
+mkdir -p "$work/logs-a" && touch "$work/logs-b"
+check_completion "$work/logs-a " --log-dir "$work/logs-"
 status=0
 timeout -s TERM 3 "$root/usr/bin/Varnok_test" >"$work/gui.log" 2>&1 || status=$?
 [ "$status" -eq 124 ] || fail "the unpacked GUI ended early with status $status: $(cat "$work/gui.log")"

@@ -204,6 +204,13 @@ TEST(CommandLineTest, OptionsAndEscapedBytes) {
     }
 }
 
+TEST(CommandLineTest, VersionIsAskedForOnlyByItsOption) {
+    const char* version[] = {"varnok-sim", "--version"};
+    EXPECT_TRUE(ParseCommandLine(2, version).version);
+    const char* help[] = {"varnok-sim", "--help"};
+    EXPECT_FALSE(ParseCommandLine(2, help).version);
+}
+
 TEST(CommandLineTest, HelpNamesEveryOption) {
     std::string help = UsageText();
     for (const char* option : {"--com",
@@ -236,10 +243,11 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
                                "--error-text",
                                "--late-ms",
                                "--late",
-                               "--help"}) {
+                               "--help",
+                               "--version"}) {
         EXPECT_THAT(help, HasSubstr(option)) << option;
         // Every documented option is also understood.
-        if (std::string(option) == "--help") continue;
+        if (std::string(option) == "--help" || std::string(option) == "--version") continue;
         std::vector<const char*> argv = {"varnok-sim", option, "1"};
         std::string error = ParseCommandLine(3, argv.data()).error;
         EXPECT_THAT(error, Not(HasSubstr("unknown option " + std::string(option)))) << option;
