@@ -13,6 +13,9 @@ struct VirtualPort {
     std::string devicePath;   // the pseudo-terminal's device node, e.g. /dev/pts/4
     std::string description;  // shown in the port list
     long ownerPid = 0;        // process that registered it; a dead owner means a stale entry
+    // Tells this registration from every other one, also from an earlier one of the same port by
+    // the same owner (a module that restarted). RegisterVirtualPort makes one when it is empty.
+    std::string registration;
 };
 
 // The registration directory: $VARNOK_PORT_DIR when set (tests), else $XDG_RUNTIME_DIR/varnok/ports,

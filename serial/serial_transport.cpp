@@ -54,15 +54,16 @@ TransportCause SerialTransport::SetDtr(bool raised) {
 }
 
 TransportHandle SerialReopener::Reopen() {
-    const std::string node = platform::FindPort(identity_);
-    if (node.empty()) return nullptr;
-    TransportHandle port = OpenSerialTransport(node);
+    platform::ResolvedPort found = platform::FollowPort(identity_);
+    if (found.devicePath.empty()) return nullptr;
+    TransportHandle port = OpenSerialTransport(found.devicePath);
     if (!port) return nullptr;
     // The node may have changed hands between the lookup and the open: look again.
-    if (platform::FindPort(identity_) != node) {
+    if (platform::FindPort(found.identity) != found.devicePath) {
         port->Close();
         return nullptr;
     }
+    identity_ = std::move(found.identity);
     return port;
 }
 

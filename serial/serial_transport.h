@@ -34,16 +34,18 @@ private:
     const platform::SerialHandle device_;
 };
 
-// Opens the device with `identity` (platform::ResolvePort) again: a virtual port's registration,
-// a USB device or serial port under whatever node it has now, or a node known by nothing else
-// while it is still the device opened.
+// Opens the device with `identity` (platform::ResolvePort) again: a virtual port's registration
+// at the node that was opened, or at the new node it registered since; a USB device or serial
+// port under whatever node it has now; or a node known by nothing else while it is still the
+// device opened. Reopens are made one at a time (under the connection's lock).
 class SerialReopener : public TransportOpener {
 public:
     explicit SerialReopener(platform::PortIdentity identity) : identity_(std::move(identity)) {}
     TransportHandle Reopen() override;
 
 private:
-    const platform::PortIdentity identity_;
+    // The device as last opened: a reopen holds it to the node it opened, for the next one.
+    platform::PortIdentity identity_;
 };
 
 }  // namespace varnok

@@ -54,7 +54,7 @@ bool SimulatedModule::OpenAndRegister() {
     if (!pty_.Open()) return false;
     if (options_.comNumber > 0) {
         registered_ =
-            platform::RegisterVirtualPort({options_.comNumber, pty_.SlavePath(), kDescription, CurrentProcessId()});
+            platform::RegisterVirtualPort({options_.comNumber, pty_.SlavePath(), kDescription, CurrentProcessId(), {}});
         if (!registered_) {
             pty_.Close();
             return false;

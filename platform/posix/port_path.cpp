@@ -59,18 +59,26 @@ bool SameNode(const std::string& a, const std::string& b) {
     return !realA.empty() && realA == RealPath(b);
 }
 
-PortIdentity PinNode(const std::string& path) {
-    PortIdentity identity;
-    identity.key = "node:" + path;
+std::shared_ptr<const PortIdentity::PinnedNode> Pin(const std::string& path) {
     int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0) return identity;
+    if (fd < 0) return nullptr;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return identity;
+        return nullptr;
     }
-    identity.node = std::make_shared<const PortIdentity::PinnedNode>(path, fd, st);
-    return identity;
+    return std::make_shared<const PortIdentity::PinnedNode>(path, fd, st);
+}
+
+constexpr char kBareNodePrefix[] = "node:";
+
+bool IsBareNode(const PortIdentity& identity) { return identity.key.rfind(kBareNodePrefix, 0) == 0; }
+
+PortIdentity PinNode(const std::string& path) { return {kBareNodePrefix + path, Pin(path), {}}; }
+
+// A virtual port's registration, held to the node `path` at which it is opened.
+PortIdentity HoldRegisteredPort(const VirtualPort& port, const std::string& path) {
+    return {VirtualPortIdentity(port), Pin(path), port.registration};
 }
 
 }  // namespace
@@ -88,34 +96,44 @@ ResolvedPort ResolvePort(const std::string& portPath) {
     int comNumber = 0;
     const bool byComNumber = ParsePortPathComNumber(portPath, comNumber);
     if (byComNumber) {
-        if (auto port = FindVirtualPort(comNumber)) return {port->devicePath, {VirtualPortIdentity(*port), nullptr}};
+        if (auto port = FindVirtualPort(comNumber))
+            return {port->devicePath, HoldRegisteredPort(*port, port->devicePath)};
     } else if (portPath.empty()) {
         return {};
     } else {
         for (const VirtualPort& port : ListVirtualPorts())
-            if (SameNode(port.devicePath, portPath)) return {portPath, {VirtualPortIdentity(port), nullptr}};
+            if (SameNode(port.devicePath, portPath)) return {portPath, HoldRegisteredPort(port, portPath)};
     }
     std::vector<PresentDevice> devices;
     if (ListPresentDevices(devices)) {
         for (const PresentDevice& device : devices) {
             if (byComNumber ? device.comNumber == comNumber : SameNode(device.devicePath, portPath))
-                return {device.devicePath, {device.identity, nullptr}};
+                return {device.devicePath, {device.identity, nullptr, {}}};
         }
     }
     if (byComNumber) return {};
     return {portPath, PinNode(portPath)};
 }
 
-std::string FindPort(const PortIdentity& identity) {
+ResolvedPort FollowPort(const PortIdentity& identity) {
     if (identity.key.empty()) return {};
-    if (identity.node) return identity.node->PathWhileAlive();
-    for (const VirtualPort& port : ListVirtualPorts())
-        if (VirtualPortIdentity(port) == identity.key) return port.devicePath;
+    if (IsBareNode(identity)) return {identity.node ? identity.node->PathWhileAlive() : std::string(), identity};
+    for (const VirtualPort& port : ListVirtualPorts()) {
+        if (VirtualPortIdentity(port) != identity.key) continue;
+        // The registration that was opened: its node while it is still the device that was
+        // opened. An owner that kept its registration while its device went away has nothing here.
+        if (port.registration == identity.registration)
+            return {identity.node ? identity.node->PathWhileAlive() : std::string(), identity};
+        // Registered again since (the module restarted): the new node, held from now on.
+        return {port.devicePath, HoldRegisteredPort(port, port.devicePath)};
+    }
     std::vector<PresentDevice> devices;
     if (!ListPresentDevices(devices)) return {};
     for (const PresentDevice& device : devices)
-        if (device.identity == identity.key) return device.devicePath;
+        if (device.identity == identity.key) return {device.devicePath, identity};
     return {};
 }
+
+std::string FindPort(const PortIdentity& identity) { return FollowPort(identity).devicePath; }
 
 }  // namespace varnok::platform

@@ -1,5 +1,6 @@
 // Virtual COM ports registered by the simulated module, one small file per port:
-//   <dir>/COM<n>    lines "device=<path>", "description=<text>", "pid=<owner>"
+//   <dir>/COM<n>    lines "device=<path>", "description=<text>", "pid=<owner>",
+//                   "registration=<what tells it from every other registration>"
 // written to a temporary file and renamed, so readers never see half a registration.
 #include "platform/virtual_ports.h"
 
@@ -7,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -31,6 +34,15 @@ bool MakePrivateDirectory(const std::string& path) {
 
 std::string PortFile(const std::string& dir, int comNumber) { return dir + "/COM" + std::to_string(comNumber); }
 
+// Unique among the registrations of this machine: the registering process, the time and a count.
+std::string NewRegistration() {
+    static std::atomic<unsigned long> count{0};
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::to_string(::getpid()) + "." +
+           std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "." +
+           std::to_string(++count);
+}
+
 bool OwnerAlive(long pid) {
     if (pid <= 0) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
@@ -49,6 +61,7 @@ std::optional<VirtualPort> ReadPortFile(const std::string& file, int comNumber) 
         if (key == "device") port.devicePath = value;
         else if (key == "description") port.description = value;
         else if (key == "pid") port.ownerPid = std::strtol(value.c_str(), nullptr, 10);
+        else if (key == "registration") port.registration = value;
     }
     if (port.devicePath.empty() || !OwnerAlive(port.ownerPid)) return std::nullopt;
     if (::access(port.devicePath.c_str(), F_OK) != 0) return std::nullopt;
@@ -82,7 +95,8 @@ bool RegisterVirtualPort(const VirtualPort& port) {
         if (!out) return false;
         out << "device=" << port.devicePath << "\n"
             << "description=" << port.description << "\n"
-            << "pid=" << port.ownerPid << "\n";
+            << "pid=" << port.ownerPid << "\n"
+            << "registration=" << (port.registration.empty() ? NewRegistration() : port.registration) << "\n";
         if (!out.flush()) return false;
     }
     if (::rename(temp.c_str(), file.c_str()) != 0) {

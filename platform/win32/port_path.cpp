@@ -27,6 +27,8 @@ ResolvedPort ResolvePort(const std::string& portPath) {
     return port;
 }
 
+ResolvedPort FollowPort(const PortIdentity& identity) { return {FindPort(identity), identity}; }
+
 std::string FindPort(const PortIdentity& identity) {
     if (identity.key.empty()) return {};
     int comNumber = 0;

@@ -508,7 +508,7 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
     constexpr int kVirtualCom = 42;
     // The module's device before and after its restart.
     PtyEnd before(SlaveMode::Raw), after(SlaveMode::Raw);
-    ASSERT_TRUE(platform::RegisterVirtualPort({kVirtualCom, before.slavePath(), "module", ::getpid()}));
+    ASSERT_TRUE(platform::RegisterVirtualPort({kVirtualCom, before.slavePath(), "module", ::getpid(), {}}));
     ConnectionState state;
     test::RecordingLog log;
     test::RecordingConnectionUi ui;
@@ -518,7 +518,7 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
     // The module restarts under a new device node and registers it; `before` stays open: its node
     // is now another program's.
     ASSERT_TRUE(platform::RegisterVirtualPort(
-        {kVirtualCom, after.slavePath(), "module", c.otherOwner ? static_cast<long>(::getppid()) : ::getpid()}));
+        {kVirtualCom, after.slavePath(), "module", c.otherOwner ? static_cast<long>(::getppid()) : ::getpid(), {}}));
     auto answer = std::async(std::launch::async, [&] {
         std::string got = after.ReadUntil("ATE0\r", 3s);
         if (got.find("ATE0\r") != std::string::npos) after.Send("\r\nOK\r\n");
