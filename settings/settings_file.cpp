@@ -156,6 +156,11 @@ std::string MakeSettingsPathFor(const std::string& executablePath) {
     return stem + ".ini";
 }
 
+std::size_t ByteOrderMarkLength(std::string_view bytes) {
+    constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+    return bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark ? kUtf8ByteOrderMark.size() : 0;
+}
+
 std::string MakeSettingsPath() { return SettingsPathFor(platform::ExecutablePath()); }
 
 SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& settings, const PortTable& table,
@@ -164,7 +169,7 @@ SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& setting
     if (path.empty()) return result;
     std::string bytes;
     result.state = StateOf(platform::ReadBoundedFile(path, bytes, kMaxSettingsFileBytes));
-    std::size_t start = 0;
+    std::size_t start = ByteOrderMarkLength(bytes);
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         bool hasLineEnd = end != std::string::npos;
@@ -178,18 +183,15 @@ SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& setting
     return result;
 }
 
-void SaveSettings(const std::string& path, const ModuleSettings& settings, std::int32_t selectedComNumber) {
-    if (path.empty()) return;
-    // What a load would refuse is not replaced either: it may be something else entirely, or a
-    // settings file whose values this run never saw.
-    std::string existing;
-    platform::FileRead found = platform::ReadBoundedFile(path, existing, kMaxSettingsFileBytes);
-    if (found != platform::FileRead::Read && found != platform::FileRead::Missing) return;
+platform::SaveFileResult SaveSettings(const std::string& path, const ModuleSettings& settings,
+                                      std::int32_t selectedComNumber) {
+    if (path.empty()) return {platform::SaveFileError::Other, "no settings path"};
     std::string text;
     for (const Key& key : Keys()) text += key.text + SavedValue(key, settings, selectedComNumber) + "\r\n";
-    // A temporary file renamed over the old one: a failed save leaves the last good file. A save
-    // that fails is not reported, as a file that cannot be opened is not.
-    platform::ReplaceFileAtomically(path, text);
+    // A temporary file renamed over the old one: a failed save leaves the last good file. What a
+    // load would refuse is not replaced: it may be something else entirely, or a settings file
+    // whose values this run never saw.
+    return platform::SaveKeptFile(path, text, kMaxSettingsFileBytes);
 }
 
 }  // namespace varnok

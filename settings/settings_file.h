@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/port_table.h"
+#include "platform/save_file.h"
 #include "settings/module_settings.h"
 
 namespace varnok {
@@ -42,6 +44,11 @@ struct SettingsLoadResult {
     bool comSelectedRow = false;
 };
 
+// The length of the UTF-8 byte order mark that an editor may have put at the start of a text
+// file (0 when there is none). It is not part of the first line: left there, it would shift the
+// first key's value by its three bytes, or hide a key that must start the line.
+std::size_t ByteOrderMarkLength(std::string_view bytes);
+
 // Fills `settings` from the file; a "COM=" line selects the first row of `table` with that number
 // by setting `selectedRow`. Only a regular file of at most kMaxSettingsFileBytes is read; anything
 // else changes nothing.
@@ -49,9 +56,12 @@ SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& setting
                                 std::int32_t& selectedRow);
 
 // Writes the fourteen lines, the password in its protected form (a protected form that did not
-// open at load time is written back as it was read). Never loses the previous file, and never
+// open at load time is written back as it was read). Never loses the previous file, never
 // replaces anything that LoadSettings would refuse to read (a folder, a device, a file over the
-// limit or one it cannot read): the settings of the run are then not saved.
-void SaveSettings(const std::string& path, const ModuleSettings& settings, std::int32_t selectedComNumber);
+// limit or one it cannot read), leaves a read-only file as it is (a station locked that way) and
+// saves a symbolically linked file through its link (platform::SaveKeptFile). Returns what the
+// save did; when it failed, the settings of the run are not saved.
+platform::SaveFileResult SaveSettings(const std::string& path, const ModuleSettings& settings,
+                                      std::int32_t selectedComNumber);
 
 }  // namespace varnok

@@ -35,12 +35,15 @@ std::string LogSaveFailureText(const std::string& path, const platform::SaveFile
     switch (result.error) {
         case platform::SaveFileError::None: return {};
         case platform::SaveFileError::NoFolder: why = "保存先のフォルダーがありません。"; break;
+        case platform::SaveFileError::CannotCreate: why = "保存先のフォルダーにはファイルを作成できません。"; break;
         case platform::SaveFileError::PermissionDenied: why = "保存先に書き込む権限がありません。"; break;
         case platform::SaveFileError::ReadOnly: why = "保存先は読み取り専用です。"; break;
         case platform::SaveFileError::NoSpace: why = "ディスクの空き容量が足りません。"; break;
         case platform::SaveFileError::NotAFile:
             why = "同じ名前のフォルダーなどがあり、ファイルとして保存できません。";
             break;
+        case platform::SaveFileError::ReadOnlyFile: why = "ファイルは読み取り専用です。"; break;
+        case platform::SaveFileError::ForeignFile: why = "同じ名前の別のファイルがあり、置き換えられません。"; break;
         case platform::SaveFileError::Other: why = "書き込みに失敗しました。"; break;
     }
     std::string text = "ログを保存できませんでした。\n" + path + "\n" + why;

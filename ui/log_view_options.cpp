@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/user_files.h"
+#include "settings/settings_file.h"
 
 namespace varnok::ui {
 namespace {
@@ -24,7 +25,7 @@ LogViewOptions LoadLogViewOptions(const std::string& path) {
     LogViewOptions options;
     std::string bytes;
     if (path.empty() || !platform::ReadSmallFile(path, bytes, kMaxOptionsFileBytes)) return options;
-    std::size_t start = 0;
+    std::size_t start = ByteOrderMarkLength(bytes);
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string::npos) end = bytes.size();
@@ -38,12 +39,12 @@ LogViewOptions LoadLogViewOptions(const std::string& path) {
     return options;
 }
 
-bool SaveLogViewOptions(const std::string& path, const LogViewOptions& options) {
-    if (path.empty()) return false;
+platform::SaveFileResult SaveLogViewOptions(const std::string& path, const LogViewOptions& options) {
+    if (path.empty()) return {platform::SaveFileError::Other, "no options file"};
     std::string bytes = std::string("TIMESTAMPS=") + (options.timestamps ? "1" : "0") + "\r\n" +
                         "AUTOSCROLL=" + (options.autoScroll ? "1" : "0") + "\r\n" + "FOLDER=" + options.saveFolder +
                         "\r\n";
-    return platform::ReplaceFileAtomically(path, bytes);
+    return platform::SaveKeptFile(path, bytes, kMaxOptionsFileBytes);
 }
 
 }  // namespace varnok::ui

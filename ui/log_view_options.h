@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/save_file.h"
+
 namespace varnok::ui {
 
 struct LogViewOptions {
@@ -20,10 +22,15 @@ struct LogViewOptions {
 std::string LogViewOptionsPath(const std::string& settingsPath);
 
 // Reads the file; a missing or unreadable file, and lines it does not know, leave the defaults.
-// Lines "TIMESTAMPS=0|1", "AUTOSCROLL=0|1", "FOLDER=<UTF-8 path>".
+// Lines "TIMESTAMPS=0|1", "AUTOSCROLL=0|1", "FOLDER=<UTF-8 path>". A UTF-8 byte order mark
+// at the start of the file (an editor's) is not part of the first line. Only a regular file of
+// at most 64 KiB is read; opening never blocks.
 LogViewOptions LoadLogViewOptions(const std::string& path);
 
-// Writes the file whole (a temporary file renamed over it). False when it cannot be written.
-bool SaveLogViewOptions(const std::string& path, const LogViewOptions& options);
+// Writes the file whole by the settings file's rules (platform::SaveKeptFile): never replaces
+// what a load would refuse (a FIFO, a device, a folder, a file over the limit or one that cannot
+// be read: NotAFile), leaves a read-only file as it is, saves through a symbolic link. Says
+// what went wrong, by the step that failed.
+platform::SaveFileResult SaveLogViewOptions(const std::string& path, const LogViewOptions& options);
 
 }  // namespace varnok::ui

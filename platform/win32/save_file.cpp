@@ -1,5 +1,5 @@
 // Saving a document on Windows: a temporary file beside the target, flushed, then moved over it
-// in one step (MoveFileExW); the system's error code says why a step failed.
+// in one step (MoveFileExW); the system's error code of the step that failed says why.
 #include "platform/save_file.h"
 
 #include <windows.h>
@@ -50,6 +50,32 @@ SaveFileResult Failure(DWORD error) {
     return result;
 }
 
+SaveFileResult Failure(SaveFileError error, DWORD systemError) {
+    SaveFileResult result = Failure(systemError);
+    result.error = error;
+    return result;
+}
+
+// The folder part of a wide path, "" when it has none.
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.empty() ? L"." : path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Creating a file in a folder that exists can fail with "not found" too (a device or special
+// folder); only a folder that is not there is a missing folder.
+SaveFileResult CreateFailure(DWORD error, const std::wstring& target) {
+    SaveFileResult result = Failure(error);
+    if (result.error == SaveFileError::NoFolder && IsFolder(FolderOf(target)))
+        result.error = SaveFileError::CannotCreate;
+    return result;
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
@@ -64,13 +90,9 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
-SaveFileResult SaveFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::wstring target = Utf8ToWide(path);
-    DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Failure(ERROR_DIRECTORY);
+// Writes `bytes` to a temporary file beside `target`, flushes it and moves it over `target`. A
+// failure leaves `target` as it was and no temporary file.
+SaveFileResult WriteBesideAndMove(const std::wstring& target, std::string_view bytes) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::wstring temp = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"." +
                                   std::to_wstring(::GetTickCount64() + attempt) + L".tmp";
@@ -79,7 +101,7 @@ SaveFileResult SaveFileAtomically(const std::string& path, std::string_view byte
         if (file == INVALID_HANDLE_VALUE) {
             DWORD error = ::GetLastError();
             if (error == ERROR_FILE_EXISTS) continue;
-            return Failure(error);
+            return CreateFailure(error, target);
         }
         DWORD error = ERROR_SUCCESS;
         if (!WriteAll(file, bytes) || !::FlushFileBuffers(file)) error = ::GetLastError();
@@ -94,6 +116,52 @@ SaveFileResult SaveFileAtomically(const std::string& path, std::string_view byte
         return {};
     }
     return Failure(ERROR_FILE_EXISTS);
+}
+
+// The file a symbolic link (or other reparse point) leads to, in its final form; empty when it
+// leads nowhere.
+std::wstring FinalPath(const std::wstring& path) {
+    HANDLE file = ::CreateFileW(path.c_str(),
+                                0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS,
+                                nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    wchar_t buffer[32768];
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(file, buffer, sizeof buffer / sizeof buffer[0], FILE_NAME_NORMALIZED);
+    ::CloseHandle(file);
+    if (length == 0 || length >= sizeof buffer / sizeof buffer[0]) return {};
+    return std::wstring(buffer, length);
+}
+
+}  // namespace
+
+SaveFileResult SaveFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::wstring target = Utf8ToWide(path);
+    DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Failure(ERROR_DIRECTORY);
+    return WriteBesideAndMove(target, bytes);
+}
+
+SaveFileResult SaveKeptFile(const std::string& path, std::string_view bytes, std::size_t maxBytes) {
+    if (SaveFileResult refused = RefusedByLoad(path, maxBytes); !refused.ok()) return refused;
+    std::wstring target = Utf8ToWide(path);
+    DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        // Saved through the link: the file it leads to is replaced in its own folder.
+        target = FinalPath(target);
+        if (target.empty()) return Failure(SaveFileError::NotAFile, ERROR_PATH_NOT_FOUND);
+        attributes = ::GetFileAttributesW(target.c_str());
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Failure(ERROR_DIRECTORY);
+        if (attributes & FILE_ATTRIBUTE_READONLY) return Failure(SaveFileError::ReadOnlyFile, ERROR_ACCESS_DENIED);
+    }
+    return WriteBesideAndMove(target, bytes);
 }
 
 }  // namespace varnok::platform

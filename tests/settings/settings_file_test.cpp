@@ -17,6 +17,7 @@
 
 #include "platform/data_protection.h"
 #include "platform/executable.h"
+#include "platform/user_files.h"
 #include "settings/password_protection.h"
 #include "settings/settings_file.h"
 #include "tests/settings/settings_fixture.h"
@@ -159,6 +160,19 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"plain password",
                  "PASSWORD2=secret\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].password, "secret"); }},
+        // An editor's UTF-8 byte order mark before the first line is not part of it.
+        LoadCase{"byte order mark before the first key",
+                 "\xEF\xBB\xBF"
+                 "APN1=x\r\nCOM=4\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "x"); }},
+        LoadCase{"byte order mark before a number",
+                 "\xEF\xBB\xBF"
+                 "NETWORK=1\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.network, 1); }},
+        LoadCase{"byte order mark later in the file is an ordinary text",
+                 "APN0=a\r\n\xEF\xBB\xBF"
+                 "APN1=x\r\n",
+                 [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[1].apnName, "N1=x"); }},
         LoadCase{"plain password that looks protected",
                  "PASSWORD2=vk1:abc\r\n",
                  [](const ModuleSettings& s) { EXPECT_EQ(s.apnSets[2].password, "vk1:abc"); }}),
@@ -374,6 +388,25 @@ TEST_F(SettingsFile, AFileOfExactlyTheLimitIsReadAndNullMeansNoSettings) {
 
 #endif  // _WIN32
 
+// Stations are locked by making the settings file read-only: a save leaves it as it is and says so.
+TEST_F(SettingsFile, AReadOnlyFileIsLeftAsItIs) {
+    namespace fs = std::filesystem;
+    const std::string old = "COM=4\r\nAPN0=locked\r\n";
+    Write(iniPath(), old);
+    const fs::path path = platform::NativePath(iniPath());
+    fs::permissions(
+        path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    ModuleSettings settings;
+    settings.apnSets[0].apnName = "changed";
+    EXPECT_EQ(SaveSettings(iniPath(), settings, 1).error, platform::SaveFileError::ReadOnlyFile);
+    EXPECT_EQ(Read(iniPath()), old);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(platform::NativePath(folder()))) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u) << "a temporary file was left behind";
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);  // for the clean-up
+}
+
 TEST_F(SettingsFile, TheComLineIsReportedWhetherOrNotAPortHasIt) {
     ModuleSettings settings;
     std::int32_t row = 0;
@@ -403,13 +436,74 @@ TEST_F(SettingsFile, RandomBytesLoadWithoutHarm) {
 
 #ifndef _WIN32
 // File modes, size limits and read-only folders of POSIX.
-TEST_F(SettingsFile, SaveCreatesAPrivateFileAndReplacesAWiderOne) {
-    Write(iniPath(), "old");
-    ::chmod(iniPath().c_str(), 0644);
-    SaveSettings(iniPath(), ModuleSettings{}, 1);
-    struct stat st {};
-    ASSERT_EQ(::stat(iniPath().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+// A new file is the user's alone; an existing one keeps its owner's and group's permissions, and
+// others lose theirs.
+TEST_F(SettingsFile, SaveCreatesAPrivateFileAndTakesOthersPermissionsAway) {
+    const std::pair<mode_t, mode_t> cases[] = {{0, 0600}, {0600, 0600}, {0644, 0640}, {0660, 0660}, {0666, 0660}};
+    for (const auto& [before, after] : cases) {
+        ::unlink(iniPath().c_str());
+        if (before != 0) {
+            Write(iniPath(), "old");
+            ::chmod(iniPath().c_str(), before);
+        }
+        EXPECT_TRUE(SaveSettings(iniPath(), ModuleSettings{}, 1).ok());
+        struct stat st {};
+        ASSERT_EQ(::stat(iniPath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, after) << std::oct << before;
+    }
+}
+
+// A settings file kept elsewhere and linked beside the executable is saved through the link: the
+// file it leads to is replaced in its own folder, with its mode, and the link stays a link.
+struct LinkedFile {
+    const char* name;
+    const char* link;    // the link's text
+    const char* hop;     // when not null, the text of a second link at `link`
+    const char* target;  // the file it leads to, in the test's folder
+};
+
+class LinkedFiles : public SettingsFolder, public ::testing::WithParamInterface<LinkedFile> {};
+
+TEST_P(LinkedFiles, AreSavedThroughTheLink) {
+    const std::string shared = folder() + "/shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((shared + "/station").c_str(), 0700), 0);
+    const std::string target = folder() + "/" + GetParam().target;
+    Write(target, "APN0=old\r\n");
+    ::chmod(target.c_str(), 0640);
+    ASSERT_EQ(::symlink(GetParam().link, iniPath().c_str()), 0);
+    if (GetParam().hop) {
+        ASSERT_EQ(::symlink(GetParam().hop, (folder() + "/" + GetParam().link).c_str()), 0);
+    }
+    ModuleSettings settings;
+    settings.apnSets[0].apnName = "new";
+    EXPECT_TRUE(SaveSettings(iniPath(), settings, 1).ok());
+    struct stat link {
+    }, file{};
+    ASSERT_EQ(::lstat(iniPath().c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    ASSERT_EQ(::stat(target.c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0640u);
+    EXPECT_THAT(Read(target), HasSubstr("\r\nAPN0=new\r\n"));
+    // No temporary file is left, in either folder.
+    for (const std::string& dir : {folder(), shared, shared + "/station"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".ini."))) << dir;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedFiles,
+    ::testing::Values(LinkedFile{"relative", "shared/station.ini", nullptr, "shared/station.ini"},
+                      LinkedFile{"chain", "shared/first.ini", "station/final.ini", "shared/station/final.ini"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(SettingsFile, ALinkThatLeadsNowhereIsLeftAsItIs) {
+    ASSERT_EQ(::symlink("missing/station.ini", iniPath().c_str()), 0);
+    EXPECT_EQ(SaveSettings(iniPath(), ModuleSettings{}, 1).error, platform::SaveFileError::NotAFile);
+    char text[64] = {};
+    ASSERT_GT(::readlink(iniPath().c_str(), text, sizeof text - 1), 0);
+    EXPECT_STREQ(text, "missing/station.ini");
 }
 
 TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {

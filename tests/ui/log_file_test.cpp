@@ -4,10 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/line_stamps.h"
@@ -83,24 +88,57 @@ TEST(LogFile, ASaveReplacesTheWholeFileAndLeavesNothingElse) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
-TEST(LogFile, AFailedSaveSaysWhyAndChangesNothing) {
-    const fs::path folder = FreshFolder("failures");
-    fs::create_directories(folder / "a folder.log");
-    const std::string missing = (folder / "no such folder" / "x.log").string();
-    platform::SaveFileResult noFolder = platform::SaveFileAtomically(missing, "x");
-    EXPECT_EQ(noFolder.error, platform::SaveFileError::NoFolder);
-    EXPECT_FALSE(noFolder.detail.empty());
-    platform::SaveFileResult notAFile = platform::SaveFileAtomically((folder / "a folder.log").string(), "x");
-    EXPECT_EQ(notAFile.error, platform::SaveFileError::NotAFile);
-    EXPECT_TRUE(fs::is_directory(folder / "a folder.log"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+// Each failure names the step that failed: a folder that is there but takes no file is not a
+// missing folder.
+struct SaveFailure {
+    const char* name;
+    std::function<std::string(const fs::path& folder)> path;  // makes what is needed, gives the path
+    platform::SaveFileError error;
+    const char* why;
+};
 
-    const std::string text = ui::LogSaveFailureText(missing, noFolder);
+class SaveFailures : public ::testing::TestWithParam<SaveFailure> {};
+
+TEST_P(SaveFailures, SayWhyAndChangeNothing) {
+    const fs::path folder = FreshFolder(std::string("failures_") + GetParam().name);
+    const std::string path = GetParam().path(folder);
+    const auto before = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    platform::SaveFileResult result = platform::SaveFileAtomically(path, "x");
+    EXPECT_EQ(result.error, GetParam().error) << result.detail;
+    EXPECT_FALSE(result.detail.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), before);
+
+    const std::string text = ui::LogSaveFailureText(path, result);
     EXPECT_THAT(text, testing::HasSubstr("ログを保存できませんでした。"));
-    EXPECT_THAT(text, testing::HasSubstr(missing));
-    EXPECT_THAT(text, testing::HasSubstr("保存先のフォルダーがありません。"));
-    EXPECT_THAT(text, testing::HasSubstr(noFolder.detail));
+    EXPECT_THAT(text, testing::HasSubstr(path));
+    EXPECT_THAT(text, testing::HasSubstr(GetParam().why));
+    EXPECT_THAT(text, testing::HasSubstr(result.detail));
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, SaveFailures,
+                         ::testing::Values(SaveFailure{"no_folder",
+                                                       [](const fs::path& folder) {
+                                                           return (folder / "no such folder" / "x.log").string();
+                                                       },
+                                                       platform::SaveFileError::NoFolder,
+                                                       "保存先のフォルダーがありません。"},
+                                           SaveFailure{"a_folder_at_the_path",
+                                                       [](const fs::path& folder) {
+                                                           fs::create_directories(folder / "a folder.log");
+                                                           return (folder / "a folder.log").string();
+                                                       },
+                                                       platform::SaveFileError::NotAFile,
+                                                       "同じ名前のフォルダーなどがあり"}
+#ifndef _WIN32
+                                           ,
+                                           // /proc is there, but takes no new file.
+                                           SaveFailure{"folder_that_takes_no_file",
+                                                       [](const fs::path&) { return std::string("/proc/varnok.log"); },
+                                                       platform::SaveFileError::CannotCreate,
+                                                       "保存先のフォルダーにはファイルを作成できません。"}
+#endif
+                                           ),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LogViewOptionsFile, DefaultsForAMissingOrStrangeFileAndARoundTrip) {
     const fs::path dir = FreshFolder("options");
@@ -115,12 +153,50 @@ TEST(LogViewOptionsFile, DefaultsForAMissingOrStrangeFileAndARoundTrip) {
     EXPECT_FALSE(odd.timestamps);
     EXPECT_FALSE(odd.autoScroll);
     const ui::LogViewOptions chosen{true, false, "C:/logs/電波"};
-    ASSERT_TRUE(ui::SaveLogViewOptions((dir / "kept").string(), chosen));
+    ASSERT_TRUE(ui::SaveLogViewOptions((dir / "kept").string(), chosen).ok());
     EXPECT_EQ(ReadFile(dir / "kept"), "TIMESTAMPS=1\r\nAUTOSCROLL=0\r\nFOLDER=" + chosen.saveFolder + "\r\n");
     ui::LogViewOptions back = ui::LoadLogViewOptions((dir / "kept").string());
     EXPECT_TRUE(back.timestamps);
     EXPECT_FALSE(back.autoScroll);
     EXPECT_EQ(back.saveFolder, chosen.saveFolder);
+}
+
+// An editor's UTF-8 byte order mark does not hide the first line, as in the settings file.
+TEST(LogViewOptionsFile, AByteOrderMarkDoesNotHideTheFirstLine) {
+    const fs::path dir = FreshFolder("options_bom");
+    { std::ofstream(dir / "bom", std::ios::binary) << "\xEF\xBB\xBFTIMESTAMPS=1\r\nAUTOSCROLL=0\r\n"; }
+    ui::LogViewOptions options = ui::LoadLogViewOptions((dir / "bom").string());
+    EXPECT_TRUE(options.timestamps);
+    EXPECT_FALSE(options.autoScroll);
+}
+
+// The options file follows the settings file's rules on save: what a load would refuse is never
+// replaced, a read-only file stays as it is, and the result says which it was.
+TEST(LogViewOptionsFile, ASaveLeavesWhatItMayNotReplaceAndSaysWhy) {
+    const fs::path dir = FreshFolder("options_kept");
+    const ui::LogViewOptions options{true, false, "/logs"};
+    fs::create_directories(dir / "folder.ini");
+    EXPECT_EQ(ui::SaveLogViewOptions((dir / "folder.ini").string(), options).error, platform::SaveFileError::NotAFile);
+    EXPECT_TRUE(fs::is_directory(dir / "folder.ini"));
+
+    { std::ofstream(dir / "locked.ini", std::ios::binary) << "TIMESTAMPS=0\r\n"; }
+    fs::permissions(dir / "locked.ini",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(ui::SaveLogViewOptions((dir / "locked.ini").string(), options).error,
+              platform::SaveFileError::ReadOnlyFile);
+    EXPECT_EQ(ReadFile(dir / "locked.ini"), "TIMESTAMPS=0\r\n");
+    fs::permissions(dir / "locked.ini", fs::perms::owner_write, fs::perm_options::add);
+#ifndef _WIN32
+    // A FIFO, and a link to a device, stay what they are (and opening the FIFO never blocks).
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    EXPECT_EQ(ui::SaveLogViewOptions((dir / "fifo.ini").string(), options).error, platform::SaveFileError::NotAFile);
+    EXPECT_EQ(fs::symlink_status(dir / "fifo.ini").type(), fs::file_type::fifo);
+    fs::create_symlink("/dev/null", dir / "device.ini");
+    EXPECT_EQ(ui::SaveLogViewOptions((dir / "device.ini").string(), options).error, platform::SaveFileError::NotAFile);
+    EXPECT_TRUE(fs::is_symlink(dir / "device.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);  // no temporary file
+#endif
 }
 
 }  // namespace
