@@ -37,7 +37,7 @@ faults=(
   "line-assembler-not-reset-on-drain|engine/received_lines.cpp|s/^    received_.Reset();$//; s/^    shown_.Reset();$//"
   "received-mask-off|engine/received_lines.cpp|s/mask_.Mask(masked_.data(), masked_.size());//"
   "escape-guard-removed|engine/command_exchange.cpp|s/framed == kEscapeSequence \&\& !KeepEscapeGuard/false \&\& !KeepEscapeGuard/"
-  "reopen-takes-any-registration|platform/posix/port_path.cpp|s/if (VirtualPortIdentity(port) == identity.key) return port.devicePath;/return port.devicePath;/"
+  "reopen-takes-any-registration|platform/posix/port_path.cpp|s/if (VirtualPortIdentity(port) != identity.key) continue;/(void)port;/"
   "failure-texts-not-checked|engine/response_reader.cpp|s/if (line.find(failure) != std::string_view::npos) return ResponseStatus::Failed;/(void)failure;/"
   "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(state, lines\[k\], shown\[k\], generation)/ClassifyReceivedLine(state, lines[k], shown[k], generation * 0 + state.drainGeneration.load())/"
 )
