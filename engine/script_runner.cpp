@@ -77,6 +77,7 @@ public:
         c_.controls.EnableRunControls(false);
         for (const TestStep* step = script.steps; !step->IsEndRow(); ++step) {
             if (std::optional<RunOutcome> end = Interrupted()) return Finish(*end);
+            if (c_.progress) c_.progress->StepStarted(*step);
             if (std::optional<RunOutcome> end = RunStep(*step)) return Finish(*end);
         }
         return Finish(RunOutcome::Completed);
@@ -104,7 +105,12 @@ private:
             case StepKind::Pause:
                 if (!c_.state.PauseWhileRunGoesOn(row.timeoutMs, connection_)) return EndedOr(RunOutcome::Stopped);
                 return std::nullopt;
-            case StepKind::Reopen: return ReopenPort(row.timeoutMs);
+            case StepKind::Reopen: {
+                if (c_.progress) c_.progress->WaitingForModule(true);
+                std::optional<RunOutcome> end = ReopenPort(row.timeoutMs);
+                if (c_.progress) c_.progress->WaitingForModule(false);
+                return end;
+            }
             case StepKind::ChooseApnSet: return AskApnSet();
             default:
                 if (std::optional<RunOutcome> end = FormCommand(step, formed)) return end;
@@ -285,8 +291,12 @@ RunResult RunTestItem(std::int32_t index, RunContext& context) {
         result.outcome = RunOutcome::NoSuchItem;
         return result;
     }
-    if (item->clearsLog) context.controls.ClearLog();
-    return RunScript(item->script, context);
+    return RunItem(*item, context);
+}
+
+RunResult RunItem(const TestItem& item, RunContext& context) {
+    if (item.clearsLog) context.controls.ClearLog();
+    return RunScript(item.script, context);
 }
 
 RunResult RunScript(const TestScript& script, RunContext& context) { return ScriptRun(context).Run(script); }

@@ -9,6 +9,7 @@
 #include "engine/log_sink.h"
 #include "engine/module_clock.h"
 #include "engine/prompt_service.h"
+#include "engine/run_progress.h"
 #include "engine/run_controls.h"
 #include "engine/test_scripts.h"
 #include "settings/module_settings.h"
@@ -51,6 +52,7 @@ struct RunContext {
     PromptService& prompts;
     RunControls& controls;
     LocalClock clock = LocalTimeNow;  // "now" for the module clock text
+    RunProgress* progress = nullptr;  // told of each step and of the wait for the module; optional
 };
 
 // The script thread's body: empties the log when the item asks for it and runs its script. An
@@ -58,6 +60,10 @@ struct RunContext {
 // thread (ConnectionState::BeginRun), so that a stop requested right after the start, before the
 // thread runs, is not lost.
 RunResult RunTestItem(std::int32_t index, RunContext& context);
+
+// RunTestItem for an item of any table (the operator's own items among them): empties the log
+// when the item asks for it and runs its script.
+RunResult RunItem(const TestItem& item, RunContext& context);
 
 // Runs one script: disables the run controls, executes its steps in order and ends at the end
 // row, the first failure, a cancelled prompt, a refused timer value, a closed connection or a

@@ -1,5 +1,7 @@
 #include "settings/settings_location.h"
 
+#include <string_view>
+
 #include "platform/config_home.h"
 #include "platform/executable.h"
 #include "settings/settings_file.h"
@@ -37,6 +39,13 @@ std::string SettingsPathFor(const std::string& executablePath) {
     std::string path = ChooseSettingsPath(executablePath, folders);
     if (!folders.besideUsable && !folders.configHome.empty()) platform::MakePrivateFolders(FolderOf(path));
     return path;
+}
+
+std::string TestItemsPathBeside(const std::string& settingsPath) {
+    if (settingsPath.empty()) return {};
+    std::string_view stem = settingsPath;
+    if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".ini") stem.remove_suffix(4);
+    return std::string(stem) + "_items.txt";
 }
 
 }  // namespace varnok

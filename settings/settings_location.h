@@ -25,4 +25,8 @@ std::string ChooseSettingsPath(const std::string& executablePath, const Settings
 // (private to the user) when it is chosen, so that the first save finds it.
 std::string SettingsPathFor(const std::string& executablePath);
 
+// The operator's items file beside the settings file, so that it follows the same place rule:
+// "<name>_items.txt" for "<name>.ini" (Varnok_test_items.txt). Empty for an empty settings path.
+std::string TestItemsPathBeside(const std::string& settingsPath);
+
 }  // namespace varnok

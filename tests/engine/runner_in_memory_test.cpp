@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/script_runner.h"
+#include "engine/test_catalogue.h"
 #include "tests/engine/runner_fakes.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/scripted_transport.h"
@@ -98,7 +99,20 @@ TEST(InMemoryReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen
     ModuleSettings settings;
     FakePrompts prompts;
     RecordingControls controls;
-    RunContext context{state, log, settings, prompts, controls, {}};
+    // What the run status is told: each step, and the wait for the module with the reopens made
+    // by then.
+    struct Progress : RunProgress {
+        std::shared_ptr<ScriptedReopener> reopener;
+        Events events;
+        void StepStarted(const TestStep& step) override {
+            events.push_back(std::string(step.command) + "/" + std::to_string(step.timeoutMs));
+        }
+        void WaitingForModule(bool waiting) override {
+            events.push_back((waiting ? "waiting@" : "back@") + std::to_string(reopener->Reopens()));
+        }
+    } progress;
+    progress.reopener = reopener;
+    RunContext context{state, log, settings, prompts, controls, {}, &progress};
     const std::vector<TestStep> rows{{"AT+CFUN=1,1", 5000, ""}, {"*R", 10, ""}, {"AT+CSQ", 5000, ""}, {"", 0, ""}};
 
     EXPECT_EQ(RunScript(TestScript{rows.data()}, context).outcome, RunOutcome::Completed);
@@ -110,6 +124,21 @@ TEST(InMemoryReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen
     EXPECT_EQ(after->Written(), "AT+CSQ\r");
     EXPECT_EQ(state.portHandle.Load(), after);
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
+    EXPECT_EQ(progress.events, (Events{"AT+CFUN=1,1/5000", "*R/10", "waiting@0", "back@3", "AT+CSQ/5000"}));
+}
+
+// An item of the operator's file runs as a built-in one does: the log emptied first when it asks,
+// its steps in order, the controls given back.
+TEST_F(InMemoryRun, AnItemOfTheFileRunsAsABuiltInOne) {
+    ItemsFile file = ParseTestItems(
+        "item = IMEI\ncommand = AT+CGSN\ntimeout = 5000\ncommand = AT+CCID\ntimeout = 5000\nexpect = +CCID:\n");
+    ASSERT_TRUE(file.problems.empty());
+    const TestCatalogue catalogue(std::move(file.items));
+    port->Answer("AT+CGSN\r", {"\r\n356938035643809\r\n\r\nOK\r\n"});
+    port->Answer("AT+CCID\r", {"\r\n+CCID: 8981\r\n"});
+    EXPECT_EQ(RunItem(*catalogue.Find(kTestItemCount), context).outcome, RunOutcome::Completed);
+    EXPECT_EQ(port->Written(), "AT+CGSN\rAT+CCID\r");
+    EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
 }
 
 // Directive 3 sends the password to the module; the log shows stars where it stands, in the sent

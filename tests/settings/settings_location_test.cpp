@@ -57,6 +57,21 @@ TEST(SettingsLocation, PortableBesideTheExecutableElseInTheConfigurationFolder) 
 }
 #endif
 
+// The items file goes where the settings file went, portable or per-user.
+TEST(SettingsLocation, TheItemsFileLivesBesideTheSettingsFile) {
+    struct Case {
+        const char* settings;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/opt/tester/Varnok_test.ini", "/opt/tester/Varnok_test_items.txt"},
+        {"/home/a/.config/varnok-test/Varnok_test.ini", "/home/a/.config/varnok-test/Varnok_test_items.txt"},
+        {"C:\\R\\varnok-test\\tester.ini", "C:\\R\\varnok-test\\tester_items.txt"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TestItemsPathBeside(c.settings), c.expected) << c.settings;
+}
+
 using SettingsLocationOnDisk = SettingsFolder;
 
 #ifdef _WIN32

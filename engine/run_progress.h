@@ -1,0 +1,20 @@
+// What a run tells whoever shows how far it has got (the main window's run status). Called on the
+// script thread; an implementation never waits for the UI thread.
+#pragma once
+
+#include "engine/test_scripts.h"
+
+namespace varnok {
+
+class RunProgress {
+public:
+    virtual ~RunProgress() = default;
+    // A step begins. Its timeoutMs is the limit of the wait that follows (a pause's length for W
+    // and R; kSendWithoutWaiting and kWaitWithoutLimit set none).
+    virtual void StepStarted(const TestStep& step) = 0;
+    // Directive R has closed the port and waits for the module to come back (true) until the port
+    // is open again or the step ends (false).
+    virtual void WaitingForModule(bool waiting) = 0;
+};
+
+}  // namespace varnok

@@ -1,0 +1,106 @@
+// The operator's own test items: a plain UTF-8 text file of "key = value" lines beside the settings
+// file (docs/test-items-file.md). Its items follow the eighteen built-in ones, and a bad item never
+// stops the others: the parser keeps every good item and says, line by line, what is wrong with the
+// rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnok {
+
+// The longest name, in characters (code points): the longest value a dialog takes.
+inline constexpr std::size_t kMaxItemNameCharacters = 64;
+// The longest command and expected text, in bytes of the system code page: the work buffer less
+// its terminator.
+inline constexpr std::size_t kMaxItemTextBytes = 255;
+// A real items file is a few kilobytes; anything larger is not one.
+inline constexpr std::size_t kMaxItemsFileBytes = 1024 * 1024;
+
+// One step as the file gives it. Texts are in the system code page (CP932), as the wire takes
+// them.
+struct ItemFileStep {
+    std::string command;
+    std::int32_t timeoutMs = 0;
+    std::string expected;  // empty: "OK\r"
+    int line = 0;          // of its "command" line
+};
+
+struct ItemFileItem {
+    std::string name;  // UTF-8, as the test list shows it
+    bool clearsLog = true;
+    std::vector<ItemFileStep> steps;
+    int line = 0;  // of its "item" line
+};
+
+// What is wrong with a line.
+enum class ItemsFault {
+    // The file itself.
+    Missing,
+    NotAFile,
+    TooLarge,
+    Unreadable,
+    // A line.
+    NotUtf8,
+    NotKeyValue,
+    UnknownKey,
+    UnclosedQuote,
+    BadEscape,
+    OutsideItem,
+    NoCommandYet,
+    NameEmpty,
+    NameTooLong,
+    NameControl,
+    ClearsLogValue,
+    Repeated,
+    CommandEmpty,
+    CommandTooLong,
+    CommandControl,
+    CommandCodePage,
+    DirectiveMissing,
+    DirectiveUnknown,
+    DirectiveTakesNoText,
+    DirectiveValueCount,
+    TimeoutMissing,
+    TimeoutNotNumber,
+    TimeoutOutOfRange,
+    ExpectTooLong,
+    ExpectControl,
+    ExpectCodePage,
+    ExpectOnSilentStep,
+    ItemWithoutSteps,
+};
+
+struct ItemsProblem {
+    int line = 0;  // 0: the file as a whole
+    ItemsFault fault = ItemsFault::NotKeyValue;
+    std::string detail;  // UTF-8: the key, the directive letter, the text in question
+};
+
+struct ItemsFile {
+    std::vector<ItemFileItem> items;      // the good items, in file order
+    std::vector<ItemsProblem> problems;   // in line order; empty for a good file
+};
+
+// Parses the file's bytes. A UTF-8 byte order mark at the start is skipped. An item with a problem
+// is left out; the others are kept.
+ItemsFile ParseTestItems(std::string_view bytes);
+
+// Reads and parses the file at `path`: only a regular file of at most kMaxItemsFileBytes is read,
+// and opening never blocks (a FIFO). A missing file gives one problem Missing (line 0): whether
+// that matters is the caller's choice.
+ItemsFile LoadTestItemsFile(const std::string& path);
+
+// The problem in plain English, without the place: "unknown directive letter 'X'".
+std::string DescribeProblem(const ItemsProblem& problem);
+
+// "path:line: reason" ("path: reason" for the file as a whole), as compilers report.
+std::string ProblemLine(const std::string& path, const ItemsProblem& problem);
+
+// The items in the file's format: parsing the text gives them back.
+std::string WriteTestItems(const std::vector<ItemFileItem>& items);
+
+}  // namespace varnok
