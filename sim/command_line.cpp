@@ -62,7 +62,13 @@ the same COM number.
 
 Identity and registration:
   --com N                    register the port as COM<N> (default 9; 0: do not register)
+  --manufacturer TEXT        AT+CGMI reply (default Varnok)
+  --model TEXT               AT+CGMM reply (default VRNK-LTEM)
   --revision TEXT            AT+CGMR reply (default VRNK-LTEM.1.2.7)
+  --imei TEXT                AT+CGSN reply (default 356938035643809)
+  --iccid TEXT               AT+CCID reply "+CCID: TEXT" (default 8981100000000000000);
+                             empty: no SIM, "+CME ERROR: 10"
+                             (an identity given empty answers ERROR)
   --rssi N                   first value of +CSQ (default 17)
 
 Pace of the module:
@@ -128,7 +134,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         {"--late-ms", &o.lateReplyMs},
     };
     const std::map<std::string, std::string*> texts = {
+        {"--manufacturer", &o.manufacturer},
+        {"--model", &o.model},
         {"--revision", &o.revision},
+        {"--imei", &o.imei},
+        {"--iccid", &o.iccid},
         {"--unsolicited", &o.unsolicitedLine},
         {"--silent", &o.silentPattern},
         {"--error", &o.errorPattern},

@@ -31,9 +31,26 @@ void ModuleCore::EchoOn(const AtCommand&) {
 
 void ModuleCore::FlowControl(const AtCommand&) { Final("OK"); }
 
-void ModuleCore::Revision(const AtCommand& command) {
-    if (command.form != Form::Action) return Final("ERROR");
-    Reply(Frame(options_.revision) + Frame("OK"));
+// The identity commands answer their text alone (AT+CCID with its prefix, as modules of this
+// family do); an identity set empty is one the module does not give.
+void ModuleCore::Manufacturer(const AtCommand& command) { IdentityReply(command, options_.manufacturer, ""); }
+
+void ModuleCore::Model(const AtCommand& command) { IdentityReply(command, options_.model, ""); }
+
+void ModuleCore::Revision(const AtCommand& command) { IdentityReply(command, options_.revision, ""); }
+
+void ModuleCore::Imei(const AtCommand& command) { IdentityReply(command, options_.imei, ""); }
+
+// Without an ICCID there is no SIM: "+CME ERROR: 10" (SIM not inserted).
+void ModuleCore::Iccid(const AtCommand& command) {
+    if (command.form == Form::Action && options_.iccid.empty()) return Final("+CME ERROR: 10");
+    IdentityReply(command, options_.iccid, "+CCID: ");
+}
+
+void ModuleCore::IdentityReply(const AtCommand& command, const std::string& value, const std::string& prefix) {
+    if (command.form == Form::Test) return Final("OK");
+    if (command.form != Form::Action || value.empty()) return Final("ERROR");
+    Reply(Frame(prefix + value) + Frame("OK"));
 }
 
 void ModuleCore::SignalQuality(const AtCommand& command) {

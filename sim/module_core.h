@@ -92,7 +92,12 @@ private:
     void EchoOff(const AtCommand&);
     void EchoOn(const AtCommand&);
     void FlowControl(const AtCommand&);
+    void Manufacturer(const AtCommand&);
+    void Model(const AtCommand&);
     void Revision(const AtCommand&);
+    void Imei(const AtCommand&);
+    void Iccid(const AtCommand&);
+    void IdentityReply(const AtCommand& command, const std::string& value, const std::string& prefix);
     void SignalQuality(const AtCommand&);
     void Functionality(const AtCommand&);
     void Attach(const AtCommand&);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/test_scripts.h"
 #include "platform/user_files.h"
 #include "tools/xml_text.h"
 
@@ -40,8 +39,10 @@ std::string CountAttributes(const Counts& counts) {
 }
 
 void AppendTestcase(const PortReport& port, const ItemResult& item, std::string& xml) {
-    const TestItem* testItem = FindTestItem(item.index);
-    xml += "    <testcase" + Attribute("name", testItem ? std::string(testItem->name) : std::to_string(item.index)) +
+    std::string name = ItemName(item);
+    if (name.empty()) name = std::to_string(item.index);
+    if (item.round > 0) name += " (round " + std::to_string(item.round) + ")";
+    xml += "    <testcase" + Attribute("name", name) +
            Attribute("classname", port.port) + Attribute("time", Seconds(item.seconds));
     if (item.outcome == RunOutcome::Completed) {
         xml += "/>\n";
@@ -71,6 +72,12 @@ std::string JunitXml(const std::vector<PortReport>& ports) {
     for (const PortReport& port : ports) {
         xml += "  <testsuite" + Attribute("name", port.port) + CountAttributes(CountsOf(port)) +
                Attribute("timestamp", port.startedAt) + ">\n";
+        if (port.identified) {
+            xml += "    <properties>\n";
+            for (const auto& [name, value] : IdentityFields(port.identity))
+                xml += "      <property" + Attribute("name", name) + Attribute("value", ShownValue(value)) + "/>\n";
+            xml += "    </properties>\n";
+        }
         if (!port.openError.empty()) {
             xml += "    <testcase" + Attribute("name", "connect") + Attribute("classname", port.port) +
                    Attribute("time", Seconds(port.seconds)) + ">\n      <error" + Attribute("message", port.openError) +

@@ -9,11 +9,13 @@
 
 namespace varnok::tools {
 
-// The report as an XML document (UTF-8). A testcase is named as the item list names the item and
-// takes the item's seconds; an item that did not pass has a failure whose message says how it
-// ended and whose text holds the last lines received. A port that could not be opened has one
-// testcase "connect" with an error saying why. Whatever bytes the module sent, the document is
-// well-formed.
+// The report as an XML document (UTF-8). A testcase is named as the item list names the item
+// (with " (round k)" for repeated runs) and takes the item's seconds; an item that did not pass
+// has a failure whose message says how it ended and whose text holds the last lines received. A
+// port that could not be opened has one testcase "connect" with an error saying why. A port whose
+// module was identified has its five values as testsuite properties (manufacturer, model,
+// revision, imei, iccid; "missing" for a value not given). Whatever bytes the module sent, the
+// document is well-formed.
 std::string JunitXml(const std::vector<PortReport>& ports);
 
 // Writes JunitXml(ports) to `path` through a temporary file renamed over it, so a reader never

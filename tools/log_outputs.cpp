@@ -1,5 +1,6 @@
 #include "tools/log_outputs.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -128,6 +129,20 @@ bool LogOutputs::Close(std::string& error) {
         streams_[i] = nullptr;
     }
     return whole;
+}
+
+bool LogOutputs::NameAfterModule(std::size_t port, const std::string& imei, std::string& error) {
+    const std::string& path = paths_[port];
+    if (imei.empty() || path.empty()) return true;
+    std::string suffix = "_";
+    for (char c : imei) suffix += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ? c : '_';
+    const std::size_t dot = path.rfind(".log");
+    const std::string renamed = path.substr(0, dot) + suffix + ".log";
+    std::error_code ec;
+    fs::rename(platform::NativePath(path), platform::NativePath(renamed), ec);
+    if (!ec) return true;
+    error = "cannot rename the log file \"" + path + "\" to \"" + renamed + "\": " + ec.message();
+    return false;
 }
 
 }  // namespace varnok::tools

@@ -41,6 +41,10 @@ public:
     void Begin(std::size_t port);
     // Closes the files. False with `error` naming the files that could not be written whole.
     bool Close(std::string& error);
+    // After Close: renames port `port`'s log file "<name>.log" to "<name>_<imei>.log" (--log-name-imei;
+    // characters of `imei` other than A-Z a-z 0-9 . - _ made "_"). An empty `imei` keeps the name.
+    // False with `error` when the file cannot be renamed.
+    bool NameAfterModule(std::size_t port, const std::string& imei, std::string& error);
 
 private:
     std::vector<std::FILE*> streams_;  // one per port; stdout is never closed

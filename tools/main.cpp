@@ -14,6 +14,7 @@
 #include "tools/console_text.h"
 #include "tools/console_ui.h"
 #include "tools/interrupt_watch.h"
+#include "tools/item_catalogue.h"
 #include "tools/junit_report.h"
 #include "tools/log_outputs.h"
 #include "tools/port_run.h"
@@ -29,7 +30,7 @@ using namespace varnok;
 using namespace varnok::tools;
 
 // Runs the items on every port at the same time, one thread per port, and reports the outcome.
-int RunPorts(const RunOptions& options, const ModuleSettings& settings) {
+int RunPorts(const RunOptions& options, const TestCatalogue& catalogue, const ModuleSettings& settings) {
     std::string error;
     std::vector<std::string> logPaths;
     LogOutputs logs;
@@ -45,6 +46,7 @@ int RunPorts(const RunOptions& options, const ModuleSettings& settings) {
         runs.push_back(std::make_unique<PortRun>(
             options.ports[i],
             options,
+            catalogue,
             settings,
             logs.For(i),
             [&logs, i] { logs.Begin(i); },
@@ -70,11 +72,22 @@ int RunPorts(const RunOptions& options, const ModuleSettings& settings) {
         ReportLine(error);
         status = kUsageOrPortError;
     }
+    if (options.logNamedByModule) {
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            std::string renameError;
+            if (!logs.NameAfterModule(i, reports[i].identity.imei, renameError)) {
+                ReportLine(renameError);
+                status = kUsageOrPortError;
+            }
+        }
+    }
     if (options.junitPath && !WriteJunitReport(*options.junitPath, reports, error)) {
         ReportLine(error);
         status = kUsageOrPortError;
     }
-    WriteText(stderr, SummaryTable(reports, several));
+    const bool repeated = options.repeat || options.untilFail;
+    WriteText(stderr, IdentityHeader(reports) +
+                          (repeated ? RepeatSummaryTable(reports, several) : SummaryTable(reports, several)));
     return status;
 }
 
@@ -96,6 +109,25 @@ int RunCommand(const std::vector<std::string>& args) {
         return kAllPassed;
     }
     if (options->list) return ListPorts() ? kAllPassed : kUsageOrPortError;
+    TestCatalogue catalogue;
+    if (!LoadCatalogue(*options, catalogue, error)) {
+        // One "file:line: reason" line per problem.
+        for (std::size_t start = 0; start < error.size();) {
+            const std::size_t end = std::min(error.find('\n', start), error.size());
+            ReportLine(error.substr(start, end - start));
+            start = end + 1;
+        }
+        return kUsageOrPortError;
+    }
+    if (options->listItems) {
+        WriteText(stdout, ItemListText(catalogue));
+        return kAllPassed;
+    }
+    if (!ResolveItems(*options, catalogue, error)) {
+        ReportLine(error);
+        ReportLine("see varnok-run --help");
+        return kUsageOrPortError;
+    }
 
     if (options->passwordFile && platform::ReadableByOthers(*options->passwordFile))
         ReportLine("warning: the password file \"" + *options->passwordFile +
@@ -106,7 +138,7 @@ int RunCommand(const std::vector<std::string>& args) {
         return kUsageOrPortError;
     }
     WarnAboutReadableKeyFile();
-    return RunPorts(*options, settings);
+    return RunPorts(*options, catalogue, settings);
 }
 
 }  // namespace

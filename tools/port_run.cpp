@@ -4,8 +4,9 @@
 #include <ctime>
 
 #include "engine/module_clock.h"
-#include "engine/test_scripts.h"
 #include "platform/serial_device.h"
+#include "tools/console_text.h"
+#include "tools/module_identity.h"
 #include "tools/option_prompts.h"
 
 namespace varnok::tools {
@@ -47,10 +48,11 @@ std::string LocalTimestamp() {
 
 }  // namespace
 
-PortRun::PortRun(PortChoice port, const RunOptions& options, ModuleSettings settings, std::FILE* logOut,
-                 std::function<void()> beginLog, std::string reportPrefix)
+PortRun::PortRun(PortChoice port, const RunOptions& options, const TestCatalogue& catalogue, ModuleSettings settings,
+                 std::FILE* logOut, std::function<void()> beginLog, std::string reportPrefix)
     : port_(std::move(port)),
       options_(options),
+      catalogue_(catalogue),
       settings_(std::move(settings)),
       reportPrefix_(std::move(reportPrefix)),
       log_(logOut, options.timestamps, std::move(beginLog)),
@@ -79,34 +81,62 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
     state_.BeginRun();
     if (interrupted()) state_.RequestRunStop();
 
+    if (options_.identify) {
+        report.identified = true;
+        report.identity = ReadModuleIdentity(state_, state_.runConnectionId.load(), log_);
+    }
+
     OptionPrompts prompts(options_.answers, [this](const std::string& text) { Report(text); });
     RunContext context{state_, log_, settings_, prompts, ui_};
-    bool firstItem = true;
-    for (std::int32_t index : options_.items) {
-        if (!firstItem) state_.PauseWhileRunGoesOn(options_.itemPauseMs, state_.runConnectionId.load());
-        firstItem = false;
-        // Ctrl-C between two items (or during the pause) ends them all: no later item starts.
+    // Without --repeat, --until-fail repeats the rounds until a failure (or Ctrl-C).
+    const int rounds = options_.repeat.value_or(options_.untilFail ? 0 : 1);
+    runStart_ = runStart;
+    for (int round = 1; rounds == 0 || round <= rounds; ++round) {
         if (state_.runStopRequested.load()) {
             report.status = kItemFailed;
             break;
         }
-        const TestItem& item = *FindTestItem(index);
-        Report(ItemLabel(index, item) + ": started");
-        log_.ForgetReceived();
-        const Clock::time_point itemStart = Clock::now();
-        const RunResult run = RunTestItem(index, context);
-        ItemResult result{index, run.outcome, SecondsSince(itemStart), {}, FailureText(run)};
-        Report(ItemLabel(index, item) + ": " + DescribeOutcome(run));
-        if (result.outcome != RunOutcome::Completed) result.lastReceived = log_.LastReceived();
-        report.items.push_back(std::move(result));
-        if (report.items.back().outcome != RunOutcome::Completed) {
-            report.status = kItemFailed;
+        const bool passed = RunRound(round, context, report);
+        if (!passed) report.status = kItemFailed;
+        // A single round ends at its first failure, and so does --until-fail; a stop or a closed
+        // connection ends every round to come.
+        if (!passed && (rounds == 1 || options_.untilFail || state_.runStopRequested.load() || !state_.connected.load()))
             break;
-        }
     }
     link_.DisconnectPort();
     report.seconds = SecondsSince(runStart);
     return report;
+}
+
+bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
+    const bool repeating = options_.repeat || options_.untilFail;
+    const int rounds = options_.repeat.value_or(0);
+    for (std::int32_t index : options_.items) {
+        // Between two items (of a round or of two rounds) the module gets its pause.
+        if (anyItemRun_) state_.PauseWhileRunGoesOn(options_.itemPauseMs, state_.runConnectionId.load());
+        anyItemRun_ = true;
+        // Ctrl-C between two items (or during the pause) ends them all: no later item starts.
+        if (state_.runStopRequested.load()) return false;
+        const TestItem& item = *catalogue_.Find(index);
+        if (repeating && IsTerminal(stderr)) {
+            char elapsed[32];
+            std::snprintf(elapsed, sizeof elapsed, "%.0f s", SecondsSince(runStart_));
+            Report("round " + std::to_string(round) + (rounds ? " of " + std::to_string(rounds) : std::string()) +
+                   ", " + ItemLabel(index, item) + ", " + elapsed + " since the start");
+        }
+        Report(ItemLabel(index, item) + ": started");
+        log_.ForgetReceived();
+        const Clock::time_point itemStart = Clock::now();
+        const RunResult run = RunItem(item, context);
+        ItemResult result{index, run.outcome, SecondsSince(itemStart), {}, FailureText(run), std::string(item.name),
+                          repeating ? round : 0};
+        Report(ItemLabel(index, item) + ": " + DescribeOutcome(run));
+        if (result.outcome != RunOutcome::Completed) result.lastReceived = log_.LastReceived();
+        const bool passed = result.outcome == RunOutcome::Completed;
+        report.items.push_back(std::move(result));
+        if (!passed) return false;
+    }
+    return true;
 }
 
 }  // namespace varnok::tools

@@ -2,16 +2,19 @@
 // after the other on it. Several PortRuns run at the same time, each on a thread of its own.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "engine/connection_state.h"
+#include "engine/test_catalogue.h"
 #include "serial/serial_link.h"
 #include "settings/module_settings.h"
 #include "tools/console_log.h"
 #include "tools/console_ui.h"
 #include "tools/run_options.h"
+#include "engine/script_runner.h"
 #include "tools/run_report.h"
 
 namespace varnok::tools {
@@ -21,16 +24,18 @@ public:
     // The log goes to `logOut`, with time stamps when `options.timestamps`; `beginLog` runs once
     // the port is open, before the log's first write (a log file is emptied then, so a port that
     // cannot be opened leaves the old log as it was). `reportPrefix` goes in front of every
-    // progress line and message of this port ("COM5: " when there are several).
-    PortRun(PortChoice port, const RunOptions& options, ModuleSettings settings, std::FILE* logOut,
-            std::function<void()> beginLog, std::string reportPrefix);
+    // progress line and message of this port ("COM5: " when there are several). The item numbers
+    // of `options` are those of `catalogue`, which outlives the run.
+    PortRun(PortChoice port, const RunOptions& options, const TestCatalogue& catalogue, ModuleSettings settings,
+            std::FILE* logOut, std::function<void()> beginLog, std::string reportPrefix);
     PortRun(const PortRun&) = delete;
     PortRun& operator=(const PortRun&) = delete;
 
-    // Connects, runs the items until one fails, disconnects. Between two items it pauses
-    // `options.itemPauseMs`, as an operator's click leaves the module time between them.
-    // `interrupted` tells whether Ctrl-C came (a stop asked for during the connect counts once
-    // the run begins).
+    // Connects, reads the module's identity when asked, runs the items until one fails (with
+    // --repeat, round after round; a failure ends its round, and with --until-fail the run),
+    // disconnects. Between two items it pauses `options.itemPauseMs`, as an operator's click
+    // leaves the module time between them. `interrupted` tells whether Ctrl-C came (a stop asked
+    // for during the connect counts once the run begins).
     PortReport Run(const std::function<bool()>& interrupted);
 
     // Ends the run at its next wait, as Ctrl-C does; from any thread.
@@ -38,11 +43,16 @@ public:
 
 private:
     void Report(const std::string& text) const;
+    // Runs the items once; false when one of them did not pass.
+    bool RunRound(int round, RunContext& context, PortReport& report);
 
     const PortChoice port_;
     const RunOptions& options_;
+    const TestCatalogue& catalogue_;
     ModuleSettings settings_;  // the prompts' answers update this port's copy only
     const std::string reportPrefix_;
+    std::chrono::steady_clock::time_point runStart_;  // of the whole run, for the progress line
+    bool anyItemRun_ = false;                         // an item has run: the next one pauses first
     ConnectionState state_;
     ConsoleLog log_;
     ConsoleUi ui_;

@@ -50,13 +50,14 @@ const std::optional<std::string>& AnswerFor(const PromptAnswers& answers, ValueP
     return answers.t3412;
 }
 
-std::string MissingPromptOptions(const std::vector<std::int32_t>& items, const PromptAnswers& answers) {
+std::string MissingPromptOptions(const std::vector<std::int32_t>& items, const TestCatalogue& catalogue,
+                                 const PromptAnswers& answers) {
     std::string text;
     std::vector<std::int32_t> seen;
     for (std::int32_t index : items) {
         if (std::find(seen.begin(), seen.end(), index) != seen.end()) continue;
         seen.push_back(index);
-        const TestItem* item = FindTestItem(index);
+        const TestItem* item = catalogue.Find(index);
         if (!item) continue;
         std::vector<std::string> missing;
         for (const TestStep* step = item->script.steps; !step->IsEndRow(); ++step) {

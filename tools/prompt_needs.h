@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/prompt_service.h"
+#include "engine/test_catalogue.h"
 #include "tools/run_options.h"
 
 namespace varnok::tools {
@@ -16,9 +17,10 @@ namespace varnok::tools {
 const char* OptionFor(ValuePrompt prompt);
 const std::optional<std::string>& AnswerFor(const PromptAnswers& answers, ValuePrompt prompt);
 
-// The options that the prompts of `items` need and `answers` lacks, item by item, e.g.
+// The options that the prompts of `items` (numbers of `catalogue`) need and `answers` lacks, item by item, e.g.
 // "--phone, --message (item 5); --tcp-port (item 11)". Empty when every prompt has its option.
 // The APN prompt counts as answered by any of --network, --apn, --user and --password.
-std::string MissingPromptOptions(const std::vector<std::int32_t>& items, const PromptAnswers& answers);
+std::string MissingPromptOptions(const std::vector<std::int32_t>& items, const TestCatalogue& catalogue,
+                                 const PromptAnswers& answers);
 
 }  // namespace varnok::tools

@@ -6,13 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/test_scripts.h"
 #include "platform/output_files.h"
 #include "platform/user_files.h"
 #include "settings/input_rules.h"
 #include "settings/module_settings.h"
 #include "tools/option_values.h"
-#include "tools/prompt_needs.h"
 
 namespace varnok::tools {
 namespace {
@@ -34,7 +32,13 @@ enum class Kind {
     Log,
     LogDir,
     Timestamps,
-    Junit
+    Junit,
+    Items,
+    ListItems,
+    Repeat,
+    UntilFail,
+    Identify,
+    LogNamedByModule
 };
 
 // One option: how it is parsed and how --help shows it.
@@ -72,9 +76,40 @@ constexpr OptionRow kOptions[] = {
     {"--item",
      Kind::Item,
      "N",
-     "item N, 0 to 17 as in the GUI's test list; repeatable",
+     "item N as the GUI's test list numbers it: 0 to 17, then the\n"
+     "items file's from 18 (--list-items); repeatable",
      "\nItems (run in the order given; the run stops at the first item that fails):\n"},
-    {"--all", Kind::All, "", "all eighteen items in table order", ""},
+    {"--all", Kind::All, "", "all items in list order: the eighteen, then the items file's", ""},
+    {"--items",
+     Kind::Items,
+     "FILE",
+     "the operator's own items (docs/test-items-file.md); they follow the\n"
+     "eighteen as items 18, 19, ... (default: Varnok_test_items.txt beside\n"
+     "the GUI's settings file, when there is one). A bad file is an error\n"
+     "(exit 2) naming its line: FILE:LINE: reason",
+     ""},
+    {"--list-items", Kind::ListItems, "", "list the items with their numbers (index, tab, name) and exit", ""},
+    {"--repeat",
+     Kind::Repeat,
+     "N",
+     "run the items N times per port (rounds); a failure ends its round,\n"
+     "the next round begins. The summary gives passed/run and min/median/max\n"
+     "seconds per port and item; the JUnit report has a testcase per run",
+     ""},
+    {"--until-fail",
+     Kind::UntilFail,
+     "",
+     "a port stops at its first failure; without --repeat the rounds go on\n"
+     "until a failure or Ctrl-C",
+     ""},
+    {"--identify",
+     Kind::Identify,
+     "",
+     "after connecting, read the module's manufacturer, model, revision,\n"
+     "IMEI and ICCID (AT+CGMI, AT+CGMM, AT+CGMR, AT+CGSN, AT+CCID; logged like\n"
+     "all traffic). They go to the summary and the JUnit properties; a value the\n"
+     "module does not give is \"missing\", not a failure",
+     ""},
     {"--item-pause-ms",
      Kind::ItemPause,
      "MS",
@@ -176,12 +211,20 @@ constexpr OptionRow kOptions[] = {
      "per port, one testcase per item run (its seconds; for\n"
      "a failure, how it ended and the last lines received)",
      ""},
+    {"--log-name-imei",
+     Kind::LogNamedByModule,
+     "",
+     "with --log-dir and --identify: each port's log file is named\n"
+     "COM<N>_<IMEI>.log at the end (kept as COM<N>.log without an IMEI)",
+     ""},
 };
 
 constexpr std::string_view kUsageHead =
     R"(Usage: varnok-run (--com N | --device PATH)... (--item N ... | --all) [answers] [--settings PATH]
+                  [--items FILE] [--repeat N] [--until-fail] [--identify]
                   [--log FILE | --log-dir DIR] [--timestamps] [--junit FILE]
        varnok-run --list
+       varnok-run --list-items [--items FILE]
        varnok-run --help | --version
 
 Runs test items of Varnok test on the module at a serial port, without the GUI, with the same
@@ -304,9 +347,10 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
         case Kind::List: options.list = true; return true;
         case Kind::All: all = true; return true;
         case Kind::Item: {
+            // The highest number depends on the items file: checked once it is read.
             auto n = ParseDecimal(value);
-            if (!n || *n < 0 || *n >= kTestItemCount) {
-                error = "--item: an item number from 0 to 17 expected, not \"" + value + "\"";
+            if (!n || *n < 0 || *n > 0x7fffffff) {
+                error = "--item: an item number expected, not \"" + value + "\"";
                 return false;
             }
             options.items.push_back(static_cast<std::int32_t>(*n));
@@ -321,6 +365,20 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
             options.itemPauseMs = static_cast<int>(*ms);
             return true;
         }
+        case Kind::Items: options.itemsPath = value; return true;
+        case Kind::ListItems: options.listItems = true; return true;
+        case Kind::Repeat: {
+            auto n = ParseDecimal(value);
+            if (!n || *n < 1 || *n > 1000000) {
+                error = "--repeat: a number of rounds from 1 to 1000000 expected, not \"" + value + "\"";
+                return false;
+            }
+            options.repeat = static_cast<int>(*n);
+            return true;
+        }
+        case Kind::UntilFail: options.untilFail = true; return true;
+        case Kind::Identify: options.identify = true; return true;
+        case Kind::LogNamedByModule: options.logNamedByModule = true; return true;
         case Kind::Com: {
             auto n = ParseDecimal(value);
             if (!n || *n < 0 || *n > 0x7fffffff) {
@@ -432,11 +490,13 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
         error = "--all and --item exclude each other";
         return std::nullopt;
     }
-    if (all) {
-        for (std::int32_t index = 0; index < kTestItemCount; ++index) options.items.push_back(index);
+    options.allItems = all;
+    if (options.logNamedByModule && (!options.identify || !options.logDir)) {
+        error = "--log-name-imei needs --identify and --log-dir";
+        return std::nullopt;
     }
-    if (!options.list) {
-        if (options.items.empty()) {
+    if (!options.list && !options.listItems) {
+        if (options.items.empty() && !all) {
             error = "no item to run: give --item N or --all";
             return std::nullopt;
         }
@@ -447,12 +507,6 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
         if (!CheckOutputs(options, error)) return std::nullopt;
     }
     if (!CheckAnswers(answers, options.answers, error)) return std::nullopt;
-    if (options.ports.size() > 1) {
-        if (std::string missing = MissingPromptOptions(options.items, options.answers); !missing.empty()) {
-            error = "with several ports every prompt needs its answer as an option; give " + missing;
-            return std::nullopt;
-        }
-    }
     return options;
 }
 

@@ -34,7 +34,14 @@ struct RunOptions {
     bool help = false;
     bool version = false;  // --version
     bool list = false;
-    std::vector<std::int32_t> items;        // in the order they run
+    bool listItems = false;                 // --list-items
+    std::vector<std::int32_t> items;        // in the order they run; checked against the items on offer later
+    bool allItems = false;                  // --all: every item on offer, filled in once they are known
+    std::optional<std::string> itemsPath;   // --items: the operator's items file
+    std::optional<int> repeat;              // --repeat: rounds of the items per port
+    bool untilFail = false;                 // --until-fail: a port stops at its first failure
+    bool identify = false;                  // --identify: read the module's identity after connecting
+    bool logNamedByModule = false;          // --log-dir files named after the module's IMEI too
     int itemPauseMs = kDefaultItemPauseMs;  // --item-pause-ms: between two items
     std::vector<PortChoice> ports;          // in the order given; every one runs the items at the same time
     std::optional<std::string> logPath;     // --log: a file, or "-" for standard output
@@ -47,8 +54,8 @@ struct RunOptions {
 };
 
 // Parses `args` (without the program name). Returns nullopt and sets `error` (UTF-8, one line) for
-// a usage error or a value the dialogs would refuse. With several ports, every prompt of the
-// chosen items must be answered by an option: the error names the options to give.
+// a usage error or a value the dialogs would refuse. The item numbers are checked, and the prompts
+// of several ports, once the items on offer are known (tools/item_catalogue.h).
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
 
 // The --help text.

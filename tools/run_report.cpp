@@ -1,5 +1,6 @@
 #include "tools/run_report.h"
 
+#include "engine/test_scripts.h"
 #include "platform/codepage.h"
 
 namespace varnok::tools {
@@ -72,5 +73,21 @@ const char* ResultWord(RunOutcome outcome) {
     }
     return "failed";
 }
+
+std::string ItemName(const ItemResult& item) {
+    if (!item.name.empty()) return item.name;
+    const TestItem* builtIn = FindTestItem(item.index);
+    return builtIn ? std::string(builtIn->name) : std::string();
+}
+
+std::vector<std::pair<std::string, std::string>> IdentityFields(const ModuleIdentity& identity) {
+    return {{"manufacturer", identity.manufacturer},
+            {"model", identity.model},
+            {"revision", identity.revision},
+            {"imei", identity.imei},
+            {"iccid", identity.iccid}};
+}
+
+std::string ShownValue(const std::string& value) { return value.empty() ? "missing" : value; }
 
 }  // namespace varnok::tools

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/script_runner.h"
@@ -18,6 +19,13 @@ struct ItemResult {
     double seconds = 0;                     // from its start to its end
     std::vector<std::string> lastReceived;  // for an item that failed: its last lines received (UTF-8)
     std::string failure;                    // for an item that failed: FailureText of its run
+    std::string name{};                     // as the test list shows it; empty: the built-in item's
+    int round = 0;                          // 1, 2, ... with --repeat or --until-fail; 0 otherwise
+};
+
+// What the module says it is (--identify), UTF-8; an empty value is one the module did not give.
+struct ModuleIdentity {
+    std::string manufacturer, model, revision, imei, iccid;
 };
 
 struct PortReport {
@@ -27,11 +35,23 @@ struct PortReport {
     double seconds = 0;             // connect to disconnect
     std::vector<ItemResult> items;  // the items run, in order
     int status = kAllPassed;
+    bool identified = false;        // --identify was asked for and the port opened
+    ModuleIdentity identity{};
 };
 
 // Why a run did not pass, in a line (UTF-8): "time-out after 5000 ms waiting for OK to AT+CSQ",
 // "error reply +CME ERROR: 3 to AT+CMGR=1", "prompt cancelled" ...; empty for a completed run.
 std::string FailureText(const RunResult& run);
+
+// The name of the item a result is about.
+std::string ItemName(const ItemResult& item);
+
+// The five identity values with their names, in the order the module is asked: ("manufacturer",
+// value), ("model", ...), ("revision", ...), ("imei", ...), ("iccid", ...).
+std::vector<std::pair<std::string, std::string>> IdentityFields(const ModuleIdentity& identity);
+
+// What a report shows for a value: the value, or "missing".
+std::string ShownValue(const std::string& value);
 
 // How an item ended, as its progress line says it: "completed", "failed: <FailureText>",
 // "stopped".

@@ -13,6 +13,14 @@ namespace varnok::tools {
 // character takes two columns). A port that could not be opened has one row saying so.
 std::string SummaryTable(const std::vector<PortReport>& ports, bool withPort);
 
+// The table for repeated runs: per port and item, "passed/run" and the min, median and max seconds
+// of its runs. A port that could not be opened has one row saying so.
+std::string RepeatSummaryTable(const std::vector<PortReport>& ports, bool withPort);
+
+// The lines before the table for ports whose module was identified: "COM9: manufacturer Varnok,
+// model ..., IMEI ..., ICCID missing". Empty when no port was.
+std::string IdentityHeader(const std::vector<PortReport>& ports);
+
 // Columns `utf8` takes on a terminal: two for East Asian wide characters, one for the others.
 std::size_t DisplayWidth(std::string_view utf8);
 

@@ -26,6 +26,9 @@ JunitReport ReadJunit(const std::string& xml) {
             JunitSuite suite;
             suite.attributes = AttributesOf(reader);
             report.suites.push_back(std::move(suite));
+        } else if (name == "property" && !report.suites.empty()) {
+            std::map<std::string, std::string> attributes = AttributesOf(reader);
+            report.suites.back().properties[attributes["name"]] = attributes["value"];
         } else if (name == "testcase" && !report.suites.empty()) {
             JunitCase testCase;
             testCase.attributes = AttributesOf(reader);

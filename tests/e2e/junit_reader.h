@@ -20,6 +20,7 @@ struct JunitCase {
 struct JunitSuite {
     std::map<std::string, std::string> attributes;  // name, tests, failures, errors, time, timestamp
     std::vector<JunitCase> cases;
+    std::map<std::string, std::string> properties;  // <properties>: name to value
 };
 
 struct JunitReport {

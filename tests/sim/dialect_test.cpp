@@ -25,6 +25,33 @@ TEST_F(DialectTest, EchoIsOnAtPowerUpAndAte0SwitchesItOff) {
     EXPECT_EQ(Exchange("AT+CSQ\r"), "AT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
 }
 
+// The identity commands answer what the options set, so that modules tested side by side tell
+// themselves apart; an identity set empty is one the module does not give.
+TEST_F(DialectTest, TheIdentityCommandsAnswerTheValuesOfTheOptions) {
+    SimOptions options = FastOptions();
+    options.manufacturer = "Maker";
+    options.model = "M1";
+    options.imei = "490154203237518";
+    options.iccid = "89812345678901234567";
+    StartModule(options);
+    EchoOff();
+    EXPECT_EQ(Exchange("AT+CGMI\r"), "\r\nMaker\r\n\r\nOK\r\n");
+    EXPECT_EQ(Exchange("AT+CGMM\r"), "\r\nM1\r\n\r\nOK\r\n");
+    EXPECT_EQ(Exchange("AT+CGSN\r"), "\r\n490154203237518\r\n\r\nOK\r\n");
+    EXPECT_EQ(Exchange("AT+CCID\r"), "\r\n+CCID: 89812345678901234567\r\n\r\nOK\r\n");
+    EXPECT_EQ(Exchange("AT+CGSN=?\r"), "\r\nOK\r\n");
+}
+
+TEST_F(DialectTest, WithoutASimTheIccidIsAnErrorAndAnEmptyIdentityIsNotGiven) {
+    SimOptions options = FastOptions();
+    options.iccid.clear();
+    options.model.clear();
+    StartModule(options);
+    EchoOff();
+    EXPECT_EQ(Exchange("AT+CCID\r", "10\r\n"), "\r\n+CME ERROR: 10\r\n");
+    EXPECT_EQ(Exchange("AT+CGMM\r", "ERROR\r\n"), "\r\nERROR\r\n");
+}
+
 TEST_F(DialectTest, EchoThatStaysOnAnswersAte0AndEchoesOn) {
     SimOptions options = FastOptions();
     options.echoStaysOn = true;

@@ -21,7 +21,7 @@ struct NeedCase {
 class PromptNeeds : public ::testing::TestWithParam<NeedCase> {};
 
 TEST_P(PromptNeeds, NameEachMissingOptionOnceByItem) {
-    EXPECT_EQ(MissingPromptOptions(GetParam().items, GetParam().answers), GetParam().missing);
+    EXPECT_EQ(MissingPromptOptions(GetParam().items, TestCatalogue(), GetParam().answers), GetParam().missing);
 }
 
 PromptAnswers With(std::optional<std::string> PromptAnswers::*field, std::string value) {

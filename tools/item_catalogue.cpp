@@ -1,0 +1,55 @@
+#include "tools/item_catalogue.h"
+
+#include "settings/settings_location.h"
+#include "tools/prompt_needs.h"
+#include "tools/start_values.h"
+
+namespace varnok::tools {
+
+std::string DefaultItemsPath() { return TestItemsPathBeside(DefaultSettingsPath()); }
+
+bool LoadCatalogue(const RunOptions& options, TestCatalogue& catalogue, std::string& error) {
+    const std::string path = options.itemsPath ? *options.itemsPath : DefaultItemsPath();
+    if (path.empty()) return true;
+    ItemsFile file = LoadTestItemsFile(path);
+    // No file beside the settings is the usual case: the eighteen alone.
+    const bool onlyMissing = file.problems.size() == 1 && file.problems[0].fault == ItemsFault::Missing;
+    if (onlyMissing && !options.itemsPath) return true;
+    if (!file.problems.empty()) {
+        for (const ItemsProblem& problem : file.problems) {
+            if (!error.empty()) error += "\n";
+            error += ProblemLine(path, problem);
+        }
+        return false;
+    }
+    catalogue = TestCatalogue(std::move(file.items));
+    return true;
+}
+
+bool ResolveItems(RunOptions& options, const TestCatalogue& catalogue, std::string& error) {
+    if (options.allItems)
+        for (std::int32_t index = 0; index < catalogue.Count(); ++index) options.items.push_back(index);
+    for (std::int32_t index : options.items) {
+        if (!catalogue.Find(index)) {
+            error = "--item: an item number from 0 to " + std::to_string(catalogue.Count() - 1) + " expected, not \"" +
+                    std::to_string(index) + "\"";
+            return false;
+        }
+    }
+    if (options.ports.size() > 1) {
+        if (std::string missing = MissingPromptOptions(options.items, catalogue, options.answers); !missing.empty()) {
+            error = "with several ports every prompt needs its answer as an option; give " + missing;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ItemListText(const TestCatalogue& catalogue) {
+    std::string text;
+    for (std::int32_t index = 0; index < catalogue.Count(); ++index)
+        text += std::to_string(index) + "\t" + std::string(catalogue.Find(index)->name) + "\n";
+    return text;
+}
+
+}  // namespace varnok::tools
