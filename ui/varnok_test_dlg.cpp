@@ -8,9 +8,11 @@
 #include "platform/executable.h"
 #include "resources/dialog_templates.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 #include "ui/dialogkit/message_box.h"
 #include "ui/input_text.h"
 #include "ui/port_rows.h"
+#include "ui/own_items.h"
 
 namespace varnok::ui {
 
@@ -84,9 +86,8 @@ bool CVarnok_testDlg::OnInitDialog() {
     }
     SortPorts(portTable);
     FillPortList(0);
-    for (std::int32_t index = 0; index < kTestItemCount; ++index) {
-        testList.AddString(FindTestItem(index)->name);
-    }
+    baseCaption_ = GetWindowText();
+    LoadOwnItems();
     testList.SetCurSel(0);
     EnableRunControls(false);
     commandBox.SetWindowText("AT");
@@ -112,6 +113,15 @@ bool CVarnok_testDlg::OnInitDialog() {
     keySequenceState = 0;
     startupCompleted_ = true;
     return true;
+}
+
+// The items file beside the settings file: its good items follow the eighteen. Its problems are
+// told once, after the window is up, in one message.
+void CVarnok_testDlg::LoadOwnItems() {
+    OwnItemsLoad load = ui::LoadOwnItems(TestItemsPathBeside(settingsPath));
+    catalogue_ = std::move(load.catalogue);
+    for (std::int32_t index = 0; index < catalogue_.Count(); ++index) testList.AddString(catalogue_.Find(index)->name);
+    if (!load.message.empty()) gate_.Post([this, message = load.message] { dialogkit::MessageBox(this, message); });
 }
 
 bool CVarnok_testDlg::PreTranslateMessage(const dialogkit::Message& message) {
@@ -150,6 +160,9 @@ void CVarnok_testDlg::OnConnectClicked() {
         if (!runAlive_.load()) EnableRunControls(true);
         portList.EnableWindow(false);
     } else {
+        // A finished run's status goes with its connection; a run still going shows how it ended.
+        if (!runStatus_.Running()) runStatus_.Clear();
+        ShowRunStatus();
         link_.DisconnectPort();
         connectButton.SetWindowText(kConnectText);
         EnableRunControls(false);
@@ -193,12 +206,21 @@ void CVarnok_testDlg::RereadPorts() {
 void CVarnok_testDlg::OnExecClicked() {
     // One run at a time: the runner disables Execute only once its thread has begun.
     if (runAlive_.load()) return;
-    std::int32_t index = testList.GetCurSel();
-    if (index < 0) return;
-    StartRun([this, index] {
+    const TestItem* item = catalogue_.Find(testList.GetCurSel());
+    if (item == nullptr) return;
+    // The last run's thread has ended before this run's status begins: its end is its own.
+    if (scriptThread_.joinable()) scriptThread_.join();
+    runStatus_.Begin(std::string(item->name), RunStatus::Clock::now());
+    StartRun([this, item] {
         RunContext context{state, *this, settings, prompts_, *this};
-        RunTestItem(index, context);
+        context.progress = &runStatus_;
+        const RunOutcome outcome = RunItem(*item, context).outcome;
+        runStatus_.End(outcome);
     });
+    // A run that could not start shows no status.
+    if (!runAlive_.load()) runStatus_.Clear();
+    ShowRunStatus();
+    TickRunStatus(runNumber_);
 }
 
 // Starts `work` on the script thread as a run of the connection open now, with the run controls
@@ -225,12 +247,23 @@ void CVarnok_testDlg::StartRun(std::function<void()> work) {
     }
 }
 
+void CVarnok_testDlg::ShowRunStatus() { SetWindowText(runStatus_.Caption(baseCaption_, RunStatus::Clock::now())); }
+
+// One chain per run: it ends with the run (OnRunEnded shows the outcome).
+void CVarnok_testDlg::TickRunStatus(int run) {
+    if (run != runNumber_ || !runStatus_.Running()) return;
+    ShowRunStatus();
+    gate_.PostAfter(500, [this, run] { TickRunStatus(run); });
+}
+
 // A run that ended without giving the controls back (its connection closed, or it was stopped)
 // leaves them to the window: enabled while a connection is open, and a connection made while the
 // run was on its way out gets them now. Ignored once a later run has started, or when the run gave
 // the window back itself.
 void CVarnok_testDlg::OnRunEnded(int run) {
-    if (run != runNumber_ || !runAlive_.load()) return;
+    if (run != runNumber_) return;
+    ShowRunStatus();
+    if (!runAlive_.load()) return;
     GiveWindowBack(state.connected.load());
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/connection_state.h"
+#include "engine/test_catalogue.h"
 #include "engine/log_sink.h"
 #include "engine/run_controls.h"
 #include "resources/control_ids.h"
@@ -23,6 +24,7 @@
 #include "ui/dialogkit/wnd.h"
 #include "ui/log_menu.h"
 #include "ui/log_view.h"
+#include "ui/run_status.h"
 
 namespace varnok::ui {
 
@@ -71,6 +73,8 @@ public:
     bool StartupCompleted() const { return startupCompleted_; }
     // The log view's context menu and the choices it keeps (log_menu.h).
     LogMenu& LogContextMenu() { return logMenu_; }
+    // The items of the test list: the eighteen, then the good items of the items file.
+    const TestCatalogue& Catalogue() const { return catalogue_; }
 
     // Members, as the window's state.
     std::uint16_t versionMajor = 0, versionMinor = 0, versionBuild = 0, versionRevision = 0;
@@ -113,10 +117,18 @@ private:
     void OnRunEnded(int run);
     void GiveWindowBack(bool enableRunControls);
     void EndRun();
+    void LoadOwnItems();
+    // Shows the run status in the caption; TickRunStatus again every half second while run `run`
+    // goes on.
+    void ShowRunStatus();
+    void TickRunStatus(int run);
 
     dialogkit::UiCallGate gate_;
     LogView log_;
     LogMenu logMenu_;
+    TestCatalogue catalogue_;
+    RunStatus runStatus_;        // written by the script thread as the run goes, shown by the UI thread
+    std::string baseCaption_;    // the template's caption, before any status
     DialogPromptService prompts_;
     SerialLink link_;
     std::thread scriptThread_;

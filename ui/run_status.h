@@ -1,0 +1,49 @@
+// The run status in the main window's caption: while an item runs, which item, the seconds since
+// it began and, where the step has a limit, the seconds of the step against that limit, or that it
+// waits for the module to come back; at the end 完了, 失敗 with a few words, or 中止, until the
+// next run or a disconnect. The caption holds it so that no control of template 102 moves.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "engine/run_progress.h"
+#include "engine/script_runner.h"
+
+namespace varnok::ui {
+
+class RunStatus : public RunProgress {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // UI thread: a run of the item `name` begins now.
+    void Begin(const std::string& name, Clock::time_point now);
+    // A run ended with `outcome` (any thread).
+    void End(RunOutcome outcome);
+    // UI thread: back to no status (a disconnect).
+    void Clear();
+    bool Running() const;
+
+    // The caption: `base` alone without a status, else `base`, " - " and the status, e.g.
+    // "Varn_test2 - 実行中 GPS測位開始 12秒（待ち 8/60秒）".
+    std::string Caption(const std::string& base, Clock::time_point now) const;
+
+    // RunProgress, on the script thread.
+    void StepStarted(const TestStep& step) override;
+    void WaitingForModule(bool waiting) override;
+
+private:
+    enum class Phase { None, Running, Ended };
+
+    mutable std::mutex mutex_;  // the script thread writes the step, the UI thread reads it
+    Phase phase_ = Phase::None;
+    std::string name_;
+    Clock::time_point runStart_{}, stepStart_{};
+    std::int32_t stepLimitMs_ = 0;  // > 0: the step's wait has this limit
+    bool waitingForModule_ = false;
+    RunOutcome outcome_ = RunOutcome::Completed;
+};
+
+}  // namespace varnok::ui
