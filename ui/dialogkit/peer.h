@@ -104,7 +104,4 @@ void EndMessageBoxesOwnedBy(CDialog* owner);
 // Calls the dialog-shown hook of testing.h.
 void NotifyDialogShown(CDialog& dialog);
 
-// True on the thread that runs the windows.
-bool IsUiThread();
-
 }  // namespace dialogkit::detail

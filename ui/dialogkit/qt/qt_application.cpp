@@ -5,14 +5,12 @@
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QPointer>
-#include <QThread>
 #include <QTranslator>
 
 #include "ui/dialogkit/application.h"
 #include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/qt/qt_widgets.h"
 #include "ui/dialogkit/types.h"
-#include "ui/dialogkit/ui_calls.h"
 
 namespace dialogkit {
 
@@ -84,13 +82,6 @@ Application::Application(int& argc, char** argv, std::string appName) : impl_(st
 Application::~Application() = default;
 
 const std::string& AppName() { return ApplicationName(); }
-
-bool IsUiThread() {
-    QCoreApplication* app = QCoreApplication::instance();
-    return app != nullptr && QThread::currentThread() == app->thread();
-}
-
-bool detail::IsUiThread() { return dialogkit::IsUiThread(); }
 
 namespace qt {
 

@@ -10,7 +10,7 @@
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/types.h"
-#include "ui/dialogkit/ui_calls.h"
+#include "ui/dialogkit/ui_thread_post.h"
 #include "ui/dialogkit/win32/win32_internal.h"
 
 namespace dialogkit {
@@ -115,12 +115,10 @@ Application::~Application() {
 
 const std::string& AppName() { return ApplicationName(); }
 
-bool IsUiThread() {
+bool detail::IsUiThread() {
     DWORD ui = uiThreadId.load();
     return ui != 0 && ui == ::GetCurrentThreadId();
 }
-
-bool detail::IsUiThread() { return dialogkit::IsUiThread(); }
 
 namespace win32 {
 

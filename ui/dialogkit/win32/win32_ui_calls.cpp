@@ -1,24 +1,14 @@
-// Calls onto the UI thread: queued behind one window message (win32_application.cpp), run in
-// posting order by whatever message loop the UI thread is in.
-#include <condition_variable>
+// The Win32 backend's way onto the UI thread (ui_thread_post.h): calls queued behind one window
+// message (win32_application.cpp), run in posting order by whatever message loop the UI thread is
+// in; thread timers of the UI thread.
 #include <map>
-#include <mutex>
 
-#include "ui/dialogkit/ui_calls.h"
+#include "ui/dialogkit/ui_thread_post.h"
 #include "ui/dialogkit/win32/win32_internal.h"
 
-namespace dialogkit {
-
-struct UiCallGate::State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool closed = false;  // written on the UI thread only, read anywhere under the mutex
-};
+namespace dialogkit::detail {
 
 namespace {
-struct CallStatus {
-    bool done = false;
-};
 
 // Calls waiting for their thread timer, by timer id (UI thread only).
 std::map<UINT_PTR, std::function<void()>>& TimedCalls() {
@@ -34,84 +24,21 @@ void CALLBACK RunTimedCall(HWND, UINT, UINT_PTR id, DWORD) {
     TimedCalls().erase(it);
     call();
 }
+
 }  // namespace
 
-UiCallGate::UiCallGate() : state_(std::make_shared<State>()) {}
-
-UiCallGate::~UiCallGate() {
-    std::lock_guard lock(state_->mutex);
-    state_->closed = true;
-    state_->changed.notify_all();
-}
-
-bool UiCallGate::Post(std::function<void()> call) {
-    {
-        std::lock_guard lock(state_->mutex);
-        if (state_->closed) return false;
-    }
-    // The queued call keeps the state alive and checks the gate on the UI thread, where the gate
-    // is closed, so a call never runs after Close.
-    auto state = state_;
-    win32::PostCall([state, call = std::move(call)] {
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->closed) return;
-        }
-        call();
-    });
+bool PostToUiThread(std::function<void()> call) {
+    win32::PostCall(std::move(call));
     return true;
 }
 
-bool UiCallGate::PostAfter(int delayMs, std::function<void()> call) {
-    if (delayMs <= 0) return Post(std::move(call));
-    // A thread timer of the UI thread, set there; the call checks the gate again when it fires.
-    auto state = state_;
-    return Post([state, delayMs, call = std::move(call)]() mutable {
-        std::function<void()> guarded = [state, call = std::move(call)] {
-            {
-                std::lock_guard lock(state->mutex);
-                if (state->closed) return;
-            }
-            call();
-        };
-        UINT_PTR id = ::SetTimer(nullptr, 0, static_cast<UINT>(delayMs), RunTimedCall);
-        if (id == 0) {
-            guarded();  // no timer to be had: now rather than never
-            return;
-        }
-        TimedCalls()[id] = std::move(guarded);
-    });
-}
-
-bool UiCallGate::RunAndWait(std::function<void()> call) {
-    if (IsUiThread()) {
-        if (IsClosed()) return false;
-        call();
-        return true;
+void RunOnUiThreadAfter(int delayMs, std::function<void()> call) {
+    UINT_PTR id = ::SetTimer(nullptr, 0, static_cast<UINT>(delayMs), RunTimedCall);
+    if (id == 0) {
+        call();  // no timer to be had: now rather than never
+        return;
     }
-    auto status = std::make_shared<CallStatus>();
-    auto state = state_;
-    bool posted = Post([state, status, call = std::move(call)] {
-        call();
-        std::lock_guard lock(state->mutex);
-        status->done = true;
-        state->changed.notify_all();
-    });
-    if (!posted) return false;
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [&] { return status->done || state_->closed; });
-    return status->done;
+    TimedCalls()[id] = std::move(call);
 }
 
-void UiCallGate::Close() {
-    std::lock_guard lock(state_->mutex);
-    state_->closed = true;
-    state_->changed.notify_all();
-}
-
-bool UiCallGate::IsClosed() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->closed;
-}
-
-}  // namespace dialogkit
+}  // namespace dialogkit::detail
