@@ -1,13 +1,20 @@
 // The backend's side of a window and of its controls. dialogkit's classes talk to a backend only
-// through these interfaces; the Qt backend (qt/) implements them today.
+// through these interfaces (and ui_thread_post.h for the calls onto the UI thread); each backend
+// (qt/, win32/) implements them with native calls only. What is the same on every backend (the
+// test hooks and what they store, the UI-call gate) lives beside them in ui/dialogkit.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "resources/dialog_templates.h"
+#include "ui/dialogkit/file_dialog.h"
+#include "ui/dialogkit/menu.h"
+#include "ui/dialogkit/message_box.h"
 #include "ui/dialogkit/types.h"
 
 namespace dialogkit {
@@ -76,6 +83,8 @@ public:
     // Ends the modal loop (also before it has started: RunModal then returns at once).
     virtual void EndModal(int result) = 0;
     virtual bool IsShown() const = 0;
+    // The window is the active one, the one the keyboard reaches.
+    virtual bool IsActive() const = 0;
     virtual int FocusedControlId() const = 0;  // 0 when no control of the window has the focus
     virtual void FocusFirstTabStop() = 0;
     // Writes a picture of the window into a PNG file.
@@ -101,7 +110,26 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const varnok::reso
 int RunMessageBox(CDialog* owner, std::string_view text, std::string_view caption);
 // Ends, as if OK was pressed, every message box that `owner` owns.
 void EndMessageBoxesOwnedBy(CDialog* owner);
+// The backend's pop-up menu and Save As dialog (menu.h, file_dialog.h), shown when no test hook
+// answers in their place.
+int ShowPopupMenu(CDialog& owner, const std::vector<MenuItem>& items);
+std::optional<std::string> ShowSaveFileDialog(CDialog& owner, const SaveFileRequest& request);
+// Serves the UI thread's events for `limit` at the most (it may return as soon as some were
+// served). False when the program is quitting and the outer loop must see it.
+bool ServeEventsFor(std::chrono::milliseconds limit);
+
+// Kept once for every backend (application.cpp): the name every message box takes as caption.
+void SetAppName(std::string name);
+
+// The test hooks, kept once for every backend (message_box.cpp, testing.cpp); the backends call
+// them where a window has just been shown, inside its modal loop.
 // Calls the dialog-shown hook of testing.h.
 void NotifyDialogShown(CDialog& dialog);
+// Whether a message-box hook is installed, and the call of it (a copy is called, so that a hook
+// that replaces itself does not destroy the running function).
+bool HasMessageBoxHook();
+void ShowToMessageBoxHook(MessageBoxView& view);
+// A menu entry as shown: "&&" shows as "&", a single "&" marks the mnemonic and is not shown.
+std::string WithoutMnemonicMarks(std::string_view text);
 
 }  // namespace dialogkit::detail

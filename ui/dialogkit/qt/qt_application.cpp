@@ -16,11 +16,6 @@ namespace dialogkit {
 
 namespace {
 
-std::string& ApplicationName() {
-    static std::string name;
-    return name;
-}
-
 // Shift+F10 asks for the focused control's context menu, as the Menu key does (and as both do on
 // Windows); Qt itself knows only the Menu key.
 bool IsShiftF10(const QKeyEvent& key) {
@@ -76,12 +71,10 @@ struct Application::Impl {
 };
 
 Application::Application(int& argc, char** argv, std::string appName) : impl_(std::make_unique<Impl>(argc, argv)) {
-    ApplicationName() = std::move(appName);
+    detail::SetAppName(std::move(appName));
 }
 
 Application::~Application() = default;
-
-const std::string& AppName() { return ApplicationName(); }
 
 namespace qt {
 

@@ -155,6 +155,7 @@ public:
         if (loop_ != nullptr) loop_->exit(result);
     }
     bool IsShown() const override { return window_ && window_->isVisible(); }
+    bool IsActive() const override { return window_ && window_->isActiveWindow(); }
     int FocusedControlId() const override {
         QWidget* focus = window_->focusWidget();
         return focus != nullptr ? window_->ControlIdOf(focus) : 0;

@@ -1,37 +1,16 @@
-// Pop-up menus and the Save As dialog on Qt.
+// Pop-up menus and the Save As dialog on Qt (their test hooks: ui/dialogkit/menu.cpp).
 #include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 
-#include "ui/dialogkit/file_dialog.h"
-#include "ui/dialogkit/menu.h"
+#include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/qt/qt_widgets.h"
 
-namespace dialogkit {
+namespace dialogkit::detail {
 
-namespace {
-
-std::function<int(const std::vector<MenuItem>&)>& MenuHook() {
-    static std::function<int(const std::vector<MenuItem>&)> hook;
-    return hook;
-}
-
-std::function<std::optional<std::string>(const SaveFileRequest&)>& SaveHook() {
-    static std::function<std::optional<std::string>(const SaveFileRequest&)> hook;
-    return hook;
-}
-
-}  // namespace
-
-void SetPopupMenuHook(std::function<int(const std::vector<MenuItem>&)> hook) { MenuHook() = std::move(hook); }
-
-int TrackPopupMenu(CDialog& owner, const std::vector<MenuItem>& items) {
-    if (MenuHook()) {
-        auto hook = MenuHook();
-        return hook(items);
-    }
+int ShowPopupMenu(CDialog& owner, const std::vector<MenuItem>& items) {
     QMenu menu(qt::WindowWidget(owner));
     for (const MenuItem& item : items) {
         if (item.id == 0) {
@@ -48,15 +27,7 @@ int TrackPopupMenu(CDialog& owner, const std::vector<MenuItem>& items) {
     return chosen ? chosen->data().toInt() : 0;
 }
 
-void SetSaveFileDialogHook(std::function<std::optional<std::string>(const SaveFileRequest&)> hook) {
-    SaveHook() = std::move(hook);
-}
-
-std::optional<std::string> GetSaveFileName(CDialog& owner, const SaveFileRequest& request) {
-    if (SaveHook()) {
-        auto hook = SaveHook();
-        return hook(request);
-    }
+std::optional<std::string> ShowSaveFileDialog(CDialog& owner, const SaveFileRequest& request) {
     QFileDialog dialog(qt::WindowWidget(owner));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -71,4 +42,4 @@ std::optional<std::string> GetSaveFileName(CDialog& owner, const SaveFileRequest
     return qt::ToUtf8(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
-}  // namespace dialogkit
+}  // namespace dialogkit::detail

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/dialogkit/application.h"
 #include "ui/dialogkit/message_box.h"
 #include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/qt/qt_widgets.h"
@@ -26,11 +25,6 @@
 namespace dialogkit {
 
 namespace {
-
-std::function<void(MessageBoxView&)>& Hook() {
-    static std::function<void(MessageBoxView&)> hook;
-    return hook;
-}
 
 class MessageBoxWidget : public QWidget {
 public:
@@ -84,10 +78,6 @@ std::vector<MessageBoxWidget*>& OpenBoxes() {
 
 }  // namespace
 
-void SetMessageBoxHook(std::function<void(MessageBoxView&)> hook) { Hook() = std::move(hook); }
-
-int MessageBox(CDialog* owner, std::string_view text) { return detail::RunMessageBox(owner, text, AppName()); }
-
 namespace detail {
 
 int RunMessageBox(CDialog* owner, std::string_view text, std::string_view caption) {
@@ -135,7 +125,7 @@ int RunMessageBox(CDialog* owner, std::string_view text, std::string_view captio
     QPointer<MessageBoxWidget> guard(&box);
     std::string textCopy(text), captionCopy(caption);
     QTimer::singleShot(0, &box, [guard, textCopy, captionCopy, owner] {
-        if (!guard || !Hook()) return;
+        if (!guard || !detail::HasMessageBoxHook()) return;
         MessageBoxView view;
         view.text = textCopy;
         view.caption = captionCopy;
@@ -147,9 +137,7 @@ int RunMessageBox(CDialog* owner, std::string_view text, std::string_view captio
         view.dismiss = [guard] {
             if (guard) guard->Dismiss();
         };
-        // A copy, so that a hook that replaces itself does not destroy the running function.
-        auto hook = Hook();
-        hook(view);
+        detail::ShowToMessageBoxHook(view);
     });
     int result = box.Loop().exec(QEventLoop::DialogExec);
     auto& boxes = OpenBoxes();

@@ -1,4 +1,6 @@
-// Input simulation and hooks for tests: events go through QApplication::notify like real input.
+// Input simulation for tests, and what they read of the screen, on Qt: events go through
+// QApplication::notify like real input. The hooks and the waiting are the same on every backend
+// (ui/dialogkit/testing.cpp).
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -6,7 +8,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -32,23 +33,10 @@
 namespace dialogkit {
 
 namespace {
-std::function<void(CDialog&)>& ShownHook() {
-    static std::function<void(CDialog&)> hook;
-    return hook;
-}
-
 QWidget* Target(CDialog& dialog, int controlId) {
     return controlId == 0 ? qt::WindowWidget(dialog) : qt::ControlWidget(dialog, controlId);
 }
 }  // namespace
-
-void SetDialogShownHook(std::function<void(CDialog&)> hook) { ShownHook() = std::move(hook); }
-
-void detail::NotifyDialogShown(CDialog& dialog) {
-    if (!ShownHook()) return;
-    auto hook = ShownHook();
-    hook(dialog);
-}
 
 void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey, bool shift) {
     QPointer<QWidget> widget = Target(dialog, controlId);
@@ -117,33 +105,11 @@ void SimulateCloseBox(CDialog& dialog) {
     if (QWidget* window = qt::WindowWidget(dialog)) window->close();
 }
 
-bool PumpEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        qint64 left = limit.count() - elapsed.elapsed();
-        if (left <= 0) return done();
-        // Serve events; wake at least every 20 ms to look at conditions no event announces.
-        QEventLoop loop;
-        QTimer::singleShot(static_cast<int>(std::min<qint64>(left, 20)), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+bool detail::ServeEventsFor(std::chrono::milliseconds limit) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
+    loop.exec();
     return true;
-}
-
-std::string DisplayedText(CDialog& dialog, int controlId) {
-    if (dialog.Peer() == nullptr) return {};
-    detail::ControlPeer* control = dialog.Peer()->Control(controlId);
-    return control ? control->DisplayedText() : std::string();
-}
-
-bool WaitUntilActive(CDialog& dialog, std::chrono::milliseconds limit) {
-    return PumpEventsUntil(
-        [&dialog] {
-            QWidget* window = qt::WindowWidget(dialog);
-            return window != nullptr && window->isActiveWindow();
-        },
-        limit);
 }
 
 std::vector<std::uint32_t> ControlPixels(CDialog& dialog, int controlId) {
@@ -211,14 +177,7 @@ std::vector<std::string> ContextMenuTexts(CDialog& dialog, int controlId) {
     if (!menu) return texts;
     for (QAction* action : menu->actions()) {
         if (action->isSeparator()) continue;
-        // "&&" shows as "&"; a single "&" marks the mnemonic and is not shown.
-        QString shown;
-        const QString text = action->text();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == '&' && i + 1 < text.size()) ++i;
-            shown += text[i];
-        }
-        texts.push_back(qt::ToUtf8(shown));
+        texts.push_back(detail::WithoutMnemonicMarks(qt::ToUtf8(action->text())));
     }
     return texts;
 }

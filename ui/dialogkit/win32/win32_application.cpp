@@ -20,11 +20,6 @@ namespace {
 constexpr UINT kRunCallsMessage = WM_APP + 1;
 constexpr wchar_t kCallWindowClass[] = L"VarnokDialogkitCalls";
 
-std::string& ApplicationName() {
-    static std::string name;
-    return name;
-}
-
 std::atomic<DWORD> uiThreadId{0};
 const MSG* currentKeyMessage = nullptr;  // UI thread only
 
@@ -79,7 +74,7 @@ struct Application::Impl {
 };
 
 Application::Application(int&, char**, std::string appName) : impl_(std::make_unique<Impl>()) {
-    ApplicationName() = std::move(appName);
+    detail::SetAppName(std::move(appName));
     uiThreadId = ::GetCurrentThreadId();
     // The common control classes of the dialogs, as the program registers them at its start.
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
@@ -112,8 +107,6 @@ Application::~Application() {
     ::DestroyWindow(impl_->callWindow);
     uiThreadId = 0;
 }
-
-const std::string& AppName() { return ApplicationName(); }
 
 bool detail::IsUiThread() {
     DWORD ui = uiThreadId.load();

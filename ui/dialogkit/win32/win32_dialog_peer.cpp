@@ -131,6 +131,7 @@ public:
     }
 
     bool IsShown() const override { return ::IsWindowVisible(window_) != FALSE; }
+    bool IsActive() const override { return window_ != nullptr && ::GetActiveWindow() == window_; }
 
     int FocusedControlId() const override {
         HWND focus = ::GetFocus();
@@ -310,6 +311,10 @@ HWND ControlWindow(const CDialog& dialog, int controlId) {
     if (peer == nullptr) return nullptr;
     auto* control = static_cast<Win32ControlPeer*>(peer->Control(controlId));
     return control != nullptr ? control->Window() : nullptr;
+}
+
+HWND TargetWindow(const CDialog& dialog, int controlId) {
+    return controlId == 0 ? WindowOf(dialog) : ControlWindow(dialog, controlId);
 }
 
 }  // namespace dialogkit::win32

@@ -33,6 +33,8 @@ CDialog* DialogOfWindow(HWND window);
 // The window of a dialog that has one, and the window of one of its controls.
 HWND WindowOf(const CDialog& dialog);
 HWND ControlWindow(const CDialog& dialog, int controlId);
+// The window that input for control `controlId` of `dialog` goes to (0: the window itself).
+HWND TargetWindow(const CDialog& dialog, int controlId);
 // The id of the control of `dialogWindow` that `window` is or belongs to; 0 for the dialog.
 int ControlIdOf(HWND dialogWindow, HWND window);
 

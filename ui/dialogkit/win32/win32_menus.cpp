@@ -1,4 +1,5 @@
-// Pop-up menus (TrackPopupMenu) and the Save As dialog (GetSaveFileNameW) on Win32.
+// Pop-up menus (TrackPopupMenu) and the Save As dialog (GetSaveFileNameW) on Win32 (their test
+// hooks: ui/dialogkit/menu.cpp).
 #include "ui/dialogkit/win32/win32_internal.h"
 
 #include <commdlg.h>
@@ -9,32 +10,11 @@
 #include <vector>
 
 #include "ui/dialogkit/dialog.h"
-#include "ui/dialogkit/file_dialog.h"
-#include "ui/dialogkit/menu.h"
+#include "ui/dialogkit/peer.h"
 
-namespace dialogkit {
+namespace dialogkit::detail {
 
-namespace {
-
-std::function<int(const std::vector<MenuItem>&)>& MenuHook() {
-    static std::function<int(const std::vector<MenuItem>&)> hook;
-    return hook;
-}
-
-std::function<std::optional<std::string>(const SaveFileRequest&)>& SaveHook() {
-    static std::function<std::optional<std::string>(const SaveFileRequest&)> hook;
-    return hook;
-}
-
-}  // namespace
-
-void SetPopupMenuHook(std::function<int(const std::vector<MenuItem>&)> hook) { MenuHook() = std::move(hook); }
-
-int TrackPopupMenu(CDialog& owner, const std::vector<MenuItem>& items) {
-    if (MenuHook()) {
-        auto hook = MenuHook();
-        return hook(items);
-    }
+int ShowPopupMenu(CDialog& owner, const std::vector<MenuItem>& items) {
     HMENU menu = ::CreatePopupMenu();
     if (menu == nullptr) return 0;
     for (const MenuItem& item : items) {
@@ -54,15 +34,7 @@ int TrackPopupMenu(CDialog& owner, const std::vector<MenuItem>& items) {
     return chosen;
 }
 
-void SetSaveFileDialogHook(std::function<std::optional<std::string>(const SaveFileRequest&)> hook) {
-    SaveHook() = std::move(hook);
-}
-
-std::optional<std::string> GetSaveFileName(CDialog& owner, const SaveFileRequest& request) {
-    if (SaveHook()) {
-        auto hook = SaveHook();
-        return hook(request);
-    }
+std::optional<std::string> ShowSaveFileDialog(CDialog& owner, const SaveFileRequest& request) {
     std::vector<wchar_t> file(32768, L'\0');
     std::wstring name = win32::Wide(request.fileName);
     name.copy(file.data(), std::min(name.size(), file.size() - 1));
@@ -92,4 +64,4 @@ std::optional<std::string> GetSaveFileName(CDialog& owner, const SaveFileRequest
     return win32::Utf8(file.data());
 }
 
-}  // namespace dialogkit
+}  // namespace dialogkit::detail

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <vector>
 
-#include "ui/dialogkit/application.h"
 #include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/message_box.h"
 #include "ui/dialogkit/peer.h"
@@ -15,11 +14,6 @@
 namespace dialogkit {
 
 namespace {
-
-std::function<void(MessageBoxView&)>& Hook() {
-    static std::function<void(MessageBoxView&)> hook;
-    return hook;
-}
 
 struct OpenBox {
     unsigned serial = 0;
@@ -145,7 +139,7 @@ constexpr auto kBoxAppearLimit = std::chrono::seconds(20);
 
 // Runs inside the box's own loop: shows the box to the test hook once it is on the screen.
 void ShowToHook(unsigned serial, Clock::time_point giveUpAt) {
-    if (!Hook()) return;
+    if (!detail::HasMessageBoxHook()) return;
     auto& boxes = OpenBoxes();
     auto it = std::find_if(boxes.begin(), boxes.end(), [serial](OpenBox* b) { return b->serial == serial; });
     if (it == boxes.end() || (*it)->ended) return;
@@ -156,7 +150,7 @@ void ShowToHook(unsigned serial, Clock::time_point giveUpAt) {
         win32::PostCall([serial, giveUpAt] { ShowToHook(serial, giveUpAt); });
         return;
     }
-    if (box->window == nullptr || !Hook()) return;
+    if (box->window == nullptr || !detail::HasMessageBoxHook()) return;
     BoxContents contents = ReadBox(box->window);
     MessageBoxView view;
     view.text = contents.text;
@@ -172,16 +166,10 @@ void ShowToHook(unsigned serial, Clock::time_point giveUpAt) {
     view.captionRoom = CaptionRoom(box->window, caption);
     HWND window = box->window;
     view.dismiss = [window] { Dismiss(window); };
-    // A copy, so that a hook that replaces itself does not destroy the running function.
-    auto hook = Hook();
-    hook(view);
+    detail::ShowToMessageBoxHook(view);
 }
 
 }  // namespace
-
-void SetMessageBoxHook(std::function<void(MessageBoxView&)> hook) { Hook() = std::move(hook); }
-
-int MessageBox(CDialog* owner, std::string_view text) { return detail::RunMessageBox(owner, text, AppName()); }
 
 namespace detail {
 

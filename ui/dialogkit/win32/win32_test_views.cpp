@@ -1,11 +1,12 @@
-// What tests read of the windows and the pasting they do (testing.h), on Win32: the keyboard's
-// activation, pixels as the screen shows them, the room the system controls give their texts,
-// the edit control's context menu and the clipboard.
+// What tests read of the windows and the pasting they do (testing.h), on Win32: pixels as the
+// screen shows them, the room the system controls give their texts, the edit control's context
+// menu and the clipboard.
 #include <algorithm>
 #include <cstdint>
 
 #include "resources/dialog_templates.h"
 #include "ui/dialogkit/dialog.h"
+#include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/testing.h"
 #include "ui/dialogkit/win32/win32_internal.h"
 #include "ui/dialogkit/win32/win32_png.h"
@@ -15,10 +16,6 @@ namespace dialogkit {
 namespace res = varnok::resources;
 
 namespace {
-
-HWND Target(CDialog& dialog, int controlId) {
-    return controlId == 0 ? win32::WindowOf(dialog) : win32::ControlWindow(dialog, controlId);
-}
 
 std::wstring WindowText(HWND window) {
     int length = ::GetWindowTextLengthW(window);
@@ -52,7 +49,7 @@ SIZE TextSize(HWND control, const std::wstring& text) {
 }  // namespace
 
 void SimulatePaste(CDialog& dialog, int controlId, std::string_view text) {
-    HWND target = Target(dialog, controlId);
+    HWND target = win32::TargetWindow(dialog, controlId);
     if (target == nullptr || !::OpenClipboard(target)) return;
     const std::wstring wide = win32::Wide(text);
     ::EmptyClipboard();
@@ -70,17 +67,8 @@ void SimulatePaste(CDialog& dialog, int controlId, std::string_view text) {
     win32::ProcessQueuedMessages();
 }
 
-bool WaitUntilActive(CDialog& dialog, std::chrono::milliseconds limit) {
-    return PumpEventsUntil(
-        [&dialog] {
-            HWND window = win32::WindowOf(dialog);
-            return window != nullptr && ::GetActiveWindow() == window;
-        },
-        limit);
-}
-
 std::vector<std::uint32_t> ControlPixels(CDialog& dialog, int controlId) {
-    HWND target = Target(dialog, controlId);
+    HWND target = win32::TargetWindow(dialog, controlId);
     if (target == nullptr) return {};
     int width = 0, height = 0;
     return win32::CaptureWindow(target, width, height);
@@ -125,7 +113,7 @@ TextRoom ControlTextRoom(CDialog& dialog, std::size_t templateIndex) {
 // language; the entries are read from that resource.
 std::vector<std::string> ContextMenuTexts(CDialog& dialog, int controlId) {
     std::vector<std::string> texts;
-    HWND target = Target(dialog, controlId);
+    HWND target = win32::TargetWindow(dialog, controlId);
     wchar_t className[32] = {};
     if (target == nullptr || !::GetClassNameW(target, className, 32) || std::wstring(className) != L"Edit") {
         return texts;
@@ -138,12 +126,10 @@ std::vector<std::string> ContextMenuTexts(CDialog& dialog, int controlId) {
     for (int i = 0; popup != nullptr && i < ::GetMenuItemCount(popup); ++i) {
         wchar_t text[128] = {};
         if (::GetMenuStringW(popup, static_cast<UINT>(i), text, 128, MF_BYPOSITION) <= 0) continue;
-        std::wstring shown;
-        for (const wchar_t* c = text; *c != L'\0' && *c != L'\t'; ++c) {
-            if (*c == L'&' && c[1] != L'\0') ++c;
-            shown += *c;
-        }
-        texts.push_back(win32::Utf8(shown));
+        // The entry up to its shortcut, which the menu shows beside it after a tab.
+        std::wstring entry(text);
+        entry = entry.substr(0, entry.find(L'\t'));
+        texts.push_back(detail::WithoutMnemonicMarks(win32::Utf8(entry)));
     }
     ::DestroyMenu(menu);
     return texts;

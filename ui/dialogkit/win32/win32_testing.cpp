@@ -1,6 +1,7 @@
-// Input simulation and hooks for tests: keys are messages handed to the same processing as the
+// Input simulation for tests on Win32: keys are messages handed to the same processing as the
 // thread's queue hands them (PreTranslateMessage, IsDialogMessage, the control), clicks are
-// BM_CLICK, the close box is SC_CLOSE.
+// BM_CLICK, the close box is SC_CLOSE. The hooks and the waiting are the same on every backend
+// (ui/dialogkit/testing.cpp).
 #include <algorithm>
 #include <iterator>
 
@@ -12,15 +13,6 @@
 namespace dialogkit {
 
 namespace {
-
-std::function<void(CDialog&)>& ShownHook() {
-    static std::function<void(CDialog&)> hook;
-    return hook;
-}
-
-HWND Target(CDialog& dialog, int controlId) {
-    return controlId == 0 ? win32::WindowOf(dialog) : win32::ControlWindow(dialog, controlId);
-}
 
 // A key reaches the control that has the focus: the target gets it first, as a click would give
 // it. A window that is disabled (a modal window it owns is open) takes no keys at all.
@@ -50,14 +42,6 @@ MSG KeyMessage(HWND window, UINT message, int virtualKey) {
 
 }  // namespace
 
-void SetDialogShownHook(std::function<void(CDialog&)> hook) { ShownHook() = std::move(hook); }
-
-void detail::NotifyDialogShown(CDialog& dialog) {
-    if (!ShownHook()) return;
-    auto hook = ShownHook();
-    hook(dialog);
-}
-
 // Shift held down in the thread's keyboard state for as long as it lives, as GetKeyState then
 // reports it to the dialog manager and the controls.
 class HeldShift {
@@ -85,7 +69,7 @@ private:
 };
 
 void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey, bool shift) {
-    HWND target = Target(dialog, controlId);
+    HWND target = win32::TargetWindow(dialog, controlId);
     if (!FocusForKeys(dialog, target)) return;
     HeldShift held(shift);
     // The key goes to the focused window, as the keyboard sends it (a combo box's inner edit).
@@ -103,7 +87,7 @@ void SimulateKeyPress(CDialog& dialog, int controlId, int virtualKey, bool shift
 }
 
 void SimulateTyping(CDialog& dialog, int controlId, std::string_view text) {
-    HWND target = Target(dialog, controlId);
+    HWND target = win32::TargetWindow(dialog, controlId);
     if (!FocusForKeys(dialog, target)) return;
     // One character message per UTF-16 unit, as the keyboard's translation delivers them.
     for (wchar_t unit : win32::Wide(text)) {
@@ -126,7 +110,7 @@ void SimulateClick(CDialog& dialog, int controlId) {
 }
 
 void SimulateDropDown(CDialog& dialog, int controlId) {
-    HWND combo = Target(dialog, controlId);
+    HWND combo = win32::TargetWindow(dialog, controlId);
     if (combo == nullptr) return;
     // Opening the list sends CBN_DROPDOWN to the dialog, as a click on the arrow does.
     ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
@@ -135,7 +119,7 @@ void SimulateDropDown(CDialog& dialog, int controlId) {
 }
 
 void SimulateContextMenu(CDialog& dialog, int controlId) {
-    HWND control = Target(dialog, controlId);
+    HWND control = win32::TargetWindow(dialog, controlId);
     if (control == nullptr) return;
     // As the window system asks for it after a right click: at the mouse, inside the control.
     POINT at{4, 4};
@@ -152,24 +136,10 @@ void SimulateCloseBox(CDialog& dialog) {
     win32::ProcessQueuedMessages();
 }
 
-bool PumpEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        auto left =
-            limit - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (left.count() <= 0) return done();
-        // Serve messages; wake at least every 20 ms to look at conditions no message announces.
-        ::MsgWaitForMultipleObjectsEx(
-            0, nullptr, static_cast<DWORD>(std::min<long long>(left.count(), 20)), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (!win32::ProcessQueuedMessages()) return done();
-    }
-    return true;
-}
-
-std::string DisplayedText(CDialog& dialog, int controlId) {
-    if (dialog.Peer() == nullptr) return {};
-    detail::ControlPeer* control = dialog.Peer()->Control(controlId);
-    return control ? control->DisplayedText() : std::string();
+bool detail::ServeEventsFor(std::chrono::milliseconds limit) {
+    // Returns as soon as a message is there, and serves what is queued.
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(limit.count()), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    return win32::ProcessQueuedMessages();
 }
 
 }  // namespace dialogkit
