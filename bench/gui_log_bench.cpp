@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         window.Peer()->ControlGeometry(ui::IDC_LOG_VIEW, x, y, viewSize.width, viewSize.height);
 
         dialogkit::SimulateClick(window, ui::IDC_CONNECT_BUTTON);
-        if (!window.state.connected.load()) {
+        if (!window.state.connected()) {
             std::fprintf(stderr, "gui_log_bench: connect failed\n");
             ++Failures;
             window.EndDialog(dialogkit::IDCANCEL);
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         const double cpuSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         // "+++" goes straight to the port: through SendCommand the drain before a command would
         // discard the line being received, and the byte count below could not add up.
-        if (auto handle = window.state.portHandle.Load()) handle->Write("+++", 3, 1000);
+        if (auto handle = window.state.Port()) handle->Write("+++", 3, 1000);
         bool ended = dialogkit::PumpEventsUntil([&] { return LastLine(window) == "OK"; }, std::chrono::seconds(30));
         const double streamSeconds = std::chrono::duration<double>(Clock::now() - streamStart).count();
         probe.Stop();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/connection_state.h"
+#include "engine/exchange_result.h"
 #include "engine/log_sink.h"
 #include "engine/time_outs.h"
 #include "engine/transport.h"
@@ -22,27 +23,6 @@ inline constexpr int kEscapeGuardMarginMs = 100;
 // What the log shows when a wait passes its limit.
 inline constexpr std::string_view kTimeoutLogText = "timeout.\n";
 
-// How one exchange ended.
-enum class ExchangeEnd {
-    Matched,           // a line held the expected text
-    Sent,              // written; no verdict awaited (kSendWithoutWaiting)
-    ErrorReply,        // a line held a failure text
-    TimedOut,          // the limit passed; "timeout." is in the log
-    SendError,         // the write failed or fell short; "COM send error." is in the log
-    ConnectionClosed,  // the connection was over before the command went out, or during its wait
-    Stopped,           // a run stop request ended it
-};
-
-// The end of an exchange and what it came from.
-struct ExchangeResult {
-    ExchangeEnd end = ExchangeEnd::Matched;
-    std::string replyLine;                            // ErrorReply: the line, as the log shows it
-    std::int32_t limitMs = 0;                         // TimedOut: the limit that passed
-    TransportCause sendCause = TransportCause::None;  // SendError: DeviceGone or ShortWrite
-
-    bool Succeeded() const { return end == ExchangeEnd::Matched || end == ExchangeEnd::Sent; }
-};
-
 // The framed command: the text itself when it begins with "+", otherwise the text and a CR.
 // Texts longer than the 256-byte buffer allows (254 characters, 255 with "+") are cut to fit.
 std::string FrameCommand(std::string_view commandText);
@@ -56,9 +36,8 @@ std::string FrameCommand(std::string_view commandText);
 std::int32_t SendCommand(ConnectionState& state, LogSink& log, std::int32_t timeoutMs, std::string_view commandText,
                          std::string_view expectedText, std::optional<std::string_view> echoText = std::nullopt);
 
-// The exchange of SendCommand on the connection `connection` (a run's), saying how it ended: once
-// that connection is over, nothing is sent or logged any more, and a wait under way ends at once,
-// without "timeout.".
+// ConnectionState::Exchange: the exchange of SendCommand on the connection `connection` (a run's),
+// saying how it ended.
 ExchangeResult Exchange(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
                         std::string_view commandText, std::string_view expectedText,
                         std::optional<std::string_view> echoText = std::nullopt);
@@ -67,9 +46,5 @@ ExchangeResult Exchange(ConnectionState& state, std::uint64_t connection, LogSin
 std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
                            std::string_view commandText, std::string_view expectedText,
                            std::optional<std::string_view> echoText = std::nullopt);
-
-// The waiting half: returns kSuccess on Matched, E_FAIL on Failed, on a passed time-out (with
-// "timeout.\n" in the log), on a run stop request, and when `connection` is over.
-std::int32_t WaitResponse(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs);
 
 }  // namespace varnok

@@ -1,4 +1,10 @@
-// The record through which the UI, reader and script threads share the live connection.
+// The live connection to the module, over its whole life: the port, the reader thread, the
+// assembly of received lines, the armed expectation of a command, the counters that tell one
+// connection, one run and one drain from the next, and the locks that keep them right. The UI,
+// reader and script threads meet here and nowhere else; every lock of the connection is taken in
+// connection_state.cpp. The exchange of one command (command_exchange.cpp) and the reader's loop
+// (response_reader.cpp) are written as members and reach the state only through the small steps
+// defined there.
 #pragma once
 
 #include <atomic>
@@ -7,10 +13,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
-#include "engine/port_handle_slot.h"
+#include "engine/exchange_result.h"
+#include "engine/log_sink.h"
 #include "engine/received_lines.h"
+#include "engine/secret_mask.h"
 #include "engine/transport.h"
 
 namespace varnok {
@@ -20,96 +32,174 @@ enum class ResponseStatus : std::int32_t { Waiting = 0, Matched = 1, Failed = 2 
 
 inline constexpr std::size_t kExpectedTextSize = 256;  // 255 characters and the terminator
 
-struct ConnectionState {
-    // Written by ConnectPort/DisconnectPort (UI thread); read by the runner after every step.
-    std::atomic<bool> connected{false};
+enum class ReopenResult {
+    Reopened,        // the device that the connection opened is open again
+    NotBack,         // that device is not present (yet); whatever else has its old name is not it
+    ConnectionOver,  // the connection was closed meanwhile: nothing was opened or stored
+};
 
-    // Connect, disconnect, shutdown and the runner's reopen open and close the port under
-    // connectionLock, one at a time; connectionId, portPath and portOpener change only under
-    // it. A run's log appends are checked under it too (see the runner), so that an old run never
-    // writes into the log of a connection opened after its own.
-    std::mutex connectionLock;
+class ConnectionState {
+public:
+    ConnectionState() = default;
+    // Stops the reader and closes the port, should the owner not have done so.
+    ~ConnectionState();
+    ConnectionState(const ConnectionState&) = delete;
+    ConnectionState& operator=(const ConnectionState&) = delete;
+
+    // ---- The connection's life (the serial link's ConnectPort, DisconnectPort, ShutdownPort) ----
+
+    // The path the next connection is opened with; kept for the runner's reopen.
+    void SetPortPath(std::string path);
+    // Makes the open `port` the port of a new connection (a new connection id); `opener` opens
+    // its device again after a module restart.
+    void Attach(TransportHandle port, std::shared_ptr<TransportOpener> opener);
+    // Marks the connection connected and starts the reader (ReaderLoop), which shows every line
+    // in `log`. False when no thread could be started: the connection is then ended again and
+    // nothing counts as connected.
+    bool StartReader(LogSink& log);
+    // The operator's disconnect: stops the reader, closes the port, ends the connection and
+    // clears `connected`; nothing when not connected. A run of the connection ends at whatever it
+    // waits on.
+    void Disconnect();
+    // The owner's end: stops the reader, closes the port and ends the connection; `connected`
+    // stays as it was.
+    void Shutdown();
+    // The open port (DTR), or nullptr.
+    TransportHandle Port() const;
+
+    // ---- What the window and the runner read ----
+
+    bool connected() const { return connected_.load(); }
+    ReaderState readerState() const { return readerState_.load(); }
+    ResponseStatus responseStatus() const { return responseStatus_.load(); }
+    std::string expectedText() const;
+    std::string portPath() const;
     // A new value on every connect, disconnect and shutdown. A run and a command belong to the
     // connection whose id they took: once the id has moved on, that connection is over for them,
     // even when a new one has been opened since.
-    std::atomic<std::uint64_t> connectionId{0};
-    // The path the connection was opened with, and what opens the device found there again: the
-    // runner's reopen after a module restart reaches that same device or nothing (connectionLock).
-    std::string portPath;
-    std::shared_ptr<TransportOpener> portOpener;
-    // Stored at connect and by the reopen, emptied by ClosePort; every call on the port loads it
-    // afresh.
-    PortHandleSlot portHandle;
+    std::uint64_t connectionId() const { return connectionId_.load(); }
+    // True while `connection` is the connection open now.
+    bool IsOpen(std::uint64_t connection) const { return connected_.load() && connectionId_.load() == connection; }
 
-    std::atomic<ReaderState> readerState{ReaderState::Stopped};
-    std::atomic<ResponseStatus> responseStatus{ResponseStatus::Waiting};
-    // Written only by the arming, under exchangeLock; read by the reader's classification, under it.
-    char expectedText[kExpectedTextSize] = {};
-    // The line that gave the last Failed verdict, as the log shows it: the echo of a secret
-    // masked (exchangeLock).
-    std::string failedLine;
-
-    // The one small lock that keeps the arming of a command apart from the classification of a
-    // line. Its condition wakes verdict waits and runner pauses: on a verdict, on a disconnect,
-    // and on a stop request.
-    std::mutex exchangeLock;
-    std::condition_variable exchangeChanged;
-
-    // Set from outside (window closing, Ctrl-C in the headless runner) to end the current run at
-    // its next wait; cleared by BeginRun before a run's thread starts.
-    std::atomic<bool> runStopRequested{false};
-    // The connection the current run belongs to; set by BeginRun.
-    std::atomic<std::uint64_t> runConnectionId{0};
-
-    // Receive side shared by the reader and the drain before a command: the reader reads and
-    // assembles under receiveLock; the drain discards queued bytes and the unfinished line under
-    // it, starts the new exchange's received stream (with the mask of the command's secret, if
-    // it has one) and advances drainGeneration. Lines carry the generation in which their last
-    // byte was read, and only lines of the current generation are classified, so a line read
-    // before the drain never decides the command armed after it.
-    std::mutex receiveLock;
-    ReceivedLines receivedLines;
-    std::atomic<std::uint64_t> drainGeneration{0};
-
-    // When the line last carried a command of ours: the end of its write, or of its wait for a
-    // verdict when it waited (steady clock; zero before the first). "+++" keeps the module's guard
-    // time of silence after it.
-    std::atomic<std::chrono::steady_clock::time_point> lastSendEnd{};
-
-    // Wakes every verdict wait and pause so that it looks at its conditions again.
-    void WakeWaiters() {
-        { std::lock_guard lock(exchangeLock); }
-        exchangeChanged.notify_all();
-    }
+    // ---- Runs ----
 
     // Called by whoever starts a run, before the run's thread starts: clears a stop request left
     // from before and ties the run to the connection open now.
-    void BeginRun() {
-        runStopRequested.store(false);
-        runConnectionId.store(connectionId.load());
-    }
-
-    // Asks the current run to end at its next wait.
-    void RequestRunStop() {
-        runStopRequested.store(true);
-        WakeWaiters();
-    }
-
-    // True while `connection` is the connection open now.
-    bool IsOpen(std::uint64_t connection) const { return connected.load() && connectionId.load() == connection; }
-
+    void BeginRun();
+    // Asks the current run to end at its next wait (window closing, Ctrl-C in the headless runner).
+    void RequestRunStop();
+    bool RunStopRequested() const { return runStopRequested_.load(); }
+    // The connection the current run belongs to.
+    std::uint64_t runConnectionId() const { return runConnectionId_.load(); }
     // True while a run of `connection` may go on: no stop request, and its connection not over.
     bool RunMayGoOn(std::uint64_t connection) const {
-        return !runStopRequested.load() && connectionId.load() == connection;
+        return !runStopRequested_.load() && connectionId_.load() == connection;
     }
+    // Pauses for `ms` milliseconds while a run of `connection` may go on. False when the run was
+    // stopped or its connection closed during the pause.
+    bool PauseWhileRunGoesOn(int ms, std::uint64_t connection);
+    // Appends `text` to `log` while `connection` is the current one. The test and the append
+    // happen under the connection lock, under which a connect changes the id: an append either
+    // comes before the new connection (and the window's clearing of the log at connect takes it
+    // away) or is dropped, so an old run never writes into the log of a connection opened after
+    // its own.
+    void AppendWhileCurrent(std::uint64_t connection, LogSink& log, std::string_view text);
 
-    // Pauses for `ms` milliseconds while a run of `connection` may go on. Returns false when the
-    // run was stopped or its connection closed during the pause.
-    bool PauseWhileRunGoesOn(int ms, std::uint64_t connection) {
-        std::unique_lock lock(exchangeLock);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
-        return !exchangeChanged.wait_until(lock, deadline, [&] { return !RunMayGoOn(connection); });
-    }
+    // The runner's reopen step after a module restart, on the connection `connection`: closes
+    // its port; false, closing nothing, when that connection is over.
+    bool CloseForReopen(std::uint64_t connection);
+    // Opens the device that the connection opened again and stores it, while that connection is
+    // still the open one. The reader keeps running and reads from the new port once it is there.
+    ReopenResult Reopen(std::uint64_t connection);
+
+    // ---- One command's exchange (command_exchange.cpp) ----
+
+    // Sends `commandText` on `connection` and, unless `timeoutMs` is kSendWithoutWaiting, waits
+    // for its verdict (kWaitWithoutLimit, or a positive limit in ms); see SendCommand. Once that
+    // connection is over, nothing is sent or logged any more, and a wait under way ends at once,
+    // without "timeout.".
+    ExchangeResult Exchange(std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
+                            std::string_view commandText, std::string_view expectedText,
+                            std::optional<std::string_view> echoText = std::nullopt);
+    // The waiting half: kSuccess on Matched; E_FAIL on Failed, on a passed time-out (with
+    // "timeout.\n" in the log), on a run stop request, and when `connection` is over.
+    std::int32_t WaitResponse(std::uint64_t connection, LogSink& log, std::int32_t timeoutMs);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Steps of the exchange, each under the lock it needs.
+    bool KeepEscapeGuard(std::uint64_t connection);
+    TransportHandle PortOf(std::uint64_t connection, bool& connectionOver) const;
+    void DrainBeforeCommand(const TransportHandle& port, EchoMask mask);
+    void Arm(std::string_view expectedText);
+    ExchangeResult AwaitVerdict(std::uint64_t connection, LogSink& log, std::int32_t timeoutMs);
+    void MarkSendEnd() { lastSendEnd_.store(Clock::now()); }
+    ExchangeEnd EndedEarly(std::uint64_t connection) const;
+
+    // Steps of the reader.
+    struct ReadOutcome {
+        bool failed = false;           // nothing read, and the port is closed or gone
+        std::uint64_t generation = 0;  // the drain generation of the bytes read
+    };
+    ReadOutcome ReadAndAssemble(Transport& port, std::vector<char>& chunk, std::vector<std::string>& lines,
+                                std::vector<std::string>& shown);
+    void ClassifyReceivedLine(std::string_view line, std::string_view shown, std::uint64_t generation);
+    // The reader thread's body (response_reader.cpp): runs while readerState is Running, then
+    // stores Stopped. Returns 0.
+    int ReaderLoop(LogSink& log);
+    void StopReader();
+    // Closes the port and ends the connection (a new id), then wakes every wait of it.
+    void EndConnection();
+    void StorePort(TransportHandle port);
+    TransportHandle TakePort();
+    void WakeWaiters();
+
+    std::atomic<bool> connected_{false};
+
+    // Connect, disconnect, shutdown and the runner's reopen open and close the port under
+    // connectionLock_, one at a time; connectionId_, portPath_ and portOpener_ change only under
+    // it; a run's log appends are tested under it (AppendWhileCurrent).
+    mutable std::mutex connectionLock_;
+    std::atomic<std::uint64_t> connectionId_{0};
+    std::string portPath_;
+    std::shared_ptr<TransportOpener> portOpener_;
+
+    // The open port. Every load hands out its own reference, so a thread inside a call keeps the
+    // port alive even when another thread closes it and stores a new one (the reopen).
+    mutable std::mutex portLock_;
+    TransportHandle portHandle_;
+
+    std::thread reader_;
+    std::atomic<ReaderState> readerState_{ReaderState::Stopped};
+
+    // The small lock that keeps the arming of a command apart from the classification of a line.
+    // Its condition wakes verdict waits and runner pauses: on a verdict, on a disconnect, and on a
+    // stop request.
+    mutable std::mutex exchangeLock_;
+    std::condition_variable exchangeChanged_;
+    std::atomic<ResponseStatus> responseStatus_{ResponseStatus::Waiting};
+    char expectedText_[kExpectedTextSize] = {};  // exchangeLock_
+    // The line that gave the last Failed verdict, as the log shows it (exchangeLock_).
+    std::string failedLine_;
+
+    std::atomic<bool> runStopRequested_{false};
+    std::atomic<std::uint64_t> runConnectionId_{0};
+
+    // Receive side shared by the reader and the drain before a command: the reader reads and
+    // assembles under receiveLock_; the drain discards queued bytes and the unfinished line under
+    // it, starts the new exchange's received stream (with the mask of the command's secret, if it
+    // has one) and advances drainGeneration_. Lines carry the generation in which their last byte
+    // was read, and only lines of the current generation are classified, so a line read before
+    // the drain never decides the command armed after it.
+    std::mutex receiveLock_;
+    ReceivedLines receivedLines_;
+    std::atomic<std::uint64_t> drainGeneration_{0};
+
+    // When the line last carried a command of ours: the end of its write, or of its wait for a
+    // verdict when it waited (zero before the first). "+++" keeps the module's guard time of
+    // silence after it.
+    std::atomic<Clock::time_point> lastSendEnd_{};
 };
 
 }  // namespace varnok

@@ -1,12 +1,11 @@
+// The reader thread: received bytes to lines, lines to the log and to verdicts.
 #include "engine/response_reader.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
-
-#include "engine/result.h"
 
 namespace varnok {
 
@@ -34,23 +33,7 @@ ResponseStatus ClassifyLine(std::string_view line, std::string_view expectedText
     return line.find(success) != std::string_view::npos ? ResponseStatus::Matched : ResponseStatus::Waiting;
 }
 
-void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::string_view shown,
-                          std::uint64_t generation) {
-    ResponseStatus verdict;
-    {
-        std::lock_guard lock(state.exchangeLock);
-        if (state.responseStatus.load() != ResponseStatus::Waiting) return;
-        // A line whose bytes were read before the drain of the command now armed is stale.
-        if (generation != state.drainGeneration.load()) return;
-        verdict = ClassifyLine(line, std::string_view(state.expectedText, std::strlen(state.expectedText)));
-        if (verdict == ResponseStatus::Waiting) return;
-        if (verdict == ResponseStatus::Failed) state.failedLine.assign(shown);
-        state.responseStatus.store(verdict);
-    }
-    state.exchangeChanged.notify_all();
-}
-
-int ReaderLoop(ConnectionState& state, LogSink& log) {
+int ConnectionState::ReaderLoop(LogSink& log) {
     std::vector<char> chunk(4096);
     std::vector<std::string> lines;  // as received: for the verdicts
     std::vector<std::string> shown;  // as the log shows them: the echo of a secret masked
@@ -59,8 +42,8 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         std::this_thread::sleep_for(failedWaitPause);
         failedWaitPause = std::min(failedWaitPause * 2, kLongestFailedWaitPause);
     };
-    while (state.readerState.load() == ReaderState::Running) {
-        TransportHandle port = state.portHandle.Load();
+    while (readerState_.load() == ReaderState::Running) {
+        TransportHandle port = Port();
         if (!port) {
             pauseAfterFailure();
             continue;
@@ -72,23 +55,8 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
             pauseAfterFailure();
             continue;
         }
-        std::uint64_t generation = 0;
-        bool readFailed = false;
-        {
-            // Reading and assembling under receiveLock: the drain before a command either sees
-            // these bytes already in the assembler (and discards the unfinished line) or takes
-            // them from the queue itself.
-            std::lock_guard lock(state.receiveLock);
-            const TransportResult read = port->Read(chunk.data(), chunk.size());
-            if (read.count > 0) {
-                generation = state.drainGeneration.load();
-                state.receivedLines.Feed(chunk.data(), read.count, lines, shown);
-            } else {
-                // Readable but nothing to read: a hang-up, or the drain took the bytes first.
-                readFailed = read.cause != TransportCause::None || !port->IsOpen();
-            }
-        }
-        if (readFailed) {
+        const ReadOutcome read = ReadAndAssemble(*port, chunk, lines, shown);
+        if (read.failed) {
             port.reset();
             pauseAfterFailure();
             continue;
@@ -97,11 +65,11 @@ int ReaderLoop(ConnectionState& state, LogSink& log) {
         if (lines.empty()) continue;
         // Shown before their verdicts, in one piece; the verdicts see the lines as received.
         log.AppendLines(shown);
-        for (std::size_t k = 0; k < lines.size(); ++k) ClassifyReceivedLine(state, lines[k], shown[k], generation);
+        for (std::size_t k = 0; k < lines.size(); ++k) ClassifyReceivedLine(lines[k], shown[k], read.generation);
         lines.clear();
         shown.clear();
     }
-    state.readerState.store(ReaderState::Stopped);
+    readerState_.store(ReaderState::Stopped);
     return 0;
 }
 

@@ -1,12 +1,9 @@
-// The reader thread: received bytes to lines, lines to the log and to verdicts.
+// The reader's classification of a line: the verdict it gives a command that waits.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "engine/connection_state.h"
-#include "engine/log_sink.h"
 
 namespace varnok {
 
@@ -17,13 +14,5 @@ inline constexpr std::string_view kFailureTexts[] = {
 // The verdict a line gives against an expected text (empty means "OK\r"): Failed, Matched, or
 // Waiting when it decides nothing.
 ResponseStatus ClassifyLine(std::string_view line, std::string_view expectedText);
-
-// Classifies one line, read in drain generation `generation`, when a command is armed and waits.
-// `shown` is the same line as the log shows it: a failure keeps that one (failedLine).
-void ClassifyReceivedLine(ConnectionState& state, std::string_view line, std::string_view shown,
-                          std::uint64_t generation);
-
-// The reader thread's body: runs while readerState is Running, then stores Stopped. Returns 0.
-int ReaderLoop(ConnectionState& state, LogSink& log);
 
 }  // namespace varnok

@@ -6,7 +6,6 @@
 
 #include "engine/command_exchange.h"
 #include "engine/command_format.h"
-#include "engine/port_connection.h"
 #include "engine/script_step.h"
 
 namespace varnok {
@@ -17,18 +16,13 @@ constexpr std::string_view kCtrlZ = "\x1a";
 constexpr std::int32_t kCtrlZTimeoutMs = 3000;
 constexpr int kReopenRetryMs = 100;
 
-// The run's log: once the run's connection is over, its texts go nowhere. The test and the append
-// happen under connectionLock, under which a connect changes connectionId: an append either comes
-// before the new connection (and the window's clearing of the log at connect takes it away) or is
-// dropped, so an old run never writes into the log of a connection opened after its own.
+// The run's log: once the run's connection is over, its texts go nowhere, and an old run never
+// writes into the log of a connection opened after its own (ConnectionState::AppendWhileCurrent).
 class RunLog : public LogSink {
 public:
     RunLog(ConnectionState& state, LogSink& log, std::uint64_t connection)
         : state_(state), log_(log), connection_(connection) {}
-    void Append(std::string_view text) override {
-        std::lock_guard lock(state_.connectionLock);
-        if (state_.connectionId.load() == connection_) log_.Append(text);
-    }
+    void Append(std::string_view text) override { state_.AppendWhileCurrent(connection_, log_, text); }
 
 private:
     ConnectionState& state_;
@@ -70,7 +64,7 @@ class ScriptRun {
 public:
     explicit ScriptRun(RunContext& context)
         : c_(context),
-          connection_(context.state.runConnectionId.load()),
+          connection_(context.state.runConnectionId()),
           log_(context.state, context.log, connection_) {}
 
     RunResult Run(const TestScript& script) {
@@ -84,8 +78,8 @@ public:
     }
 
 private:
-    bool StopRequested() const { return c_.state.runStopRequested.load(); }
-    bool ConnectionOver() const { return c_.state.connectionId.load() != connection_; }
+    bool StopRequested() const { return c_.state.RunStopRequested(); }
+    bool ConnectionOver() const { return c_.state.connectionId() != connection_; }
 
     // How a run ends that was stopped from outside or whose connection is over; nullopt while it
     // may go on.
@@ -201,10 +195,10 @@ private:
     // handle once it is in place. A disconnect or a new connection ends the step at once; the port
     // of a connection other than the run's own is never closed or replaced.
     std::optional<RunOutcome> ReopenPort(std::int32_t pauseMs) {
-        if (!CloseForReopen(c_.state, connection_)) return EndedOr(RunOutcome::ConnectionClosed);
+        if (!c_.state.CloseForReopen(connection_)) return EndedOr(RunOutcome::ConnectionClosed);
         if (!c_.state.PauseWhileRunGoesOn(pauseMs, connection_)) return EndedOr(RunOutcome::Stopped);
         for (;;) {
-            switch (ReopenConnection(c_.state, connection_)) {
+            switch (c_.state.Reopen(connection_)) {
                 case ReopenResult::Reopened: return std::nullopt;
                 case ReopenResult::ConnectionOver: return EndedOr(RunOutcome::ConnectionClosed);
                 case ReopenResult::NotBack: break;
@@ -221,15 +215,15 @@ private:
                 Exchanged(formed.echo.value_or(formed.command),
                           step.timeoutMs,
                           step.expected,
-                          Exchange(c_.state, connection_, log_, step.timeoutMs, formed.command, step.expected, echo)))
+                          c_.state.Exchange(connection_, log_, step.timeoutMs, formed.command, step.expected, echo)))
             return end;
         if (formed.followedByCtrlZ && !Interrupted()) {
             if (std::optional<RunOutcome> end = Exchanged(
-                    kCtrlZ, kCtrlZTimeoutMs, "", Exchange(c_.state, connection_, log_, kCtrlZTimeoutMs, kCtrlZ, "")))
+                    kCtrlZ, kCtrlZTimeoutMs, "", c_.state.Exchange(connection_, log_, kCtrlZTimeoutMs, kCtrlZ, "")))
                 return end;
         }
         if (std::optional<RunOutcome> end = Interrupted()) return end;
-        if (!c_.state.connected.load()) return RunOutcome::ConnectionClosed;
+        if (!c_.state.connected()) return RunOutcome::ConnectionClosed;
         return std::nullopt;
     }
 

@@ -32,14 +32,14 @@ shift $((OPTIND - 1))
 # must change at least one (else the list has fallen out of step with the code and the script
 # stops).
 faults=(
-  "drain-generation-check-removed|engine/response_reader.cpp|s/if (generation != state.drainGeneration.load()) return;/if (false \&\& generation != state.drainGeneration.load()) return;/"
-  "armed-after-the-write|engine/command_exchange.cpp|/if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);/d; /^    port.reset();/a\\    if (timeoutMs != kSendWithoutWaiting) Arm(state, expectedText);"
+  "drain-generation-check-removed|engine/connection_state.cpp|s/if (generation != drainGeneration_.load()) return;/if (false \&\& generation != drainGeneration_.load()) return;/"
+  "armed-after-the-write|engine/command_exchange.cpp|/if (timeoutMs != kSendWithoutWaiting) Arm(expectedText);/d; /^    port.reset();/a\\    if (timeoutMs != kSendWithoutWaiting) Arm(expectedText);"
   "line-assembler-not-reset-on-drain|engine/received_lines.cpp|s/^    received_.Reset();$//; s/^    shown_.Reset();$//"
   "received-mask-off|engine/received_lines.cpp|s/mask_.Mask(masked_.data(), masked_.size());//"
   "escape-guard-removed|engine/command_exchange.cpp|s/framed == kEscapeSequence \&\& !KeepEscapeGuard/false \&\& !KeepEscapeGuard/"
   "reopen-takes-any-registration|platform/posix/port_path.cpp|s/if (VirtualPortIdentity(port) != identity.key) continue;/(void)port;/"
   "failure-texts-not-checked|engine/response_reader.cpp|s/if (line.find(failure) != std::string_view::npos) return ResponseStatus::Failed;/(void)failure;/"
-  "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(state, lines\[k\], shown\[k\], generation)/ClassifyReceivedLine(state, lines[k], shown[k], generation * 0 + state.drainGeneration.load())/"
+  "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(lines\[k\], shown\[k\], read.generation)/ClassifyReceivedLine(lines[k], shown[k], read.generation * 0 + drainGeneration_.load())/"
 )
 
 scratch=$root/build-mutants

@@ -6,7 +6,6 @@
 
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
-#include "engine/port_connection.h"
 #include "platform/serial_device.h"
 
 namespace varnok {
@@ -24,12 +23,14 @@ public:
 // "\\.\COM<n>".
 std::string MakePortPath(int comNumber);
 
-// Opens and configures the port at `path` (a "\\.\COM<n>" path or a device node) into `handle`.
-// Returns 1 when open and configured, 0 otherwise (the slot then holds no handle; `error`, when
-// given, says why).
-int OpenPort(const std::string& path, PortHandleSlot& handle, platform::SerialOpenError* error = nullptr);
+// Opens and configures the port at `path` (a "\\.\COM<n>" path or a device node) into `port`.
+// Returns 1 when open and configured, 0 otherwise (`port` is then empty; `error`, when given,
+// says why).
+int OpenPort(const std::string& path, TransportHandle& port, platform::SerialOpenError* error = nullptr);
 
-// The connection and its reader thread. Lives as long as the ConnectionState it works on.
+// The connect, disconnect and shutdown sequences on a serial device. The ConnectionState owns
+// the connection (port, reader thread); the link opens the device and drives the window's part.
+// Lives no longer than the ConnectionState it works on.
 class SerialLink {
 public:
     SerialLink(ConnectionState& state, LogSink& log, ConnectionUi& ui);
@@ -54,8 +55,8 @@ public:
 
 private:
     ConnectionState& state_;
+    LogSink& log_;
     ConnectionUi& ui_;
-    ReaderThread reader_;
     platform::SerialOpenError lastOpenError_ = platform::SerialOpenError::None;
 };
 

@@ -50,7 +50,7 @@ ModuleIdentity ReadModuleIdentity(ConnectionState& state, std::uint64_t connecti
         {"AT+CCID", &identity.iccid},
     };
     for (const auto& [command, value] : questions) {
-        if (state.runStopRequested.load() || !state.IsOpen(connection)) break;
+        if (state.RunStopRequested() || !state.IsOpen(connection)) break;
         log.ForgetReceived();
         if (SendCommandOn(state, connection, log, kIdentityTimeoutMs, command, "") >= 0)
             *value = IdentityValue(command, log.LastReceived());

@@ -83,7 +83,7 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
 
     if (options_.identify) {
         report.identified = true;
-        report.identity = ReadModuleIdentity(state_, state_.runConnectionId.load(), log_);
+        report.identity = ReadModuleIdentity(state_, state_.runConnectionId(), log_);
     }
 
     OptionPrompts prompts(options_.answers, [this](const std::string& text) { Report(text); });
@@ -92,7 +92,7 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
     const int rounds = options_.repeat.value_or(options_.untilFail ? 0 : 1);
     runStart_ = runStart;
     for (int round = 1; rounds == 0 || round <= rounds; ++round) {
-        if (state_.runStopRequested.load()) {
+        if (state_.RunStopRequested()) {
             report.status = kItemFailed;
             break;
         }
@@ -100,7 +100,7 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
         if (!passed) report.status = kItemFailed;
         // A single round ends at its first failure, and so does --until-fail; a stop or a closed
         // connection ends every round to come.
-        if (!passed && (rounds == 1 || options_.untilFail || state_.runStopRequested.load() || !state_.connected.load()))
+        if (!passed && (rounds == 1 || options_.untilFail || state_.RunStopRequested() || !state_.connected()))
             break;
     }
     link_.DisconnectPort();
@@ -113,10 +113,10 @@ bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
     const int rounds = options_.repeat.value_or(0);
     for (std::int32_t index : options_.items) {
         // Between two items (of a round or of two rounds) the module gets its pause.
-        if (anyItemRun_) state_.PauseWhileRunGoesOn(options_.itemPauseMs, state_.runConnectionId.load());
+        if (anyItemRun_) state_.PauseWhileRunGoesOn(options_.itemPauseMs, state_.runConnectionId());
         anyItemRun_ = true;
         // Ctrl-C between two items (or during the pause) ends them all: no later item starts.
-        if (state_.runStopRequested.load()) return false;
+        if (state_.RunStopRequested()) return false;
         const TestItem& item = *catalogue_.Find(index);
         if (repeating && IsTerminal(stderr)) {
             char elapsed[32];

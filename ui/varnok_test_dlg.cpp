@@ -150,7 +150,7 @@ void CVarnok_testDlg::ShowCommandPanel() {
 }
 
 void CVarnok_testDlg::OnConnectClicked() {
-    if (!state.connected.load()) {
+    if (!state.connected()) {
         int row = portList.GetCurSel();
         if (row < 0 || row >= portTable.portCount) return;
         if (!link_.ConnectPort(portTable.ports[static_cast<std::size_t>(row)].comNumber)) return;
@@ -182,7 +182,7 @@ void CVarnok_testDlg::FillPortList(std::int32_t selectedRow) {
 // The port list is about to open: while disconnected it shows the devices present now, so that a
 // module plugged in can be picked without restarting. Connected, the list is left as it is.
 void CVarnok_testDlg::OnPortListDropDown() {
-    if (!state.connected.load()) RereadPorts();
+    if (!state.connected()) RereadPorts();
 }
 
 // Reads the present devices again. The selection stays on the chosen port's number, under the
@@ -264,7 +264,7 @@ void CVarnok_testDlg::OnRunEnded(int run) {
     if (run != runNumber_) return;
     ShowRunStatus();
     if (!runAlive_.load()) return;
-    GiveWindowBack(state.connected.load());
+    GiveWindowBack(state.connected());
 }
 
 // The run is over. The port list then names the device the connection uses now: a run may have
@@ -287,7 +287,7 @@ void CVarnok_testDlg::OnSendClicked() {
     // disabled until it has gone.
     if (runAlive_.load()) return;
     StartRun([this, command = std::move(command)] {
-        const std::uint64_t connection = state.runConnectionId.load();
+        const std::uint64_t connection = state.runConnectionId();
         SendCommandOn(state, connection, *this, kSendWithoutWaiting, command, "");
         EnableRunControlsAtEnd([this, connection] { return state.IsOpen(connection); });
     });

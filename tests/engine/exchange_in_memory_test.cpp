@@ -114,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Causes, WriteFailures,
 TEST_F(InMemoryExchange, ADeviceGoneMidReplyLeavesTheReaderRunningAndTheNextSendFails) {
     port->AnswerThenVanish("AT+CSQ\r", {"\r\n+CSQ: 17,99\r\n"});
     EXPECT_EQ(SendCommand(state, log, 300, "AT+CSQ", ""), E_FAIL);  // no OK came
-    EXPECT_EQ(state.readerState.load(), ReaderState::Running);
+    EXPECT_EQ(state.readerState(), ReaderState::Running);
     EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
     EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
     connection.Disconnect();
-    EXPECT_EQ(state.readerState.load(), ReaderState::Stopped);
+    EXPECT_EQ(state.readerState(), ReaderState::Stopped);
     EXPECT_FALSE(port->IsOpen());
 }
 
@@ -232,7 +232,7 @@ class ExchangeEnds : public InMemoryExchange, public ::testing::WithParamInterfa
 TEST_P(ExchangeEnds, SayWhy) {
     const EndCase& c = GetParam();
     if (!c.reply.empty()) port->Answer("AT+X\r", c.reply);
-    const ExchangeResult result = Exchange(state, state.connectionId.load(), log, c.timeoutMs, "AT+X", c.expected);
+    const ExchangeResult result = Exchange(state, state.connectionId(), log, c.timeoutMs, "AT+X", c.expected);
     EXPECT_EQ(result.end, c.end);
     EXPECT_EQ(result.replyLine, c.replyLine);
     EXPECT_EQ(result.limitMs, c.end == ExchangeEnd::TimedOut ? c.timeoutMs : 0);
@@ -274,7 +274,7 @@ TEST_P(SendErrorCauses, AreKept) {
     } else {
         port->ShortenNextWrite(1);
     }
-    const ExchangeResult result = Exchange(state, state.connectionId.load(), log, 5000, "AT", "");
+    const ExchangeResult result = Exchange(state, state.connectionId(), log, 5000, "AT", "");
     EXPECT_EQ(result.end, ExchangeEnd::SendError);
     EXPECT_EQ(result.sendCause, GetParam().cause);
 }
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, SendErrorCauses,
 // An exchange of a connection that is over sends and logs nothing; one whose wait a stop request
 // ends says so, without "timeout.".
 TEST_F(InMemoryExchange, AnOverConnectionAndAStopRequestAreTheirOwnEnds) {
-    const std::uint64_t id = state.connectionId.load();
+    const std::uint64_t id = state.connectionId();
     EXPECT_EQ(Exchange(state, id + 1, log, 5000, "AT", "").end, ExchangeEnd::ConnectionClosed);
     EXPECT_EQ(port->Written(), "");
     EXPECT_TRUE(log.Entries().empty());
@@ -315,7 +315,7 @@ TEST_P(InstantReplies, DecideTheCommand) {
     port->Answer("ATE0\r", {"\r\nOK\r\n"});
     ASSERT_EQ(SendCommand(state, log, 5000, "ATE0", ""), kSuccess);
     port->AnswerBeforeWriteReturns("AT+CSQ\r", {GetParam().reply});
-    EXPECT_EQ(Exchange(state, state.connectionId.load(), log, 2000, "AT+CSQ", "").end, GetParam().end);
+    EXPECT_EQ(Exchange(state, state.connectionId(), log, 2000, "AT+CSQ", "").end, GetParam().end);
     EXPECT_THAT(log.Entries(), ElementsAre("ATE0\r", "\r\nOK\r\n", "AT+CSQ\r", GetParam().reply));
 }
 
@@ -331,7 +331,7 @@ TEST_F(InMemoryExchange, ALineReadBeforeTheDrainNeverDecidesTheNextCommand) {
     port->Arrive("\r\nERROR\r\n");
     ASSERT_TRUE(log.WaitFor("\r\nERROR\r\n"));  // the reader holds it, unclassified
     port->Answer("AT\r", {"\r\nOK\r\n"});
-    EXPECT_EQ(Exchange(state, state.connectionId.load(), log, 5000, "AT", "").end, ExchangeEnd::Matched);
+    EXPECT_EQ(Exchange(state, state.connectionId(), log, 5000, "AT", "").end, ExchangeEnd::Matched);
     EXPECT_THAT(log.Entries(), ElementsAre("\r\nERROR\r\n", "AT\r", "\r\nOK\r\n"));
 }
 

@@ -159,9 +159,9 @@ TEST_F(ExchangeTest, LateReplyAfterTimeoutSetsTheVerdictUntilTheNextArming) {
     EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
     peer.Send("\r\nOK\r\n");
     ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
-    for (int i = 0; i < 500 && state.responseStatus.load() != ResponseStatus::Matched; ++i)
+    for (int i = 0; i < 500 && state.responseStatus() != ResponseStatus::Matched; ++i)
         std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(state.responseStatus.load(), ResponseStatus::Matched);
+    EXPECT_EQ(state.responseStatus(), ResponseStatus::Matched);
     // The next command is armed afresh: a silent module now means a time-out, not the old verdict.
     EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
 }
@@ -243,8 +243,8 @@ TEST_F(ExchangeTest, DisconnectWhileTheModuleFloodsCompletes) {
     EXPECT_EQ(disconnect.wait_for(10s), std::future_status::ready);
     flooding.store(false);
     flood.join();
-    EXPECT_FALSE(state.connected.load());
-    EXPECT_EQ(state.readerState.load(), ReaderState::Stopped);
+    EXPECT_FALSE(state.connected());
+    EXPECT_EQ(state.readerState(), ReaderState::Stopped);
 }
 
 TEST_F(ExchangeTest, WriteToAVanishedPortIsASendError) {
@@ -256,9 +256,9 @@ TEST_F(ExchangeTest, WriteToAVanishedPortIsASendError) {
 TEST_F(ExchangeTest, VanishedPortLeavesTheReaderAliveAndDisconnectWorks) {
     peer.Close();
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(state.readerState.load(), ReaderState::Running);
+    EXPECT_EQ(state.readerState(), ReaderState::Running);
     link.DisconnectPort();
-    EXPECT_EQ(state.readerState.load(), ReaderState::Stopped);
+    EXPECT_EQ(state.readerState(), ReaderState::Stopped);
 }
 
 }  // namespace

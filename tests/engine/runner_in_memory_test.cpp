@@ -122,7 +122,7 @@ TEST(InMemoryReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen
     EXPECT_FALSE(before->IsOpen());
     EXPECT_EQ(before->Written(), "AT+CFUN=1,1\r");
     EXPECT_EQ(after->Written(), "AT+CSQ\r");
-    EXPECT_EQ(state.portHandle.Load(), after);
+    EXPECT_EQ(state.Port(), after);
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
     EXPECT_EQ(progress.events, (Events{"AT+CFUN=1,1/5000", "*R/10", "waiting@0", "back@3", "AT+CSQ/5000"}));
 }

@@ -314,18 +314,15 @@ TEST_F(RunnerTest, PlusPlusPlusGoesOutWithoutCarriageReturn) {
     EXPECT_EQ(log.Entries().front(), "+++");
 }
 
-// The operator disconnects while the prompt is open; the exchange itself succeeds (the port is
-// still there), so only `connected` tells: the run ends and the controls stay disabled.
-TEST_F(RunnerTest, AConnectionClosedDuringAStepEndsTheRunWithControlsDisabled) {
+// The operator disconnects while the SMS's number is asked for, after two commands went out: the
+// number line is never sent, the message never asked for, and the controls stay disabled.
+TEST_F(RunnerTest, ADisconnectDuringTheNumberPromptEndsTheRunBeforeTheNumberGoesOut) {
     prompts.value = "09012345678";
-    prompts.onPrompt = [this] { state.connected.store(false); };
+    prompts.onPrompt = [this] { link.DisconnectPort(); };
     EXPECT_EQ(RunTestItem(5, context).outcome, RunOutcome::ConnectionClosed);
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable"}));
-    ASSERT_TRUE(module->WaitForReceived("AT+CMGS=\"09012345678\"\r", 5000));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(module->ReceivedBytes(), "AT+CSCS=\"IRA\"\rAT+CMGF=1\rAT+CMGS=\"09012345678\"\r");
+    EXPECT_EQ(module->ReceivedBytes(), "AT+CSCS=\"IRA\"\rAT+CMGF=1\r");
     EXPECT_EQ(prompts.valueCalls.size(), 1u);  // the message is never asked for
-    state.connected.store(true);               // the reader still runs: let TearDown's disconnect stop it
 }
 
 // A real disconnect during a prompt: the run ends there. Nothing more is sent or logged, and the
@@ -443,7 +440,7 @@ TEST_F(RunnerTest, ANewConnectionMadeDuringTheReopenLoopKeepsItsPort) {
     ASSERT_EQ(run.wait_for(3s), std::future_status::ready);
     EXPECT_EQ(run.get(), RunOutcome::ConnectionClosed);
     std::this_thread::sleep_for(300ms);  // a loop still going would have tried again by now
-    EXPECT_TRUE(state.portHandle.Load());
+    EXPECT_TRUE(state.Port());
     EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
     EXPECT_EQ(other.ReadUntil("AT\r"), "AT\r");
 }

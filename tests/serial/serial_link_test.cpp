@@ -27,14 +27,14 @@ TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorThenConnectsAfterRele
     SerialLink link(state, log, ui);
     EXPECT_FALSE(link.ConnectPath(peer.slavePath()));
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error."});
-    EXPECT_FALSE(state.connected.load());
-    EXPECT_EQ(state.readerState.load(), ReaderState::Stopped);
-    EXPECT_FALSE(state.portHandle.Load());
+    EXPECT_FALSE(state.connected());
+    EXPECT_EQ(state.readerState(), ReaderState::Stopped);
+    EXPECT_FALSE(state.Port());
 
     platform::CloseSerialDevice(*other);
     other.reset();
     EXPECT_TRUE(link.ConnectPath(peer.slavePath()));
-    EXPECT_TRUE(state.connected.load());
+    EXPECT_TRUE(state.connected());
     EXPECT_EQ(ui.dtrUnchecks.load(), 1);
     link.DisconnectPort();
 }
@@ -46,7 +46,7 @@ TEST(SerialLink, AbsentPortIsAComError) {
     SerialLink link(state, log, ui);
     EXPECT_FALSE(link.ConnectPort(4242));  // no such COM number registered or present
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error."});
-    EXPECT_EQ(state.portPath, "\\\\.\\COM4242");
+    EXPECT_EQ(state.portPath(), "\\\\.\\COM4242");
 }
 
 TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
@@ -61,7 +61,7 @@ TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
         EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
         EXPECT_THAT(peer.ReadUntil("AT\r"), HasSubstr("AT\r"));
         link.DisconnectPort();
-        EXPECT_FALSE(state.connected.load());
+        EXPECT_FALSE(state.connected());
         EXPECT_EQ(ui.dtrUnchecks.load(), round);
     }
 }
@@ -74,8 +74,8 @@ TEST(SerialLink, ShutdownStopsTheReaderAndFreesThePortButKeepsConnected) {
     SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     link.ShutdownPort();
-    EXPECT_TRUE(state.connected.load());
-    EXPECT_EQ(state.readerState.load(), ReaderState::Stopped);
+    EXPECT_TRUE(state.connected());
+    EXPECT_EQ(state.readerState(), ReaderState::Stopped);
     // Another program can open the port right afterwards.
     platform::SerialHandle other = platform::OpenSerialDevice(peer.slavePath());
     EXPECT_TRUE(other);
@@ -88,10 +88,11 @@ TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
     test::RecordingConnectionUi ui;
     SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
-    ClosePort(state.portHandle);
+    const std::uint64_t connection = state.connectionId();
+    ASSERT_TRUE(state.CloseForReopen(connection));
     EXPECT_EQ(SendCommand(state, log, 500, "AT", ""), E_FAIL);  // closed: a send error
     EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
-    ASSERT_EQ(OpenPort(state.portPath, state.portHandle), 1);
+    ASSERT_EQ(state.Reopen(connection), ReopenResult::Reopened);
     peer.Send("\r\n+KSUP: 0\r\n");
     EXPECT_TRUE(log.WaitFor("+KSUP: 0"));  // the reader reads from the new handle
     link.DisconnectPort();

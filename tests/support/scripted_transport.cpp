@@ -229,15 +229,10 @@ int ScriptedReopener::Reopens() const {
 }
 
 bool ScriptedConnection::Connect(std::shared_ptr<ScriptedTransport> port, std::shared_ptr<TransportOpener> reopener) {
-    {
-        std::lock_guard lock(state_.connectionLock);
-        AttachPort(state_, std::move(port), std::move(reopener));
-    }
-    if (reader_.Start()) return true;
-    EndConnection(state_);
-    return false;
+    state_.Attach(std::move(port), std::move(reopener));
+    return state_.StartReader(log_);
 }
 
-void ScriptedConnection::Disconnect() { varnok::Disconnect(state_, reader_); }
+void ScriptedConnection::Disconnect() { state_.Disconnect(); }
 
 }  // namespace varnok::test

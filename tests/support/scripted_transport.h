@@ -15,7 +15,7 @@
 
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
-#include "engine/port_connection.h"
+#include "engine/connection_state.h"
 #include "engine/transport.h"
 
 namespace varnok::test {
@@ -128,7 +128,7 @@ private:
 // serial device.
 class ScriptedConnection {
 public:
-    ScriptedConnection(ConnectionState& state, LogSink& log) : state_(state), reader_(state, log) {}
+    ScriptedConnection(ConnectionState& state, LogSink& log) : state_(state), log_(log) {}
     ~ScriptedConnection() { Disconnect(); }
 
     // Makes `port` the connection's port (a new connectionId) and starts the reader; `reopener`
@@ -139,7 +139,7 @@ public:
 
 private:
     ConnectionState& state_;
-    ReaderThread reader_;
+    LogSink& log_;
 };
 
 }  // namespace varnok::test

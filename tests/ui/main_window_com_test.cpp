@@ -78,9 +78,9 @@ protected:
     }
 
     void Connect(CVarnok_testDlg& w) {
-        ASSERT_FALSE(w.state.connected.load());
+        ASSERT_FALSE(w.state.connected());
         dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
-        ASSERT_TRUE(w.state.connected.load()) << "cannot open the module's port";
+        ASSERT_TRUE(w.state.connected()) << "cannot open the module's port";
     }
 
     fs::path settingsPath;
@@ -119,7 +119,7 @@ TEST_F(MainWindowOnComTest, ConnectsAndRunsItemOneWithTheReplyInTheLog) {
         EXPECT_NE(log.find("VRNK-LTEM"), std::string::npos) << log;
         EXPECT_TRUE(WaitUntil([&] { return w.execButton.IsWindowEnabled(); }));
         dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
-        EXPECT_FALSE(w.state.connected.load());
+        EXPECT_FALSE(w.state.connected());
         EXPECT_NE(w.logView.GetWindowText().find("VRNK-LTEM"), std::string::npos);
     });
     EXPECT_TRUE(boxes.Texts().empty());
@@ -161,7 +161,7 @@ TEST_F(MainWindowOnComTest, EnterInAnyControlNeitherSendsNorExecutesNorCloses) {
             dialogkit::SimulateKeyPress(w, id, VK_RETURN);
             EXPECT_TRUE(w.IsRunning());
             EXPECT_FALSE(w.IsRunAlive());
-            EXPECT_TRUE(w.state.connected.load());
+            EXPECT_TRUE(w.state.connected());
         }
         // Give a command sent by mistake the time to answer: the log stays empty.
         WaitUntil([] { return false; }, std::chrono::milliseconds(500));

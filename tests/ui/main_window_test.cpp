@@ -129,9 +129,9 @@ protected:
     }
 
     void Connect(CVarnok_testDlg& w) {
-        ASSERT_FALSE(w.state.connected.load());
+        ASSERT_FALSE(w.state.connected());
         dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
-        ASSERT_TRUE(w.state.connected.load());
+        ASSERT_TRUE(w.state.connected());
     }
 
     bool Received(const std::string& needle) {
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, StartsDisconnectedWithListsFilledAndPanelHidden) {
         EXPECT_TRUE(w.versionLine.IsWindowVisible());
         EXPECT_TRUE(PanelHidden(w));
         EXPECT_EQ(w.keySequenceState, 0);
-        EXPECT_FALSE(w.state.connected.load());
+        EXPECT_FALSE(w.state.connected());
         EXPECT_EQ(w.GetFocusedControlId(), res::IDC_LOG_VIEW);
         EXPECT_TRUE(w.StartupCompleted());
     });
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, ConnectAndDisconnectSetLabelsStatesAndDtrBox) {
         w.Append("kept\r\n");
 
         dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
-        EXPECT_FALSE(w.state.connected.load());
+        EXPECT_FALSE(w.state.connected());
         EXPECT_EQ(w.connectButton.GetWindowText(), res::kConnectText);
         EXPECT_EQ(RunControlStates(w), kAllDisabled);
         EXPECT_TRUE(w.portList.IsWindowEnabled());
@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, EnterInAnyControlNeitherSendsNorExecutesNorCloses) {
             dialogkit::SimulateKeyPress(w, id, VK_RETURN);
             EXPECT_TRUE(w.IsRunning());
             EXPECT_FALSE(w.IsRunAlive());
-            EXPECT_TRUE(w.state.connected.load());
+            EXPECT_TRUE(w.state.connected());
         }
         // A Send after the keys: had any Enter sent, its bytes would come first.
         dialogkit::SimulateClick(w, res::IDC_SEND_BUTTON);
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, AFreeEscapeSequenceWaitsItsGuardTimeWithoutFreezingTheWin
         ShowPanel(w);
         for (bool disconnectMeanwhile : {false, true}) {
             SCOPED_TRACE(disconnectMeanwhile ? "disconnected during the guard time" : "waited out");
-            if (!w.state.connected.load()) Connect(w);
+            if (!w.state.connected()) Connect(w);
             dialogkit::SimulateClick(w, res::IDC_CLEAR_BUTTON);
             dialogkit::SimulateClick(w, res::IDC_SEND_BUTTON);  // "AT": the line is not silent
             ASSERT_TRUE(Received("AT\r"));
@@ -446,9 +446,9 @@ TEST_F(MainWindowTest, EscWhileConnectedEndsTheWindowSavesSettingsAndReleasesThe
     EXPECT_EQ(result, dialogkit::IDCANCEL);
     EXPECT_THAT(ReadFile(settingsPath), HasSubstr("COM=5"));
     window.reset();  // the object's end shuts the port down
-    PortHandleSlot slot;
-    EXPECT_EQ(OpenPort(MakePortPath(kComNumber), slot), 1);
-    ClosePort(slot);
+    TransportHandle port;
+    EXPECT_EQ(OpenPort(MakePortPath(kComNumber), port), 1);
+    if (port) port->Close();
 }
 
 // The stored port may be missing at start-up only for a while (a module restarting): it stays the
@@ -470,7 +470,7 @@ TEST_F(MainWindowTest, TheStoredPortStaysSelectedAndListedAsAbsentWhileItIsAway)
         {"connects to the row shown",
          [](CVarnok_testDlg& w) {
              dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
-             EXPECT_FALSE(w.state.connected.load());
+             EXPECT_FALSE(w.state.connected());
          },
          "COM=9\r\n",
          {"COM error."}},
@@ -787,7 +787,7 @@ TEST_F(MainWindowTest, APortAppearingWhileTheWindowIsOpenIsListedWhenTheListOpen
         // The new port works like any other.
         w.portList.SetCurSel(0);
         Connect(w);
-        EXPECT_EQ(w.state.portPath, "\\\\.\\COM3");
+        EXPECT_EQ(w.state.portPath(), "\\\\.\\COM3");
     });
     window.reset();
     EXPECT_EQ(ReadFile(settingsPath).rfind("COM=3\r\n", 0), 0u);
@@ -869,7 +869,7 @@ TEST_F(MainWindowTest, TheChosenPortNeverDriftsToAnotherDeviceWhileItIsAway) {
         EXPECT_EQ(SelectedComNumber(w), kComNumber);
         EXPECT_EQ(w.portList.GetLBText(1), "見つかりません (COM5)");
         dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
-        EXPECT_FALSE(w.state.connected.load());
+        EXPECT_FALSE(w.state.connected());
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"COM error."});
         dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);  // still away: nothing moves
         EXPECT_EQ(SelectedComNumber(w), kComNumber);

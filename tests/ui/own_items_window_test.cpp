@@ -56,7 +56,7 @@ protected:
     }
     void Connect(CVarnok_testDlg& w) {
         dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
-        ASSERT_TRUE(w.state.connected.load());
+        ASSERT_TRUE(w.state.connected());
     }
     void Execute(CVarnok_testDlg& w, int index) {
         w.testList.SetCurSel(index);

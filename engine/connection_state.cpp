@@ -1,0 +1,251 @@
+#include "engine/connection_state.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "engine/command_exchange.h"
+#include "engine/response_reader.h"
+
+namespace varnok {
+
+namespace {
+
+// The silence the module needs before "+++" (its guard time, one second), with a margin for the
+// bytes still on their way.
+constexpr auto kEscapeGuard = std::chrono::milliseconds(kEscapeGuardTimeMs + kEscapeGuardMarginMs);
+
+}  // namespace
+
+ConnectionState::~ConnectionState() {
+    StopReader();
+    if (TransportHandle port = TakePort()) port->Close();
+}
+
+// ---- The connection's life ----
+
+void ConnectionState::SetPortPath(std::string path) {
+    std::lock_guard lock(connectionLock_);
+    portPath_ = std::move(path);
+}
+
+void ConnectionState::Attach(TransportHandle port, std::shared_ptr<TransportOpener> opener) {
+    std::lock_guard lock(connectionLock_);
+    portOpener_ = std::move(opener);
+    StorePort(std::move(port));
+    connectionId_.store(connectionId_.load() + 1);
+}
+
+bool ConnectionState::StartReader(LogSink& log) {
+    connected_.store(true);
+    // Running before the thread starts, so that the new thread finds it so at its first test.
+    readerState_.store(ReaderState::Running);
+    try {
+        reader_ = std::thread([this, &log] { ReaderLoop(log); });
+    } catch (const std::system_error&) {
+        // No reader, no connection: the disconnect would wait for a reader that is not there.
+        readerState_.store(ReaderState::Stopped);
+        EndConnection();
+        connected_.store(false);
+        return false;
+    }
+    return true;
+}
+
+void ConnectionState::Disconnect() {
+    if (!connected_.load()) return;
+    StopReader();
+    EndConnection();
+    connected_.store(false);
+}
+
+void ConnectionState::Shutdown() {
+    StopReader();
+    EndConnection();
+}
+
+TransportHandle ConnectionState::Port() const {
+    std::lock_guard lock(portLock_);
+    return portHandle_;
+}
+
+void ConnectionState::StopReader() {
+    if (readerState_.load() == ReaderState::Running) readerState_.store(ReaderState::StopRequested);
+    if (TransportHandle port = Port()) port->InterruptWait();
+    // The reader answers within one wait slice; joining also waits for its very last store.
+    if (reader_.joinable()) reader_.join();
+    readerState_.store(ReaderState::Stopped);
+}
+
+void ConnectionState::EndConnection() {
+    {
+        std::lock_guard lock(connectionLock_);
+        if (TransportHandle port = TakePort()) port->Close();
+        portOpener_.reset();
+        connectionId_.store(connectionId_.load() + 1);
+    }
+    WakeWaiters();
+}
+
+void ConnectionState::StorePort(TransportHandle port) {
+    std::lock_guard lock(portLock_);
+    portHandle_ = std::move(port);
+}
+
+TransportHandle ConnectionState::TakePort() {
+    std::lock_guard lock(portLock_);
+    return std::exchange(portHandle_, nullptr);
+}
+
+void ConnectionState::WakeWaiters() {
+    { std::lock_guard lock(exchangeLock_); }
+    exchangeChanged_.notify_all();
+}
+
+std::string ConnectionState::expectedText() const {
+    std::lock_guard lock(exchangeLock_);
+    return std::string(expectedText_);
+}
+
+std::string ConnectionState::portPath() const {
+    std::lock_guard lock(connectionLock_);
+    return portPath_;
+}
+
+// ---- Runs ----
+
+void ConnectionState::BeginRun() {
+    runStopRequested_.store(false);
+    runConnectionId_.store(connectionId_.load());
+}
+
+void ConnectionState::RequestRunStop() {
+    runStopRequested_.store(true);
+    WakeWaiters();
+}
+
+bool ConnectionState::PauseWhileRunGoesOn(int ms, std::uint64_t connection) {
+    std::unique_lock lock(exchangeLock_);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    return !exchangeChanged_.wait_until(lock, deadline, [&] { return !RunMayGoOn(connection); });
+}
+
+void ConnectionState::AppendWhileCurrent(std::uint64_t connection, LogSink& log, std::string_view text) {
+    std::lock_guard lock(connectionLock_);
+    if (connectionId_.load() == connection) log.Append(text);
+}
+
+bool ConnectionState::CloseForReopen(std::uint64_t connection) {
+    std::lock_guard lock(connectionLock_);
+    if (connectionId_.load() != connection) return false;
+    if (TransportHandle port = TakePort()) port->Close();
+    return true;
+}
+
+ReopenResult ConnectionState::Reopen(std::uint64_t connection) {
+    std::lock_guard lock(connectionLock_);
+    if (connectionId_.load() != connection) return ReopenResult::ConnectionOver;
+    TransportHandle port = portOpener_ ? portOpener_->Reopen() : nullptr;
+    if (!port) return ReopenResult::NotBack;
+    StorePort(std::move(port));
+    return ReopenResult::Reopened;
+}
+
+// ---- Steps of the exchange ----
+
+bool ConnectionState::KeepEscapeGuard(std::uint64_t connection) {
+    const Clock::time_point last = lastSendEnd_.load();
+    if (last == Clock::time_point{}) return true;
+    std::unique_lock lock(exchangeLock_);
+    return !exchangeChanged_.wait_until(lock, last + kEscapeGuard, [&] { return !RunMayGoOn(connection); });
+}
+
+// Taken under connectionLock_: a disconnect and a new connect cannot slip in between the test
+// and the load.
+TransportHandle ConnectionState::PortOf(std::uint64_t connection, bool& connectionOver) const {
+    std::lock_guard lock(connectionLock_);
+    connectionOver = connectionId_.load() != connection;
+    return connectionOver ? nullptr : Port();
+}
+
+void ConnectionState::DrainBeforeCommand(const TransportHandle& port, EchoMask mask) {
+    std::lock_guard lock(receiveLock_);
+    drainGeneration_.store(drainGeneration_.load() + 1);
+    receivedLines_.Restart(std::move(mask));
+    if (port) port->DiscardInput();
+}
+
+void ConnectionState::Arm(std::string_view expectedText) {
+    const std::size_t n = std::min(expectedText.size(), kExpectedTextSize - 1);
+    std::lock_guard lock(exchangeLock_);
+    std::memcpy(expectedText_, expectedText.data(), n);
+    expectedText_[n] = '\0';
+    responseStatus_.store(ResponseStatus::Waiting);
+}
+
+ExchangeEnd ConnectionState::EndedEarly(std::uint64_t connection) const {
+    return connectionId_.load() != connection ? ExchangeEnd::ConnectionClosed : ExchangeEnd::Stopped;
+}
+
+ExchangeResult ConnectionState::AwaitVerdict(std::uint64_t connection, LogSink& log, std::int32_t timeoutMs) {
+    const auto start = Clock::now();
+    std::unique_lock lock(exchangeLock_);
+    auto decided = [&] { return responseStatus_.load() != ResponseStatus::Waiting || !RunMayGoOn(connection); };
+    if (timeoutMs == kWaitWithoutLimit) {
+        exchangeChanged_.wait(lock, decided);
+    } else if (!exchangeChanged_.wait_until(lock, start + std::chrono::milliseconds(timeoutMs), decided)) {
+        lock.unlock();
+        log.Append(kTimeoutLogText);
+        ExchangeResult result = Ended(ExchangeEnd::TimedOut);
+        result.limitMs = timeoutMs;
+        return result;
+    }
+    switch (responseStatus_.load()) {
+        case ResponseStatus::Matched: return Ended(ExchangeEnd::Matched);
+        case ResponseStatus::Failed: {
+            ExchangeResult result = Ended(ExchangeEnd::ErrorReply);
+            result.replyLine = failedLine_;
+            return result;
+        }
+        case ResponseStatus::Waiting: break;
+    }
+    return Ended(EndedEarly(connection));
+}
+
+// ---- Steps of the reader ----
+
+ConnectionState::ReadOutcome ConnectionState::ReadAndAssemble(Transport& port, std::vector<char>& chunk,
+                                                              std::vector<std::string>& lines,
+                                                              std::vector<std::string>& shown) {
+    // Reading and assembling under receiveLock_: the drain before a command either sees these
+    // bytes already in the assembler (and discards the unfinished line) or takes them from the
+    // queue itself.
+    std::lock_guard lock(receiveLock_);
+    const TransportResult read = port.Read(chunk.data(), chunk.size());
+    ReadOutcome outcome;
+    if (read.count > 0) {
+        outcome.generation = drainGeneration_.load();
+        receivedLines_.Feed(chunk.data(), read.count, lines, shown);
+    } else {
+        // Readable but nothing to read: a hang-up, or the drain took the bytes first.
+        outcome.failed = read.cause != TransportCause::None || !port.IsOpen();
+    }
+    return outcome;
+}
+
+void ConnectionState::ClassifyReceivedLine(std::string_view line, std::string_view shown, std::uint64_t generation) {
+    {
+        std::lock_guard lock(exchangeLock_);
+        if (responseStatus_.load() != ResponseStatus::Waiting) return;
+        // A line whose bytes were read before the drain of the command now armed is stale.
+        if (generation != drainGeneration_.load()) return;
+        const ResponseStatus verdict = ClassifyLine(line, std::string_view(expectedText_, std::strlen(expectedText_)));
+        if (verdict == ResponseStatus::Waiting) return;
+        if (verdict == ResponseStatus::Failed) failedLine_.assign(shown);
+        responseStatus_.store(verdict);
+    }
+    exchangeChanged_.notify_all();
+}
+
+}  // namespace varnok
