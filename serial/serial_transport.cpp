@@ -10,48 +10,54 @@ TransportHandle OpenSerialTransport(const std::string& devicePath, platform::Ser
     return std::make_shared<SerialTransport>(std::move(device));
 }
 
+namespace {
+
+// The one place where the device's word for how a call went becomes the transport's.
+TransportCause CauseOf(platform::SerialStatus status) {
+    switch (status) {
+        case platform::SerialStatus::Done: return TransportCause::None;
+        case platform::SerialStatus::TimedOut: return TransportCause::TimedOut;
+        case platform::SerialStatus::Gone: return TransportCause::DeviceGone;
+        case platform::SerialStatus::Short: return TransportCause::ShortWrite;
+        case platform::SerialStatus::NoModemLines: return TransportCause::Refused;
+    }
+    return TransportCause::DeviceGone;
+}
+
+TransportResult ResultOf(platform::SerialIo io) { return {io.count, CauseOf(io.status)}; }
+
+}  // namespace
+
 void SerialTransport::Close() { platform::CloseSerialDevice(*device_); }
 
 bool SerialTransport::IsOpen() const { return platform::SerialIsOpen(*device_); }
 
 TransportCause SerialTransport::WaitReadable(int timeoutMs) {
-    switch (platform::SerialWaitReadable(*device_, timeoutMs)) {
-        case platform::WaitResult::Readable: return TransportCause::None;
-        case platform::WaitResult::TimedOut: return TransportCause::TimedOut;
-        case platform::WaitResult::Failed: break;
-    }
-    return TransportCause::DeviceGone;
+    return CauseOf(platform::SerialWaitReadable(*device_, timeoutMs));
 }
 
 void SerialTransport::InterruptWait() { platform::SerialInterruptWait(*device_); }
 
 TransportResult SerialTransport::Read(void* buffer, std::size_t size) {
-    const long n = platform::SerialRead(*device_, buffer, size);
-    if (n < 0) return {0, TransportCause::DeviceGone};
-    return {static_cast<std::size_t>(n), TransportCause::None};
+    return ResultOf(platform::SerialRead(*device_, buffer, size));
 }
 
 TransportResult SerialTransport::Write(const void* data, std::size_t size, int timeoutMs) {
-    const long n = platform::SerialWrite(*device_, data, size, timeoutMs);
-    if (n < 0) return {0, TransportCause::DeviceGone};
-    const auto written = static_cast<std::size_t>(n);
-    return {written, written == size ? TransportCause::None : TransportCause::ShortWrite};
+    return ResultOf(platform::SerialWrite(*device_, data, size, timeoutMs));
 }
 
 void SerialTransport::DiscardInput() {
     std::vector<char> discard;
     for (;;) {
-        const long waiting = platform::SerialBytesWaiting(*device_);
-        if (waiting <= 0) return;
-        discard.resize(static_cast<std::size_t>(waiting));
-        if (platform::SerialRead(*device_, discard.data(), discard.size()) <= 0) return;
+        const platform::SerialIo waiting = platform::SerialBytesWaiting(*device_);
+        if (waiting.status != platform::SerialStatus::Done || waiting.count == 0) return;
+        discard.resize(waiting.count);
+        const platform::SerialIo read = platform::SerialRead(*device_, discard.data(), discard.size());
+        if (read.status != platform::SerialStatus::Done || read.count == 0) return;
     }
 }
 
-TransportCause SerialTransport::SetDtr(bool raised) {
-    if (platform::SerialSetDtr(*device_, raised)) return TransportCause::None;
-    return IsOpen() ? TransportCause::Refused : TransportCause::DeviceGone;
-}
+TransportCause SerialTransport::SetDtr(bool raised) { return CauseOf(platform::SerialSetDtr(*device_, raised)); }
 
 TransportHandle SerialReopener::Reopen() {
     platform::ResolvedPort found = platform::FollowPort(identity_);

@@ -15,7 +15,9 @@ namespace varnok {
 // opened (`error`, when given, says why).
 TransportHandle OpenSerialTransport(const std::string& devicePath, platform::SerialOpenError* error = nullptr);
 
-// An open serial device. Each call maps the device's result onto the transport's causes.
+// An open serial device, owned by this transport alone: the threads share the transport
+// (TransportHandle), and the device goes with the last reference to it. Each call's result is
+// put in the transport's terms by one mapping (CauseOf).
 class SerialTransport : public Transport {
 public:
     explicit SerialTransport(platform::SerialHandle device) : device_(std::move(device)) {}
@@ -30,7 +32,6 @@ public:
     TransportCause SetDtr(bool raised) override;
 
 private:
-    // Shared with nobody else; the device's OS handle goes with the last reference to this port.
     const platform::SerialHandle device_;
 };
 

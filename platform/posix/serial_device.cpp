@@ -116,34 +116,41 @@ SerialHandle OpenSerialDevice(const std::string& devicePath, SerialOpenError* er
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0) return failClosing(SerialOpenError::Other);
     if (error) *error = SerialOpenError::None;
-    return std::make_shared<SerialDevice>(fd, wakeFd);
+    return SerialHandle(new SerialDevice(fd, wakeFd));
 }
+
+void SerialDeviceDeleter::operator()(SerialDevice* device) const noexcept { delete device; }
 
 void CloseSerialDevice(SerialDevice& device) { device.MarkClosed(); }
 
 bool SerialIsOpen(const SerialDevice& device) { return device.open(); }
 
-long SerialBytesWaiting(SerialDevice& device) {
-    if (!device.open()) return -1;
+namespace {
+constexpr SerialIo kGone{0, SerialStatus::Gone};
+SerialIo Moved(std::size_t count) { return {count, SerialStatus::Done}; }
+}  // namespace
+
+SerialIo SerialBytesWaiting(SerialDevice& device) {
+    if (!device.open()) return kGone;
     int count = 0;
-    if (::ioctl(device.fd(), FIONREAD, &count) != 0) return -1;
-    return count;
+    if (::ioctl(device.fd(), FIONREAD, &count) != 0 || count < 0) return kGone;
+    return Moved(static_cast<std::size_t>(count));
 }
 
-long SerialRead(SerialDevice& device, void* buffer, std::size_t size) {
-    if (!device.open()) return -1;
+SerialIo SerialRead(SerialDevice& device, void* buffer, std::size_t size) {
+    if (!device.open()) return kGone;
     for (;;) {
         ssize_t n = ::read(device.fd(), buffer, size);
-        if (n > 0) return n;
-        if (n == 0) return -1;  // end of file on a tty: hang-up, the device is gone
+        if (n > 0) return Moved(static_cast<std::size_t>(n));
+        if (n == 0) return kGone;  // end of file on a tty: hang-up, the device is gone
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-        return -1;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return Moved(0);
+        return kGone;
     }
 }
 
-long SerialWrite(SerialDevice& device, const void* data, std::size_t size, int timeoutMs) {
-    if (!device.open()) return -1;
+SerialIo SerialWrite(SerialDevice& device, const void* data, std::size_t size, int timeoutMs) {
+    if (!device.open()) return kGone;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const char* bytes = static_cast<const char*>(data);
@@ -155,7 +162,7 @@ long SerialWrite(SerialDevice& device, const void* data, std::size_t size, int t
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return written ? long(written) : -1;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return written ? SerialIo{written, SerialStatus::Short} : kGone;
         // Output held back (CTS low or the queue full): wait for room within the bound.
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || !device.open()) break;
@@ -164,35 +171,36 @@ long SerialWrite(SerialDevice& device, const void* data, std::size_t size, int t
         if (r < 0 && errno != EINTR) break;
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
     }
-    return static_cast<long>(written);
+    return {written, written == size ? SerialStatus::Done : SerialStatus::Short};
 }
 
-WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
-    if (!device.open()) return WaitResult::Failed;
+SerialStatus SerialWaitReadable(SerialDevice& device, int timeoutMs) {
+    if (!device.open()) return SerialStatus::Gone;
     pollfd fds[2] = {{device.fd(), POLLIN, 0}, {device.wakeFd(), POLLIN, 0}};
     int r = ::poll(fds, 2, timeoutMs);
-    if (r < 0) return errno == EINTR ? WaitResult::TimedOut : WaitResult::Failed;
-    if (!device.open()) return WaitResult::Failed;
+    if (r < 0) return errno == EINTR ? SerialStatus::TimedOut : SerialStatus::Gone;
+    if (!device.open()) return SerialStatus::Gone;
     if (fds[1].revents & POLLIN) {
         device.ConsumeWake();  // interrupted while open: the waiter looks at its state again
-        return WaitResult::TimedOut;
+        return SerialStatus::TimedOut;
     }
-    if (r == 0) return WaitResult::TimedOut;
+    if (r == 0) return SerialStatus::TimedOut;
     if (fds[0].revents & POLLIN) {
-        if (!(fds[0].revents & (POLLHUP | POLLERR))) return WaitResult::Readable;
+        if (!(fds[0].revents & (POLLHUP | POLLERR))) return SerialStatus::Done;
         int count = 0;  // hung up: readable only while bytes are still queued
-        return (::ioctl(device.fd(), FIONREAD, &count) == 0 && count > 0) ? WaitResult::Readable : WaitResult::Failed;
+        return (::ioctl(device.fd(), FIONREAD, &count) == 0 && count > 0) ? SerialStatus::Done : SerialStatus::Gone;
     }
     // POLLHUP / POLLERR without data: the device vanished (USB unplug, the far end gone).
-    return WaitResult::Failed;
+    return SerialStatus::Gone;
 }
 
 void SerialInterruptWait(SerialDevice& device) { device.Wake(); }
 
-bool SerialSetDtr(SerialDevice& device, bool raised) {
-    if (!device.open()) return false;
+SerialStatus SerialSetDtr(SerialDevice& device, bool raised) {
+    if (!device.open()) return SerialStatus::Gone;
     int dtr = TIOCM_DTR;
-    return ::ioctl(device.fd(), raised ? TIOCMBIS : TIOCMBIC, &dtr) == 0;
+    if (::ioctl(device.fd(), raised ? TIOCMBIS : TIOCMBIC, &dtr) == 0) return SerialStatus::Done;
+    return device.open() ? SerialStatus::NoModemLines : SerialStatus::Gone;
 }
 
 }  // namespace varnok::platform

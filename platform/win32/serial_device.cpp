@@ -164,11 +164,11 @@ long QueuedBytes(HANDLE handle) {
 
 // The wait the system offers: WaitCommEvent for a received byte, beside the wake event. Failed
 // only for a device that failed; `fellBack` when the wait itself cannot run here.
-WaitResult WaitForEvent(SerialDevice& device, HANDLE handle, DWORD timeoutMs, bool& fellBack) {
+SerialStatus WaitForEvent(SerialDevice& device, HANDLE handle, DWORD timeoutMs, bool& fellBack) {
     fellBack = false;
     if (!::SetCommMask(handle, EV_RXCHAR | EV_ERR)) {
         fellBack = true;
-        return WaitResult::TimedOut;
+        return SerialStatus::TimedOut;
     }
     IoEvent event;
     OVERLAPPED overlapped{};
@@ -177,29 +177,29 @@ WaitResult WaitForEvent(SerialDevice& device, HANDLE handle, DWORD timeoutMs, bo
     BOOL started = ::WaitCommEvent(handle, &mask, &overlapped);
     if (!started && ::GetLastError() != ERROR_IO_PENDING) {
         fellBack = true;
-        return WaitResult::TimedOut;
+        return SerialStatus::TimedOut;
     }
     HANDLE events[2] = {overlapped.hEvent, device.wake()};
     DWORD r = started ? WAIT_OBJECT_0 : ::WaitForMultipleObjects(2, events, FALSE, timeoutMs);
     DWORD ignored = 0;
     if (r != WAIT_OBJECT_0) ::CancelIoEx(handle, &overlapped);
     BOOL completed = ::GetOverlappedResult(handle, &overlapped, &ignored, TRUE);
-    if (r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT) return WaitResult::TimedOut;
-    if (r != WAIT_OBJECT_0) return WaitResult::Failed;
+    if (r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT) return SerialStatus::TimedOut;
+    if (r != WAIT_OBJECT_0) return SerialStatus::Gone;
     if (!completed) {
         // Ended by the system without a byte (Wine: ERROR_OPERATION_ABORTED at once): this wait
         // cannot serve here.
         fellBack = true;
-        return WaitResult::TimedOut;
+        return SerialStatus::TimedOut;
     }
     long queued = QueuedBytes(handle);
-    if (queued < 0) return WaitResult::Failed;
+    if (queued < 0) return SerialStatus::Gone;
     if (queued > 0) {
         device.emptyEventWaits() = 0;
-        return WaitResult::Readable;
+        return SerialStatus::Done;
     }
     if (++device.emptyEventWaits() >= kMaxEmptyEventWaits) fellBack = true;
-    return WaitResult::TimedOut;
+    return SerialStatus::TimedOut;
 }
 
 }  // namespace
@@ -233,22 +233,35 @@ SerialHandle OpenSerialDevice(const std::string& devicePath, SerialOpenError* er
         return fail(SerialOpenError::Other);
     }
     if (error) *error = SerialOpenError::None;
-    return std::make_shared<SerialDevice>(handle, wake);
+    return SerialHandle(new SerialDevice(handle, wake));
 }
+
+void SerialDeviceDeleter::operator()(SerialDevice* device) const noexcept { delete device; }
 
 void CloseSerialDevice(SerialDevice& device) { device.Close(); }
 
 bool SerialIsOpen(const SerialDevice& device) { return device.open(); }
 
-long SerialBytesWaiting(SerialDevice& device) {
-    return device.WithHandle([](HANDLE handle) { return QueuedBytes(handle); }, -1L);
+namespace {
+constexpr SerialIo kGone{0, SerialStatus::Gone};
+SerialIo Moved(std::size_t count) { return {count, SerialStatus::Done}; }
+}  // namespace
+
+SerialIo SerialBytesWaiting(SerialDevice& device) {
+    return device.WithHandle(
+        [](HANDLE handle) {
+            const long queued = QueuedBytes(handle);
+            return queued < 0 ? kGone : Moved(static_cast<std::size_t>(queued));
+        },
+        kGone);
 }
 
-long SerialRead(SerialDevice& device, void* buffer, std::size_t size) {
+SerialIo SerialRead(SerialDevice& device, void* buffer, std::size_t size) {
     return device.WithHandle(
-        [&](HANDLE handle) -> long {
+        [&](HANDLE handle) -> SerialIo {
             long queued = QueuedBytes(handle);
-            if (queued <= 0) return queued;
+            if (queued < 0) return kGone;
+            if (queued == 0) return Moved(0);
             // Only bytes the queue holds are asked for, so the read returns at once; should
             // another thread take them first, the driver's read time-out (500 ms + 1 ms a byte)
             // ends the wait for new ones.
@@ -258,15 +271,15 @@ long SerialRead(SerialDevice& device, void* buffer, std::size_t size) {
             overlapped.hEvent = event.get();
             DWORD got = 0;
             BOOL started = ::ReadFile(handle, buffer, want, &got, &overlapped);
-            if (!CompleteOverlapped(handle, overlapped, started, got)) return -1;
-            return static_cast<long>(got);
+            if (!CompleteOverlapped(handle, overlapped, started, got)) return kGone;
+            return Moved(got);
         },
-        -1L);
+        kGone);
 }
 
-long SerialWrite(SerialDevice& device, const void* data, std::size_t size, int timeoutMs) {
+SerialIo SerialWrite(SerialDevice& device, const void* data, std::size_t size, int timeoutMs) {
     return device.WithHandle(
-        [&](HANDLE handle) -> long {
+        [&](HANDLE handle) -> SerialIo {
             // The driver's write time-out (500 ms + 1 ms a byte) ends a write that CTS holds
             // back, with the count written so far; our own bound backs it up should a driver
             // ignore its time-outs.
@@ -279,43 +292,44 @@ long SerialWrite(SerialDevice& device, const void* data, std::size_t size, int t
             if (!CompleteOverlapped(handle, overlapped, started, written, limit) && written == 0) {
                 DWORD error = ::GetLastError();
                 // Cancelled or timed out: a short write (nothing went out); anything else failed.
-                return error == ERROR_OPERATION_ABORTED || error == ERROR_SEM_TIMEOUT ? 0L : -1L;
+                return error == ERROR_OPERATION_ABORTED || error == ERROR_SEM_TIMEOUT ? SerialIo{0, SerialStatus::Short}
+                                                                                      : kGone;
             }
-            return static_cast<long>(written);
+            return {written, written == size ? SerialStatus::Done : SerialStatus::Short};
         },
-        -1L);
+        kGone);
 }
 
-WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
+SerialStatus SerialWaitReadable(SerialDevice& device, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     // A negative time-out waits without limit: only bytes, an interrupt or the close end it.
     const bool unlimited = timeoutMs < 0;
     const auto deadline = unlimited ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
     return device.WithHandle(
-        [&](HANDLE handle) -> WaitResult {
+        [&](HANDLE handle) -> SerialStatus {
             for (;;) {
                 long queued = QueuedBytes(handle);
-                if (queued < 0) return WaitResult::Failed;
-                if (queued > 0) return WaitResult::Readable;
+                if (queued < 0) return SerialStatus::Gone;
+                if (queued > 0) return SerialStatus::Done;
                 long long left =
                     unlimited ? 0x7FFFFFFFLL
                               : std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-                if (left <= 0) return WaitResult::TimedOut;
+                if (left <= 0) return SerialStatus::TimedOut;
                 if (::WaitForSingleObject(device.wake(), 0) == WAIT_OBJECT_0) {
-                    if (!device.open()) return WaitResult::Failed;
+                    if (!device.open()) return SerialStatus::Gone;
                     ::ResetEvent(device.wake());  // an interrupt: the waiter looks at its state again
-                    return WaitResult::TimedOut;
+                    return SerialStatus::TimedOut;
                 }
                 if (!device.polling()) {
                     bool fellBack = false;
-                    WaitResult r =
+                    SerialStatus r =
                         WaitForEvent(device, handle, unlimited ? INFINITE : static_cast<DWORD>(left), fellBack);
                     if (fellBack) {
                         device.FallBackToPolling();
                         continue;
                     }
-                    if (r == WaitResult::TimedOut && ::WaitForSingleObject(device.wake(), 0) == WAIT_OBJECT_0) continue;
-                    if (r == WaitResult::TimedOut && (unlimited || Clock::now() < deadline)) continue;
+                    if (r == SerialStatus::TimedOut && ::WaitForSingleObject(device.wake(), 0) == WAIT_OBJECT_0) continue;
+                    if (r == SerialStatus::TimedOut && (unlimited || Clock::now() < deadline)) continue;
                     return r;
                 }
                 // The bounded poll: sleep one slice on the wake event, then look again.
@@ -323,14 +337,18 @@ WaitResult SerialWaitReadable(SerialDevice& device, int timeoutMs) {
                 ::WaitForSingleObject(device.wake(), slice);
             }
         },
-        WaitResult::Failed);
+        SerialStatus::Gone);
 }
 
 void SerialInterruptWait(SerialDevice& device) { ::SetEvent(device.wake()); }
 
-bool SerialSetDtr(SerialDevice& device, bool raised) {
+SerialStatus SerialSetDtr(SerialDevice& device, bool raised) {
     return device.WithHandle(
-        [&](HANDLE handle) { return ::EscapeCommFunction(handle, raised ? SETDTR : CLRDTR) != FALSE; }, false);
+        [&](HANDLE handle) {
+            if (::EscapeCommFunction(handle, raised ? SETDTR : CLRDTR)) return SerialStatus::Done;
+            return device.open() ? SerialStatus::NoModemLines : SerialStatus::Gone;
+        },
+        SerialStatus::Gone);
 }
 
 bool SerialGetDtr(SerialDevice& device, bool& raised) {
