@@ -1,164 +1,165 @@
-// The command exchange and the reader over a real pseudo-terminal: the bytes that go out, the
-// lines that come back, and the verdicts they give.
+// The command exchange and the reader over every transport the tool is tested on (the scripted
+// in-memory port, and a pseudo-terminal opened through the serial link): the bytes that go out,
+// the lines that come back and the verdicts they give, time-outs, a device that goes away, the
+// end of a connection, and the password kept out of the received text. The orderings that only
+// the scripted port can force are in exchange_scripted_test.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "engine/command_exchange.h"
+#include "engine/line_assembler.h"
 #include "engine/result.h"
-#include "serial/serial_link.h"
-#include "tests/support/pty_end.h"
-#include "tests/support/recording_log.h"
-#include "tests/support/recording_ui.h"
+#include "tests/support/module_end_fixture.h"
+#include "tests/support/scripted_transport.h"
 
+using ::testing::Combine;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::Values;
+using ::testing::ValuesIn;
 
 namespace varnok::test {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using Lines = std::vector<std::string>;
 
-class ExchangeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(peer.IsOpen());
-        ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
-    }
-    void TearDown() override { link.DisconnectPort(); }
+using Exchanges = OverModuleEnd<>;
 
-    // Answers `reply` (in chunks of `chunk` bytes, `gap` apart) once `command` has arrived.
-    std::future<std::string> AnswerOnce(std::string command, std::string reply, std::size_t chunk = 0,
-                                        std::chrono::milliseconds gap = 0ms) {
-        return std::async(std::launch::async, [this, command, reply, chunk, gap] {
-            std::string got = peer.ReadUntil(command);
-            if (chunk == 0) {
-                peer.Send(reply);
-            } else {
-                for (std::size_t i = 0; i < reply.size(); i += chunk) {
-                    peer.Send(reply.substr(i, chunk));
-                    std::this_thread::sleep_for(gap);
-                }
-            }
-            return got;
-        });
-    }
+INSTANTIATE_TEST_SUITE_P(Over, Exchanges, ValuesIn(ModuleEndKinds()), ModuleEndParamName());
 
-    PtyEnd peer{SlaveMode::Raw};
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link{state, log, ui};
-};
-
-TEST_F(ExchangeTest, FreeCommandWritesATCrAndReturnsAtOnce) {
+TEST_P(Exchanges, AFreeCommandWritesItsCrAndReturnsAtOnce) {
     EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
-    EXPECT_EQ(peer.ReadUntil("\r"), "AT\r");
-    peer.Send("\r\nOK\r\n");
+    ASSERT_TRUE(end->WaitForWritten("AT\r"));
+    EXPECT_EQ(end->Written(), "AT\r");
+    ASSERT_TRUE(end->Arrive("\r\nOK\r\n"));
     ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
-    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"AT\r", "\r\nOK\r\n"}));
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r", "\r\nOK\r\n"));
 }
 
-TEST_F(ExchangeTest, FreeCommandSucceedsEvenWhenTheModuleThenAnswersError) {
+TEST_P(Exchanges, AFreeCommandSucceedsEvenWhenTheModuleThenAnswersError) {
+    end->Answer("AT+BOGUS\r", {"\r\nERROR\r\n"});
     EXPECT_EQ(SendCommand(state, log, -1, "AT+BOGUS", ""), kSuccess);
-    peer.ReadUntil("\r");
-    peer.Send("\r\nERROR\r\n");
-    EXPECT_TRUE(log.WaitFor("ERROR"));
+    EXPECT_TRUE(log.WaitFor("\r\nERROR\r\n"));
 }
 
-TEST_F(ExchangeTest, PlusCommandsGoOutWithoutCrAndEmptyCommandIsOneCr) {
+TEST_P(Exchanges, PlusCommandsGoOutWithoutCrAndAnEmptyCommandIsOneCr) {
     EXPECT_EQ(SendCommand(state, log, -1, "+++", ""), kSuccess);
     EXPECT_EQ(SendCommand(state, log, -1, "", ""), kSuccess);
-    EXPECT_EQ(peer.ReadUntil("+++\r"), "+++\r");
-    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"+++", "\r"}));
+    ASSERT_TRUE(end->WaitForWritten("+++\r"));
+    EXPECT_EQ(end->Written(), "+++\r");
+    EXPECT_THAT(log.Entries(), ElementsAre("+++", "\r"));
 }
 
-TEST_F(ExchangeTest, EchoTextReplacesTheCommandInTheLogOnly) {
-    auto module = AnswerOnce("\r", "\r\nOK\r\n");
-    EXPECT_EQ(SendCommand(state,
-                          log,
-                          5000,
-                          "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pw\"",
-                          "",
-                          std::string_view("AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"**\"")),
-              kSuccess);
-    EXPECT_EQ(module.get(), "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pw\"\r");
+TEST_P(Exchanges, TheEchoTextReplacesTheCommandInTheLogOnly) {
+    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"pw\"";
+    end->Answer(command + "\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(
+        SendCommand(state, log, 5000, command, "", std::string_view("AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"**\"")),
+        kSuccess);
+    EXPECT_EQ(end->Written(), command + "\r");
     ASSERT_FALSE(log.Entries().empty());
     EXPECT_EQ(log.Entries().front(), "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"**\"\r");
     EXPECT_THAT(log.Text(), Not(HasSubstr("pw")));
 }
 
-struct ReplyCase {
+struct Reply {
     const char* name;
-    const char* reply;
+    Lines pieces;  // as the module sends them, 5 ms apart
     const char* expected;
     std::int32_t result;
+    const char* shown = nullptr;  // what the log shows of the reply, when not the reply as it came
 };
 
-class ReplyCases : public ExchangeTest, public ::testing::WithParamInterface<ReplyCase> {};
+class Replies : public OverModuleEnd<std::tuple<ModuleEndKind, Reply>> {};
 
-TEST_P(ReplyCases, VerdictOverTheWire) {
-    auto module = AnswerOnce("\r", GetParam().reply);
-    EXPECT_EQ(SendCommand(state, log, 3000, "AT+X", GetParam().expected), GetParam().result);
-    module.get();
+// The verdict comes from whole lines however the bytes are cut, and every line is in the log,
+// whole, before SendCommand returns with the verdict it gave.
+TEST_P(Replies, GiveTheVerdictOfTheWholeLines) {
+    const Reply& c = std::get<1>(GetParam());
+    std::string reply;
+    for (const std::string& piece : c.pieces) reply += piece;
+    end->Answer("AT+X\r", c.pieces, 0ms, 5ms);
+    EXPECT_EQ(SendCommand(state, log, 5000, "AT+X", c.expected), c.result);
+    EXPECT_EQ(end->Written(), "AT+X\r");
+    EXPECT_EQ(log.Text(), "AT+X\r" + (c.shown ? std::string(c.shown) : reply));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Wire, ReplyCases,
-    ::testing::Values(ReplyCase{"ok", "\r\nOK\r\n", "", kSuccess},
-                      ReplyCase{"value_then_ok", "\r\n+CSQ: 17,99\r\n\r\nOK\r\n", "", kSuccess},
-                      ReplyCase{"echo_then_ok", "AT+X\r\r\nOK\r\n", "", kSuccess},
-                      ReplyCase{"bare_lf_ok", "OK\n", "", kSuccess}, ReplyCase{"error", "\r\nERROR\r\n", "", E_FAIL},
-                      ReplyCase{"cme_error", "\r\n+CME ERROR: 30\r\n", "", E_FAIL},
-                      ReplyCase{"connect", "\r\nCONNECT\r\n", "CONNECT", kSuccess},
-                      ReplyCase{"no_carrier", "\r\nNO CARRIER\r\n", "CONNECT", E_FAIL},
-                      ReplyCase{"gnss_fail", "\r\nOK\r\n\r\n+GNSSEV: 1,0\r\n", "+GNSSEV: 1,1", E_FAIL},
-                      ReplyCase{"gnss_ok", "\r\nOK\r\n\r\n+GNSSEV: 1,1\r\n", "+GNSSEV: 1,1", kSuccess},
-                      ReplyCase{"noise_before_ok", "\x01\xff\xfe garbage\r\n\r\nOK\r\n", "", kSuccess}),
-    [](const auto& test) { return std::string(test.param.name); });
+    Over, Replies,
+    Combine(ValuesIn(ModuleEndKinds()),
+            Values(Reply{"ok", {"\r\nOK\r\n"}, "", kSuccess},
+                   Reply{"value_then_ok", {"\r\n+CSQ: 17,99\r\n\r\nOK\r\n"}, "", kSuccess},
+                   Reply{"echo_then_ok", {"AT+X\r\r\nOK\r\n"}, "", kSuccess},
+                   Reply{"bare_lf_ok", {"OK\n"}, "", kSuccess, "OK\r\n"}, Reply{"error", {"\r\nERROR\r\n"}, "", E_FAIL},
+                   Reply{"cme_error", {"\r\n+CME ERROR: 30\r\n"}, "", E_FAIL},
+                   Reply{"connect", {"\r\nCONNECT\r\n"}, "CONNECT", kSuccess},
+                   Reply{"no_carrier", {"\r\nNO CARRIER\r\n"}, "CONNECT", E_FAIL},
+                   Reply{"gnss_fail", {"\r\nOK\r\n\r\n+GNSSEV: 1,0\r\n"}, "+GNSSEV: 1,1", E_FAIL},
+                   Reply{"gnss_ok", {"\r\nOK\r\n\r\n+GNSSEV: 1,1\r\n"}, "+GNSSEV: 1,1", kSuccess},
+                   Reply{"noise_before_ok", {"\x01\xff\xfe garbage\r\n\r\nOK\r\n"}, "", kSuccess},
+                   Reply{"value_and_verdict_split", {"\r\n+CSQ: 1", "7,99\r\n\r\nO", "K\r\n"}, "", kSuccess},
+                   Reply{"verdict_line_split_before_its_lf", {"\r\nOK\r", "\n"}, "", kSuccess},
+                   Reply{"one_byte_pieces", Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "", kSuccess},
+                   Reply{"error_split_inside_the_word", {"\r\nER", "ROR\r\n"}, "", E_FAIL},
+                   Reply{"expected_text_split", {"\r\nCONN", "ECT 1\r\n"}, "CONNECT", kSuccess},
+                   Reply{"failure_split_after_ok", {"\r\nOK\r\n\r\n+GNSS", "EV: 1,0\r\n"}, "+GNSSEV: 1,1", E_FAIL})),
+    ModuleEndParamName());
 
-TEST_F(ExchangeTest, ReplySplitIntoOneByteChunksStillGivesItsVerdict) {
-    auto module = AnswerOnce("\r", "\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1, 5ms);
-    EXPECT_EQ(SendCommand(state, log, 5000, "AT+CSQ", ""), kSuccess);
-    module.get();
-    EXPECT_TRUE(log.WaitFor("\r\n+CSQ: 17,99\r\n\r\nOK\r\n"));
-}
-
-TEST_F(ExchangeTest, InstantReplyIsClassifiedBecauseTheCommandIsArmedFirst) {
-    // The reply follows the command's CR at once, racing the return of the write.
+// A module that answers at once races the return of the write: the command is armed first, so
+// the reply decides it every time. (The scripted port forces the reply in before the write
+// returns: exchange_scripted_test.cpp.)
+TEST_P(Exchanges, ARepliedAtOnceCommandIsDecidedByItsReply) {
     for (int i = 0; i < 50; ++i) {
-        auto module = AnswerOnce("AT" + std::to_string(i) + "\r", "\r\nOK\r\n");
-        ASSERT_EQ(SendCommand(state, log, 3000, "AT" + std::to_string(i), ""), kSuccess) << i;
-        module.get();
+        const std::string command = "AT" + std::to_string(i);
+        end->Answer(command + "\r", {"\r\nOK\r\n"});
+        ASSERT_EQ(SendCommand(state, log, 3000, command, ""), kSuccess) << i;
     }
 }
 
-TEST_F(ExchangeTest, UnfinishedStaleLineIsDrainedBeforeTheCommand) {
-    peer.Send("\r\n+CEREG: 1");  // no line end yet: the reader holds it
-    std::this_thread::sleep_for(200ms);
-    auto module = AnswerOnce("AT\r", "\r\nOK\r\n");
-    EXPECT_EQ(SendCommand(state, log, 3000, "AT", ""), kSuccess);
-    module.get();
-    ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
+// The start of a line that arrived before the command is stale: the drain discards it, so it
+// never joins the reply's first line.
+TEST_P(Exchanges, AnUnfinishedLineFromBeforeTheCommandIsDiscarded) {
+    ASSERT_TRUE(end->Arrive("\r\n+CEREG: 1"));
+    // The reader has the bytes in its line assembler, not the port: the drain must drop them there.
+    ASSERT_TRUE(end->LetTheReaderTakeEverything());
+    end->Answer("AT\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(SendCommand(state, log, 5000, "AT", ""), kSuccess);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r", "\r\nOK\r\n"));
     EXPECT_THAT(log.Text(), Not(HasSubstr("CEREG")));
-    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"AT\r", "\r\nOK\r\n"}));
 }
 
-TEST_F(ExchangeTest, SilentModuleTimesOutAfterTheLimitWithTimeoutInTheLog) {
-    auto start = Clock::now();
-    EXPECT_EQ(SendCommand(state, log, 5000, "AT", ""), E_FAIL);
-    EXPECT_GE(Clock::now() - start, 5000ms);
-    EXPECT_EQ(log.Entries().back(), "timeout.\n");
+TEST_P(Exchanges, ASilentModuleTimesOutAfterTheLimitWithTimeoutInTheLog) {
+    const auto start = Clock::now();
+    EXPECT_EQ(SendCommand(state, log, 1000, "AT", ""), E_FAIL);
+    EXPECT_GE(Clock::now() - start, 1000ms);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r", "timeout.\n"));
 }
 
-TEST_F(ExchangeTest, LateReplyAfterTimeoutSetsTheVerdictUntilTheNextArming) {
+// The verdict line that completes only after the limit is too late, even when its first bytes
+// came in time; it is still shown when it completes.
+TEST_P(Exchanges, AVerdictLineCompletedAfterTheLimitIsATimeOut) {
+    end->Answer("AT\r", {"\r\nO", "K\r\n"}, 0ms, 1500ms);
     EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
-    peer.Send("\r\nOK\r\n");
     ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r", "timeout.\n", "\r\nOK\r\n"));
+}
+
+TEST_P(Exchanges, ALateReplyAfterATimeOutSetsTheVerdictUntilTheNextArming) {
+    EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
+    ASSERT_TRUE(end->Arrive("\r\nOK\r\n"));
+    ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
+    ASSERT_TRUE(end->LetTheReaderTakeEverything());
     for (int i = 0; i < 500 && state.responseStatus() != ResponseStatus::Matched; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(state.responseStatus(), ResponseStatus::Matched);
@@ -166,99 +167,242 @@ TEST_F(ExchangeTest, LateReplyAfterTimeoutSetsTheVerdictUntilTheNextArming) {
     EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
 }
 
-// Every wait ends when the connection closes, with or without a limit, and logs no "timeout.".
-class WaitEndsAtDisconnect : public ExchangeTest, public ::testing::WithParamInterface<std::int32_t> {};
+// Every wait ends when the connection closes, with or without a limit, and logs nothing more.
+class WaitEndsAtDisconnect : public OverModuleEnd<std::tuple<ModuleEndKind, std::int32_t>> {};
 
 TEST_P(WaitEndsAtDisconnect, WithoutTimeoutInTheLog) {
-    auto waiting =
-        std::async(std::launch::async, [this] { return SendCommand(state, log, GetParam(), "AT+CCLK?", ""); });
-    peer.ReadUntil("\r");
+    const std::int32_t limit = std::get<1>(GetParam());
+    auto waiting = std::async(std::launch::async, [&] { return SendCommand(state, log, limit, "AT+CCLK?", ""); });
+    ASSERT_TRUE(end->WaitForWritten("AT+CCLK?\r"));
     EXPECT_EQ(waiting.wait_for(300ms), std::future_status::timeout);
-    link.DisconnectPort();
-    ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    end->Disconnect();
+    ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(waiting.get(), E_FAIL);
-    EXPECT_EQ(log.Entries(), std::vector<std::string>{"AT+CCLK?\r"});
+    EXPECT_THAT(log.Entries(), ElementsAre("AT+CCLK?\r"));
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeOuts, WaitEndsAtDisconnect, ::testing::Values(0, 60000));
+INSTANTIATE_TEST_SUITE_P(Over, WaitEndsAtDisconnect, Combine(ValuesIn(ModuleEndKinds()), Values(0, 60000)),
+                         ModuleEndParamName());
 
-// A module that ignores ATE0 echoes the command with the password: the received echo is masked as
-// the sent text is, however the bytes arrive.
-class EchoedSecret : public ExchangeTest, public ::testing::WithParamInterface<std::size_t> {};
-
-TEST_P(EchoedSecret, IsMaskedInTheReceivedText) {
-    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"s3cr3t\"";
-    const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"******\"";
-    auto module = AnswerOnce("\r", command + "\r\r\nOK\r\n", GetParam(), 2ms);
-    EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
-    EXPECT_EQ(module.get(), command + "\r");
-    ASSERT_TRUE(log.WaitFor("\r\nOK\r\n"));
-    EXPECT_EQ(log.Text(), echo + "\r" + echo + "\r\r\nOK\r\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Chunks, EchoedSecret, ::testing::Values(0u, 1u, 7u));
-
-// Once the next command goes out, received text is shown as it is again.
-TEST_F(ExchangeTest, TheMaskEndsWithItsExchange) {
-    auto first = AnswerOnce("\r", "\r\nOK\r\n");
-    EXPECT_EQ(SendCommand(state, log, 5000, "AT+X=\"pw\"", "", std::string_view("AT+X=\"**\"")), kSuccess);
-    first.get();
-    auto second = AnswerOnce("AT+Y\r", "\r\n+Y: \"pw\"\r\n\r\nOK\r\n");
-    EXPECT_EQ(SendCommand(state, log, 5000, "AT+Y", ""), kSuccess);
-    second.get();
-    EXPECT_TRUE(log.WaitFor("+Y: \"pw\""));
-}
-
-TEST_F(ExchangeTest, WaitWithoutLimitEndsOnARunStopRequest) {
+TEST_P(Exchanges, AWaitWithoutLimitEndsOnARunStopRequest) {
+    state.BeginRun();
     auto waiting = std::async(std::launch::async, [this] { return SendCommand(state, log, 0, "AT", ""); });
-    peer.ReadUntil("\r");
+    ASSERT_TRUE(end->WaitForWritten("AT\r"));
     state.RequestRunStop();
     ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(waiting.get(), E_FAIL);
 }
 
-TEST_F(ExchangeTest, ReceivedTextIsShownExactlyAsReceived) {
-    peer.Send("\r\n100% %s %d %n\r\n");
+// An exchange of a connection that is over sends and logs nothing; one whose wait a stop request
+// ends says so, without "timeout.".
+TEST_P(Exchanges, AnOverConnectionAndAStopRequestAreTheirOwnEnds) {
+    const std::uint64_t id = state.connectionId();
+    EXPECT_EQ(Exchange(state, id + 1, log, 5000, "AT", "").end, ExchangeEnd::ConnectionClosed);
+    EXPECT_TRUE(log.Entries().empty());
+    state.BeginRun();
+    auto waiting = std::async(std::launch::async, [&] { return Exchange(state, id, log, 0, "AT", "").end; });
+    ASSERT_TRUE(end->WaitForWritten("AT\r"));
+    state.RequestRunStop();
+    ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), ExchangeEnd::Stopped);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT\r"));
+    EXPECT_EQ(end->Written(), "AT\r");  // nothing of the closed connection's exchange
+}
+
+// Every way an exchange ends says why, with what the report needs of it.
+struct EndCase {
+    const char* name;
+    std::vector<std::string> reply;  // the module's answer to "AT+X\r"; empty: silence
+    std::int32_t timeoutMs;
+    const char* expected;
+    ExchangeEnd end;
+    const char* replyLine;  // for ErrorReply
+};
+
+class ExchangeEnds : public OverModuleEnd<std::tuple<ModuleEndKind, EndCase>> {};
+
+TEST_P(ExchangeEnds, SayWhy) {
+    const EndCase& c = std::get<1>(GetParam());
+    if (!c.reply.empty()) end->Answer("AT+X\r", c.reply);
+    const ExchangeResult result = Exchange(state, state.connectionId(), log, c.timeoutMs, "AT+X", c.expected);
+    EXPECT_EQ(result.end, c.end);
+    EXPECT_EQ(result.replyLine, c.replyLine);
+    EXPECT_EQ(result.limitMs, c.end == ExchangeEnd::TimedOut ? c.timeoutMs : 0);
+    EXPECT_EQ(result.Succeeded(), c.end == ExchangeEnd::Matched || c.end == ExchangeEnd::Sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Over, ExchangeEnds,
+    Combine(ValuesIn(ModuleEndKinds()),
+            Values(EndCase{"matched", {"\r\nOK\r\n"}, 5000, "", ExchangeEnd::Matched, ""},
+                   EndCase{"error_reply",
+                           {"\r\n+CSQ: 1\r\n", "\r\n+CME ERROR: 3\r\n"},
+                           5000,
+                           "",
+                           ExchangeEnd::ErrorReply,
+                           "\r\n+CME ERROR: 3\r\n"},
+                   EndCase{"failure_text_not_error",
+                           {"\r\nNO CARRIER\r\n"},
+                           5000,
+                           "CONNECT",
+                           ExchangeEnd::ErrorReply,
+                           "\r\nNO CARRIER\r\n"},
+                   EndCase{"timed_out", {}, 150, "", ExchangeEnd::TimedOut, ""},
+                   EndCase{"ok_is_not_the_expected_text", {"\r\nOK\r\n"}, 150, "CONNECT", ExchangeEnd::TimedOut, ""},
+                   EndCase{"sent_without_waiting", {"\r\nERROR\r\n"}, kSendWithoutWaiting, "", ExchangeEnd::Sent, ""})),
+    ModuleEndParamName());
+
+// A module that ignores ATE0 echoes the password: the received echo shows stars as the sent
+// text does, however the pieces cut through the password.
+class EchoedPassword : public OverModuleEnd<std::tuple<ModuleEndKind, std::size_t>> {};
+
+TEST_P(EchoedPassword, IsMaskedInTheReceivedText) {
+    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"s3cr3t\"";
+    const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"******\"";
+    end->Answer(command + "\r", Pieces(command + "\r\r\nOK\r\n", std::get<1>(GetParam())), 0ms, 2ms);
+    EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
+    EXPECT_EQ(end->Written(), command + "\r");
+    EXPECT_EQ(log.Text(), echo + "\r" + echo + "\r\r\nOK\r\n");
+}
+
+// 33 cuts the password after "s3c"; 1 cuts everywhere, 7 here and there; 100 is one piece.
+INSTANTIATE_TEST_SUITE_P(Over, EchoedPassword, Combine(ValuesIn(ModuleEndKinds()), Values(1u, 7u, 33u, 100u)),
+                         ModuleEndParamName());
+
+// A module that sends bytes without a line end just before echoing the command makes the
+// 256-byte line rule cut the echo, anywhere in the password or before it; the rest of the echo
+// comes as a line of its own. Whatever the cut and the pieces, no part of the password shows.
+// The parameters: how many bytes come before the echo, and the size of each piece.
+class EchoCutByTheLineRule : public OverModuleEnd<std::tuple<ModuleEndKind, std::size_t, std::size_t>> {};
+
+TEST_P(EchoCutByTheLineRule, ShowsNoPartOfThePassword) {
+    const auto [kind, before, pieceSize] = GetParam();
+    const std::string password = "Zq9#Xv7!Wk";  // no two of its bytes in a row stand elsewhere
+    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"" + password + "\"";
+    const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"" + std::string(password.size(), '*') + "\"";
+    const std::string noise(before, '#');
+    const std::string reply = "\r\r\nOK\r\n";
+    end->Answer(command + "\r", Pieces(noise + command + reply, pieceSize));
+    EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
+    // The first 256 bytes received are dropped by the line rule; the rest shows with stars.
+    EXPECT_EQ(log.Text(), echo + "\r" + (noise + echo + reply).substr(LineAssembler::kMaxLineBytes));
+    for (std::size_t at = 0; at + 1 < password.size(); ++at)
+        EXPECT_THAT(log.Text(), Not(HasSubstr(password.substr(at, 2)))) << "at " << at;
+}
+
+// 215 cuts right after the password, 225 right before it, 220 and 224 inside it, 240 inside the
+// command before it; pieces of 1 and 7 bytes cut the password again, 1000 is one piece.
+INSTANTIATE_TEST_SUITE_P(Over, EchoCutByTheLineRule,
+                         Combine(ValuesIn(ModuleEndKinds()), Values(215u, 220u, 224u, 225u, 240u),
+                                 Values(1u, 7u, 1000u)),
+                         ModuleEndParamName());
+
+// The mask hides the echo of what was sent, not the same bytes in the module's own replies.
+struct PasswordInReply {
+    const char* name;
+    const char* password;
+    bool echoed;  // the module ignores ATE0
+    const char* reply;
+};
+
+class PasswordInReplies : public OverModuleEnd<std::tuple<ModuleEndKind, PasswordInReply>> {};
+
+TEST_P(PasswordInReplies, ShowAsReceived) {
+    const PasswordInReply& c = std::get<1>(GetParam());
+    const std::string password = c.password;
+    const std::string command = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"" + password + "\"";
+    const std::string echo = "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"u\",\"" + std::string(password.size(), '*') + "\"";
+    end->Answer(command + "\r", {(c.echoed ? command + "\r" : std::string()) + c.reply});
+    EXPECT_EQ(SendCommand(state, log, 5000, command, "", std::string_view(echo)), kSuccess);
+    EXPECT_EQ(log.Text(), echo + "\r" + (c.echoed ? echo + "\r" : std::string()) + c.reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Over, PasswordInReplies,
+    Combine(ValuesIn(ModuleEndKinds()),
+            Values(PasswordInReply{"O_echoed", "O", true, "\r\nOK\r\n"},
+                   PasswordInReply{"OK_echoed", "OK", true, "\r\nOK\r\n"},
+                   PasswordInReply{"OK_not_echoed", "OK", false, "\r\nOK\r\n"},
+                   PasswordInReply{"u_echoed", "u", true, "\r\n+KCNXCFG: 1,\"GPRS\",\"apn\",\"u\"\r\n\r\nOK\r\n"},
+                   PasswordInReply{"GPRS", "GPRS", true, "\r\n+KCNXCFG: 1,\"GPRS\",\"apn\"\r\n\r\nOK\r\n"})),
+    ModuleEndParamName());
+
+// Once the next command goes out, received text is shown as it is again.
+TEST_P(Exchanges, TheMaskEndsWithItsExchange) {
+    end->Answer("AT+X=\"pw\"\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(SendCommand(state, log, 5000, "AT+X=\"pw\"", "", std::string_view("AT+X=\"**\"")), kSuccess);
+    end->Answer("AT+Y\r", {"\r\n+Y: \"pw\"\r\n\r\nOK\r\n"});
+    EXPECT_EQ(SendCommand(state, log, 5000, "AT+Y", ""), kSuccess);
+    EXPECT_THAT(log.Text(), HasSubstr("\r\n+Y: \"pw\"\r\n"));
+}
+
+TEST_P(Exchanges, ReceivedTextIsShownExactlyAsReceived) {
+    ASSERT_TRUE(end->Arrive("\r\n100% %s %d %n\r\n"));
     EXPECT_TRUE(log.WaitFor("\r\n100% %s %d %n\r\n"));
 }
 
-TEST_F(ExchangeTest, BadInputNeverStopsTheReader) {
+TEST_P(Exchanges, BadInputNeverStopsTheReader) {
     std::string junk(10000, 'x');
     junk += "\r\n";
     junk += std::string("\0\0\x80\xff\xfe\n\n\n", 8);
-    peer.Send(junk);
-    auto module = AnswerOnce("\r", "\r\nOK\r\n");
+    ASSERT_TRUE(end->Arrive(junk));
+    end->Answer("AT\r", {"\r\nOK\r\n"});
     EXPECT_EQ(SendCommand(state, log, 5000, "AT", ""), kSuccess);
-    module.get();
 }
 
-TEST_F(ExchangeTest, DisconnectWhileTheModuleFloodsCompletes) {
+// A whole line the reader read before the drain is stale, even when its classification comes only
+// after the next command was drained, armed and written: it is shown, and decides nothing.
+TEST_P(Exchanges, ALineReadBeforeTheDrainNeverDecidesTheNextCommand) {
+    log.HoldAfter("\r\nERROR\r\n", [this] { end->WaitForWritten("AT\r"); });
+    ASSERT_TRUE(end->Arrive("\r\nERROR\r\n"));
+    ASSERT_TRUE(log.WaitFor("\r\nERROR\r\n"));  // the reader holds it, unclassified
+    end->Answer("AT\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(Exchange(state, state.connectionId(), log, 5000, "AT", "").end, ExchangeEnd::Matched);
+    EXPECT_THAT(log.Entries(), ElementsAre("\r\nERROR\r\n", "AT\r", "\r\nOK\r\n"));
+}
+
+TEST_P(Exchanges, ADisconnectWhileTheModuleFloodsCompletes) {
     std::atomic<bool> flooding{true};
     std::thread flood([&] {
         while (flooding.load() &&
-               peer.Send("$GPGGA,053740.000,3541.1493,N,13945.3994,E,1,08,1.0,39.4,M,40.0,M,,*46\r\n")) {}
+               end->Arrive("$GPGGA,053740.000,3541.1493,N,13945.3994,E,1,08,1.0,39.4,M,40.0,M,,*46\r\n")) {}
     });
     ASSERT_TRUE(log.WaitFor("$GPGGA"));
-    auto disconnect = std::async(std::launch::async, [this] { link.DisconnectPort(); });
+    auto disconnect = std::async(std::launch::async, [this] { end->Disconnect(); });
     EXPECT_EQ(disconnect.wait_for(10s), std::future_status::ready);
     flooding.store(false);
     flood.join();
     EXPECT_FALSE(state.connected());
     EXPECT_EQ(state.readerState(), ReaderState::Stopped);
+    EXPECT_FALSE(end->ToolHoldsPort());
 }
 
-TEST_F(ExchangeTest, WriteToAVanishedPortIsASendError) {
-    peer.Close();
-    EXPECT_EQ(SendCommand(state, log, 1000, "AT", ""), E_FAIL);
-    EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
+// A device that has gone takes no command: a send error, at once, with no wait and no "timeout.".
+TEST_P(Exchanges, AWriteToAVanishedDeviceIsASendError) {
+    end->Vanish();
+    EXPECT_EQ(SendCommand(state, log, 60000, "AT+CSQ", ""), E_FAIL);
+    EXPECT_THAT(log.Entries(), ElementsAre("AT+CSQ\r", "COM send error.\r\n"));
+    const ExchangeResult result = Exchange(state, state.connectionId(), log, 60000, "AT", "");
+    EXPECT_EQ(result.end, ExchangeEnd::SendError);
+    EXPECT_EQ(result.sendCause, TransportCause::DeviceGone);
+    EXPECT_EQ(end->Written(), "");
 }
 
-TEST_F(ExchangeTest, VanishedPortLeavesTheReaderAliveAndDisconnectWorks) {
-    peer.Close();
-    std::this_thread::sleep_for(300ms);
+// The device goes after the module has answered: the reader keeps running without the port, the
+// next command is a send error, and the operator's disconnect still ends it all.
+TEST_P(Exchanges, AVanishedDeviceLeavesTheReaderRunningAndTheDisconnectEndsIt) {
+    end->Answer("AT+CSQ\r", {"\r\n+CSQ: 17,99\r\n"});
+    EXPECT_EQ(SendCommand(state, log, 300, "AT+CSQ", ""), E_FAIL);  // no OK came
+    ASSERT_TRUE(log.WaitFor("\r\n+CSQ: 17,99\r\n"));
+    end->Vanish();
+    ASSERT_TRUE(end->LetTheReaderTakeEverything());  // the reader has met the device gone
     EXPECT_EQ(state.readerState(), ReaderState::Running);
-    link.DisconnectPort();
+    EXPECT_EQ(SendCommand(state, log, 300, "AT", ""), E_FAIL);
+    EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
+    EXPECT_TRUE(end->ToolHoldsPort());
+    end->Disconnect();
     EXPECT_EQ(state.readerState(), ReaderState::Stopped);
+    EXPECT_FALSE(end->ToolHoldsPort());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Stand-ins for the main window in runner tests: prompts that answer from prepared values and
-// run controls that record what the runner asked of them.
+// run controls that record what the runner asked of them; and a run of rows written in a test.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 
 #include "engine/prompt_service.h"
 #include "engine/run_controls.h"
+#include "engine/script_runner.h"
 
 namespace varnok::test {
 
@@ -72,6 +73,29 @@ private:
     }
     mutable std::mutex mutex_;
     std::vector<std::string> events_;
+};
+
+// What a runner test gives its runs besides the connection: settings, prompts and run controls
+// of its own, no local time, and the rows it runs.
+class RunBench {
+public:
+    RunBench(ConnectionState& state, LogSink& log)
+        : context{state, log, settings, prompts, controls, [] { return std::optional<std::tm>(); }} {}
+
+    // Runs the rows given, with the end row added.
+    RunOutcome RunRows(std::vector<TestStep> rows) {
+        rows.push_back({"", 0, ""});
+        script = std::move(rows);
+        last = RunScript(TestScript{script.data()}, context);
+        return last.outcome;
+    }
+
+    ModuleSettings settings;
+    FakePrompts prompts;
+    RecordingControls controls;
+    RunContext context;
+    std::vector<TestStep> script;  // of RunRows: the run reads it
+    RunResult last;                // of RunRows
 };
 
 }  // namespace varnok::test

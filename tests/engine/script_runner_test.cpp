@@ -295,14 +295,6 @@ TEST_F(RunnerTest, AnErrorReplyEndsTheRunBeforeTheNextStep) {
     EXPECT_EQ(controls.Events(), (Events{"clear", "disable", "enable"}));
 }
 
-TEST_F(RunnerTest, ATimeOutEndsTheRunWithTheExchangesMessage) {
-    module->SetSilent("CGMR");
-    EXPECT_EQ(RunRows({{"AT+CGMR", 300, ""}, {"AT+CSQ", 5000, ""}}), RunOutcome::TimedOut);
-    EXPECT_EQ(log.Entries().back(), "timeout.\n");
-    EXPECT_EQ(module->ReceivedBytes(), "AT+CGMR\r");
-    EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
-}
-
 TEST_F(RunnerTest, ALetterWithoutDirectiveIsSentAsItStands) {
     RunRows({{"*ZAT", 5000, ""}});
     EXPECT_EQ(module->ReceivedBytes(), "*ZAT\r");

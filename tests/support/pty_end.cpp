@@ -123,6 +123,14 @@ std::string PtyEnd::ReadUntil(const std::string& needle, Milliseconds timeout) {
     return result;
 }
 
+std::string PtyEnd::ReadAvailable(Milliseconds wait) {
+    readSizes_.clear();
+    if (pending_.empty()) ReadSome(static_cast<int>(wait.count()));
+    std::string all;
+    all.swap(pending_);
+    return all;
+}
+
 std::string PtyEnd::ReadFor(Milliseconds span) {
     const auto deadline = Clock::now() + span;
     while (RemainingMs(deadline) > 0 && fd_ >= 0 && !hungUp_) ReadSome(RemainingMs(deadline));

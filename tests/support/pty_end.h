@@ -49,6 +49,9 @@ public:
     bool Await(const std::string& needle, Milliseconds timeout = std::chrono::seconds(10)) {
         return ReadUntil(needle, timeout).find(needle) != std::string::npos;
     }
+    // What has arrived by now, waiting at most `wait` for the first byte when nothing has;
+    // empty when nothing came.
+    std::string ReadAvailable(Milliseconds wait);
     // Everything that arrives within `span` (for checks that something does NOT come).
     std::string ReadFor(Milliseconds span);
     // The sizes of the individual reads of the last ReadUntil (chunking checks).

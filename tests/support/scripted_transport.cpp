@@ -15,18 +15,20 @@ std::vector<std::string> Pieces(const std::string& text, std::size_t size) {
 void ScriptedTransport::Answer(std::string expected, std::vector<std::string> pieces, Milliseconds delay,
                                Milliseconds gap) {
     std::lock_guard lock(mutex_);
-    answers_.push_back({std::move(expected), std::move(pieces), delay, gap, false, false});
+    answers_.Add({std::move(expected), std::move(pieces), delay, gap});
     AnswerWhatWasWritten(Clock::now());
 }
 
 void ScriptedTransport::AnswerBeforeWriteReturns(std::string expected, std::vector<std::string> pieces) {
     std::lock_guard lock(mutex_);
-    answers_.push_back({std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), false, true});
+    answers_.Add({std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), false, true});
 }
 
 bool ScriptedTransport::WaitUntilReaderIdle(Milliseconds timeout) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return ReaderIdle(); });
+    const std::uint64_t entries = readerEntries_;
+    return changed_.wait_for(
+        lock, timeout, [&] { return ReaderIdle() || (incoming_.empty() && readerEntries_ != entries); });
 }
 
 void ScriptedTransport::Arrive(std::string bytes) {
@@ -53,7 +55,7 @@ void ScriptedTransport::Vanish() {
 
 void ScriptedTransport::AnswerThenVanish(std::string expected, std::vector<std::string> pieces) {
     std::lock_guard lock(mutex_);
-    answers_.push_back({std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), true, false});
+    answers_.Add({std::move(expected), std::move(pieces), Milliseconds(0), Milliseconds(0), true});
     AnswerWhatWasWritten(Clock::now());
 }
 
@@ -79,7 +81,12 @@ std::vector<bool> ScriptedTransport::DtrLevels() const {
 
 std::size_t ScriptedTransport::AnswersLeft() const {
     std::lock_guard lock(mutex_);
-    return answers_.size();
+    return answers_.Left();
+}
+
+std::size_t ScriptedTransport::PiecesWaiting() const {
+    std::lock_guard lock(mutex_);
+    return incoming_.size();
 }
 
 void ScriptedTransport::Close() {
@@ -100,6 +107,7 @@ TransportCause ScriptedTransport::WaitReadable(int timeoutMs) {
     // Counted as waiting from here on, so that WaitUntilReaderIdle and a held write see that the
     // reader has handled everything it read before.
     ++readersWaiting_;
+    ++readerEntries_;
     changed_.notify_all();
     struct Leave {
         int& waiting;
@@ -193,12 +201,7 @@ void ScriptedTransport::Queue(std::string bytes, Clock::time_point due, bool van
 
 bool ScriptedTransport::AnswerWhatWasWritten(Clock::time_point now) {
     bool holdWrite = false;
-    while (!answers_.empty()) {
-        const std::size_t at = written_.find(answers_.front().bytes, unanswered_);
-        if (at == std::string::npos) break;
-        Expected answer = std::move(answers_.front());
-        answers_.pop_front();
-        unanswered_ = at + answer.bytes.size();
+    for (ScriptedAnswer& answer : answers_.TakeDue(written_)) {
         if (answer.vanish && answer.pieces.empty()) gone_ = true;
         holdWrite = holdWrite || answer.beforeWriteReturns;
         Clock::time_point due = now + answer.delay;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,8 +16,8 @@
 
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
-#include "engine/connection_state.h"
 #include "engine/transport.h"
+#include "tests/support/answer_queue.h"
 
 namespace varnok::test {
 
@@ -39,8 +40,10 @@ public:
     void AnswerBeforeWriteReturns(std::string expected, std::vector<std::string> pieces);
     // Bytes that arrive now, unasked (an unsolicited line, the start of one).
     void Arrive(std::string bytes);
-    // Waits until every byte that has arrived was read and the reader is back waiting for more:
-    // whatever it read is in its line assembler, shown and classified. False after `timeout`.
+    // Waits until every byte that has arrived was read and the reader is back waiting for more,
+    // or has come back to wait since this call began (on a gone device it comes back only for a
+    // moment, between its pauses): whatever it read is in its line assembler, shown and
+    // classified, and a device gone has been met. False after `timeout`.
     bool WaitUntilReaderIdle(Milliseconds timeout = std::chrono::seconds(5)) const;
 
     // The next write puts only `bytesThatGoOut` bytes on the line and reports ShortWrite, as when
@@ -62,6 +65,8 @@ public:
     std::vector<bool> DtrLevels() const;
     // Answers whose expected bytes have not been written yet.
     std::size_t AnswersLeft() const;
+    // Pieces that arrived or are due and that the reader has not read yet.
+    std::size_t PiecesWaiting() const;
 
     void Close() override;
     bool IsOpen() const override;
@@ -74,13 +79,6 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct Expected {
-        std::string bytes;
-        std::vector<std::string> pieces;
-        Milliseconds delay, gap;
-        bool vanish = false;
-        bool beforeWriteReturns = false;
-    };
     struct Piece {
         Clock::time_point due;
         std::string bytes;
@@ -96,16 +94,16 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::deque<Expected> answers_;
+    AnswerQueue answers_;
     std::deque<Piece> incoming_;  // due times never decrease
     std::string written_;
-    std::size_t unanswered_ = 0;  // where in written_ the next answer's bytes are looked for
     std::vector<bool> dtrLevels_;
     std::size_t shortWrite_ = 0;
     bool shortenNextWrite_ = false;
     bool refuseDtr_ = false;
     bool interrupted_ = false;
-    int readersWaiting_ = 0;  // threads inside WaitReadable
+    int readersWaiting_ = 0;           // threads inside WaitReadable
+    std::uint64_t readerEntries_ = 0;  // calls of WaitReadable so far
     bool gone_ = false;
     bool closed_ = false;
 };
