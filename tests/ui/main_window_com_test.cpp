@@ -1,28 +1,36 @@
-// The main window on Windows (under Wine) against the Linux simulated module, which the test set-up
-// maps to COM9 (scripts/wine-gui-sim.sh). The module runs outside this program, so these tests see
-// it only as the window does: through the port list and the log.
+// The main window against the simulated module on a COM port, one body for both backends: the Qt
+// test program runs these cases with the module in its own process (COM5), the Windows one under
+// Wine with the Linux module outside it (COM9); main_window_fixture.h says how each reaches it.
+// Where the module's received bytes can be seen, the cases check them as well as the log.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/test_scripts.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
-#include "tests/ui/log_view_flows.h"
-#include "tests/ui/ui_test_support.h"
+#include "serial/serial_link.h"
+#include "tests/ui/main_window_fixture.h"
+#include "ui/dialogkit/menu.h"
 #include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/types.h"
+#include "ui/dialogkit/ui_calls.h"
+#include "ui/input_text.h"
+#include "ui/log_menu.h"
 #include "ui/log_view.h"
-#include "ui/varnok_test_dlg.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace varnok::test {
 namespace {
 
-namespace fs = std::filesystem;
 namespace res = resources;
 using dialogkit::CDialog;
 using dialogkit::VK_ESCAPE;
@@ -31,160 +39,259 @@ using dialogkit::VK_F7;
 using dialogkit::VK_RETURN;
 using ui::CVarnok_testDlg;
 
-constexpr char kModulePort[] = "(COM9)";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
+// Hands `text` over as the reader thread does, and waits until the view shows its last line.
+void ArriveFromTheModule(CVarnok_testDlg& w, const std::string& text, const std::string& lastLine) {
+    std::thread([&] { w.Append(text); }).join();
+    ASSERT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find(lastLine) != std::string::npos; }));
 }
 
-bool LogHas(CVarnok_testDlg& w, const std::string& needle) {
-    return w.logView.GetWindowText().find(needle) != std::string::npos;
+std::pair<int, int> Selection(CVarnok_testDlg& w) {
+    int start = 0, end = 0;
+    w.logView.GetSel(start, end);
+    return {start, end};
 }
 
-class MainWindowOnComTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        settingsPath =
-            PrivateEnvironment::Root() / "files" / (std::string(info->test_suite_name()) + "." + info->name() + ".ini");
-    }
-
-    // Runs a fresh main window with the module's port selected; `scenario` runs inside its modal
-    // loop, and the window is closed afterwards if the scenario left it open.
-    int RunWindow(const std::function<void(CVarnok_testDlg&)>& scenario) {
-        window = std::make_unique<CVarnok_testDlg>(settingsPath.string());
-        bool shown = false;
-        answers.On(res::IDD_VARNOK_TEST_DIALOG, [this, &shown, scenario](CDialog&) {
-            shown = true;
-            int row = ModuleRow(*window);
-            ASSERT_GE(row, 0) << "no port " << kModulePort << " in the list";
-            window->portList.SetCurSel(row);
-            scenario(*window);
-            if (window->IsRunning()) window->EndDialog(dialogkit::IDCANCEL);
+// Chooses `command` from every menu shown while it lives, and counts the menus.
+class MenuAnswer {
+public:
+    explicit MenuAnswer(int command) {
+        dialogkit::SetPopupMenuHook([this, command](const std::vector<dialogkit::MenuItem>& items) {
+            shown.push_back(items);
+            return command;
         });
-        int result = window->DoModal();
-        EXPECT_TRUE(shown);
-        return result;
     }
-
-    static int ModuleRow(CVarnok_testDlg& w) {
-        for (int row = 0; row < w.portList.GetCount(); ++row) {
-            if (w.portList.GetLBText(row).find(kModulePort) != std::string::npos) return row;
-        }
-        return -1;
-    }
-
-    void Connect(CVarnok_testDlg& w) {
-        ASSERT_FALSE(w.state.connected());
-        dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
-        ASSERT_TRUE(w.state.connected()) << "cannot open the module's port";
-    }
-
-    fs::path settingsPath;
-    std::unique_ptr<CVarnok_testDlg> window;
-    MessageBoxes boxes;
-    DialogAnswers answers;
+    ~MenuAnswer() { dialogkit::SetPopupMenuHook({}); }
+    MenuAnswer(const MenuAnswer&) = delete;
+    MenuAnswer& operator=(const MenuAnswer&) = delete;
+    std::vector<std::vector<dialogkit::MenuItem>> shown;
 };
 
-TEST_F(MainWindowOnComTest, StartsAt480By637WithThePortListAndTheTestList) {
+using MainWindowOnComTest = MainWindowFixture;
+
+TEST_F(MainWindowOnComTest, StartsAt480By637DisconnectedWithListsFilledAndPanelHidden) {
     RunWindow([&](CVarnok_testDlg& w) {
         EXPECT_EQ(w.Peer()->ClientWidth(), 480);
         EXPECT_EQ(w.Peer()->ClientHeight(), 637);
         EXPECT_EQ(w.GetWindowText(), "Varn_test2");
+        const int moduleRow = ModuleRow(w);
+        EXPECT_GE(moduleRow, 0) << "no port COM" << moduleOnPort.ComNumber() << " in the list";
+        if (moduleOnPort.IsTheOnlyPort()) {
+            EXPECT_EQ(w.portList.GetCount(), 1);
+            EXPECT_EQ(w.portList.GetCurSel(), moduleRow);
+        }
+        EXPECT_TRUE(w.portList.IsWindowEnabled());
         ASSERT_EQ(w.testList.GetCount(), kTestItemCount);
-        EXPECT_EQ(w.testList.GetLBText(1), FindTestItem(1)->name);
-        EXPECT_EQ(w.connectButton.GetWindowText(), ui::kConnectText);
-        EXPECT_FALSE(w.execButton.IsWindowEnabled());
+        for (int i = 0; i < kTestItemCount; ++i) {
+            EXPECT_EQ(w.testList.GetLBText(i), FindTestItem(i)->name);
+        }
+        EXPECT_EQ(w.testList.GetCurSel(), 0);
+        EXPECT_EQ(RunControlStates(w), kAllDisabled);
+        EXPECT_EQ(w.connectButton.GetWindowText(), res::kConnectText);
+        EXPECT_TRUE(w.connectButton.IsWindowEnabled());
+        EXPECT_EQ(w.commandBox.GetWindowText(), "AT");
+#ifndef _WIN32
+        // On Windows the version is read from the program's version resource, which the test
+        // program does not carry (win32_tests reads one back).
+        EXPECT_EQ(w.versionLine.GetWindowText(), "Version 1.0.0");
+#endif
         EXPECT_TRUE(w.versionLine.IsWindowVisible());
-        EXPECT_FALSE(w.commandBox.IsWindowVisible());
-        EXPECT_EQ(w.GetFocusedControlId(), ui::IDC_LOG_VIEW);
+        EXPECT_TRUE(PanelHidden(w));
+        EXPECT_EQ(w.keySequenceState, 0);
+        EXPECT_FALSE(w.state.connected());
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_LOG_VIEW);
+        EXPECT_TRUE(w.StartupCompleted());
+    });
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(MainWindowOnComTest, ConnectAndDisconnectSetLabelsStatesAndDtrBox) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        w.Append("before connect\r\n");
+        ConnectToTheModule(w);
+        EXPECT_EQ(w.logView.GetWindowText(), "");
+        EXPECT_EQ(w.connectButton.GetWindowText(), ui::kDisconnectText);
+        EXPECT_EQ(RunControlStates(w), kAllEnabled);
+        EXPECT_FALSE(w.portList.IsWindowEnabled());
+        EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_UNCHECKED);
+
+        dialogkit::SimulateClick(w, res::IDC_DTR_CHECK);
+        EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_CHECKED);
+        w.Append("kept\r\n");
+
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
+        EXPECT_FALSE(w.state.connected());
+        EXPECT_EQ(w.connectButton.GetWindowText(), res::kConnectText);
+        EXPECT_EQ(RunControlStates(w), kAllDisabled);
+        EXPECT_TRUE(w.portList.IsWindowEnabled());
+        EXPECT_THAT(w.logView.GetWindowText(), HasSubstr("kept"));
+
+        Connect(w);
+        EXPECT_EQ(w.dtrCheckBox.GetCheck(), dialogkit::BST_UNCHECKED);
     });
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(MainWindowOnComTest, ConnectsAndRunsItemOneWithTheReplyInTheLog) {
     RunWindow([&](CVarnok_testDlg& w) {
-        Connect(w);
-        EXPECT_EQ(w.connectButton.GetWindowText(), ui::kDisconnectText);
-        EXPECT_TRUE(w.execButton.IsWindowEnabled());
-        EXPECT_FALSE(w.portList.IsWindowEnabled());
+        ConnectToTheModule(w);
         w.testList.SetCurSel(1);  // firmware revision: AT+CGMR
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        ClearReceived();
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive() && LogHas(w, "OK"); }));
+        EXPECT_TRUE(ModuleReceived("AT+CGMR\r"));
         const std::string log = w.logView.GetWindowText();
         EXPECT_EQ(log.rfind("AT+CGMR\n", 0), 0u) << log;
-        EXPECT_NE(log.find("VRNK-LTEM"), std::string::npos) << log;
+        EXPECT_THAT(log, HasSubstr("VRNK-LTEM"));
         EXPECT_TRUE(WaitUntil([&] { return w.execButton.IsWindowEnabled(); }));
-        dialogkit::SimulateClick(w, ui::IDC_CONNECT_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
         EXPECT_FALSE(w.state.connected());
-        EXPECT_NE(w.logView.GetWindowText().find("VRNK-LTEM"), std::string::npos);
+        EXPECT_THAT(w.logView.GetWindowText(), HasSubstr("VRNK-LTEM"));
     });
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
-TEST_F(MainWindowOnComTest, F7F5F7ShowsThePanelAndSendWritesTheBoxText) {
-    RunWindow([&](CVarnok_testDlg& w) {
-        Connect(w);
-        // Other keys between them change nothing; a second key before the first is ignored.
-        for (int key : {VK_F5, VK_F7, int{'A'}, VK_F5, dialogkit::VK_DOWN, VK_F7}) {
-            dialogkit::SimulateKeyPress(w, ui::IDC_LOG_VIEW, key);
-        }
-        EXPECT_TRUE(w.commandBox.IsWindowVisible());
-        EXPECT_TRUE(w.sendButton.IsWindowVisible());
-        EXPECT_FALSE(w.versionLine.IsWindowVisible());
-        dialogkit::SimulateClick(w, ui::IDC_SEND_BUTTON);
-        ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "OK"); }));
-        EXPECT_EQ(w.logView.GetWindowText().rfind("AT\n", 0), 0u);
-        EXPECT_EQ(w.commandBox.GetWindowText(), "AT");
-        dialogkit::SimulateClick(w, ui::IDC_CLEAR_BUTTON);
-        EXPECT_EQ(w.logView.GetWindowText(), "");
-    });
+TEST_F(MainWindowOnComTest, KeySequenceShowsThePanelWithOtherKeysBetweenOnly) {
+    struct Case {
+        std::vector<int> keys;
+        bool panelShown;
+    };
+    const std::vector<Case> cases{
+        {{VK_F7, VK_F5, VK_F7}, true},
+        {{VK_F7, 'A', VK_F5, dialogkit::VK_DOWN, 'B', VK_F7}, true},
+        {{VK_F5, VK_F7, 'A', VK_F5, dialogkit::VK_DOWN, VK_F7}, true},  // an F5 before the first F7 is ignored
+        {{VK_F5, VK_F7, VK_F7}, false},
+        {{VK_F7, VK_F5, VK_F5, VK_F7}, true},
+        {{VK_F7, VK_F7, VK_F5}, false},
+        {{VK_F7, VK_F5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        RunWindow([&](CVarnok_testDlg& w) {
+            // The keys go to whichever control has the focus; here the log and the port list.
+            bool toLog = true;
+            for (int key : c.keys) {
+                dialogkit::SimulateKeyPress(w, toLog ? res::IDC_LOG_VIEW : res::IDC_PORT_LIST, key);
+                toLog = !toLog;
+            }
+            EXPECT_EQ(PanelShown(w), c.panelShown);
+            EXPECT_EQ(PanelHidden(w), !c.panelShown);
+            EXPECT_EQ(w.versionLine.IsWindowVisible(), !c.panelShown);
+            EXPECT_TRUE(w.IsRunning());
+        });
+    }
 }
 
 TEST_F(MainWindowOnComTest, EnterInAnyControlNeitherSendsNorExecutesNorCloses) {
     RunWindow([&](CVarnok_testDlg& w) {
-        Connect(w);
-        for (int key : {VK_F7, VK_F5, VK_F7}) dialogkit::SimulateKeyPress(w, ui::IDC_LOG_VIEW, key);
-        for (int id : {ui::IDC_LOG_VIEW,
-                       ui::IDC_PORT_LIST,
-                       ui::IDC_CONNECT_BUTTON,
-                       ui::IDC_TEST_LIST,
-                       ui::IDC_EXEC_BUTTON,
-                       ui::IDC_COMMAND_BOX,
-                       ui::IDC_SEND_BUTTON,
-                       ui::IDC_CLEAR_BUTTON,
-                       ui::IDC_DTR_CHECK}) {
+        ConnectToTheModule(w);
+        ShowPanel(w);
+        ClearReceived();
+        for (int id : {res::IDC_LOG_VIEW,
+                       res::IDC_PORT_LIST,
+                       res::IDC_CONNECT_BUTTON,
+                       res::IDC_TEST_LIST,
+                       res::IDC_EXEC_BUTTON,
+                       res::IDC_COMMAND_BOX,
+                       res::IDC_SEND_BUTTON,
+                       res::IDC_CLEAR_BUTTON,
+                       res::IDC_DTR_CHECK}) {
             SCOPED_TRACE(id);
+            dialogkit::CWnd control;
+            control.Attach(w, id);
+            control.SetFocus();
             dialogkit::SimulateKeyPress(w, id, VK_RETURN);
             EXPECT_TRUE(w.IsRunning());
             EXPECT_FALSE(w.IsRunAlive());
             EXPECT_TRUE(w.state.connected());
         }
-        // Give a command sent by mistake the time to answer: the log stays empty.
+        // Give a command sent by mistake the time to be answered: the log stays empty.
         WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_EQ(w.logView.GetWindowText(), "");
+        // A Send after the keys: had any Enter sent, its bytes would come first.
+        dialogkit::SimulateClick(w, res::IDC_SEND_BUTTON);
+        ASSERT_TRUE(ModuleReceived("AT\r"));
+        if (auto bytes = ModuleBytes()) {
+            EXPECT_EQ(*bytes, "AT\r");
+        }
+        ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "OK"); }));
+        EXPECT_EQ(w.logView.GetWindowText().rfind("AT\n", 0), 0u) << w.logView.GetWindowText();
+    });
+}
+
+TEST_F(MainWindowOnComTest, SendWritesTheBoxTextWithCarriageReturnAndKeepsItAndClearEmptiesTheLog) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        ConnectToTheModule(w);
+        ShowPanel(w);
+        ClearReceived();
+        dialogkit::SimulateClick(w, res::IDC_SEND_BUTTON);
+        ASSERT_TRUE(ModuleReceived("AT\r"));
+        if (auto bytes = ModuleBytes()) {
+            EXPECT_EQ(*bytes, "AT\r");
+        }
+        EXPECT_EQ(w.commandBox.GetWindowText(), "AT");
+        ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "OK"); }));
+        EXPECT_EQ(w.logView.GetWindowText().rfind("AT\n", 0), 0u);
+        dialogkit::SimulateClick(w, res::IDC_CLEAR_BUTTON);
         EXPECT_EQ(w.logView.GetWindowText(), "");
     });
 }
 
-TEST_F(MainWindowOnComTest, EscWhileConnectedEndsTheWindowAndSavesTheSettings) {
+TEST_F(MainWindowOnComTest, ClearEmptiesTheLog) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        ConnectToTheModule(w);
+        ShowPanel(w);
+        w.Append("some text\r\nmore\r\n");
+        ASSERT_NE(w.logView.GetWindowText(), "");
+        dialogkit::SimulateClick(w, res::IDC_CLEAR_BUTTON);
+        EXPECT_EQ(w.logView.GetWindowText(), "");
+    });
+}
+
+// The cancelled prompt ends the run at once: nothing sent, the log emptied, the controls back.
+TEST_F(MainWindowOnComTest, WindowTakesNoInputWhileAPromptIsOpen) {
+    answers.On(res::IDD_INPUT_APN, [&](CDialog& prompt) {
+        EXPECT_FALSE(window->IsInputEnabled());
+        dialogkit::SimulateKeyPress(*window, res::IDC_LOG_VIEW, VK_ESCAPE);
+        dialogkit::SimulateCloseBox(*window);
+        EXPECT_TRUE(window->IsRunning());
+        dialogkit::SimulateKeyPress(prompt, res::IDC_APN_EDIT, VK_ESCAPE);
+    });
+    RunWindow([&](CVarnok_testDlg& w) {
+        ConnectToTheModule(w);
+        ClearReceived();
+        w.testList.SetCurSel(0);  // item 0 asks for the APN first
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive(); }));
+        EXPECT_EQ(answers.ShownCount(res::IDD_INPUT_APN), 1);
+        EXPECT_TRUE(w.IsRunning());
+        EXPECT_TRUE(w.IsInputEnabled());
+        if (auto bytes = ModuleBytes()) {
+            EXPECT_EQ(*bytes, "");
+        }
+        EXPECT_EQ(w.logView.GetWindowText(), "");
+        EXPECT_TRUE(WaitUntil([&] { return RunControlStates(w) == kAllEnabled; }));
+    });
+}
+
+TEST_F(MainWindowOnComTest, EscWhileConnectedEndsTheWindowSavesSettingsAndReleasesThePort) {
     int result = RunWindow([&](CVarnok_testDlg& w) {
-        Connect(w);
-        dialogkit::SimulateKeyPress(w, ui::IDC_LOG_VIEW, VK_ESCAPE);
+        ConnectToTheModule(w);
+        dialogkit::SimulateKeyPress(w, res::IDC_LOG_VIEW, VK_ESCAPE);
         EXPECT_FALSE(w.IsRunning());
     });
     EXPECT_EQ(result, dialogkit::IDCANCEL);
-    EXPECT_NE(ReadFile(settingsPath).find("COM=9"), std::string::npos);
-    window.reset();
+    EXPECT_THAT(ReadFile(settingsPath), HasSubstr("COM=" + std::to_string(moduleOnPort.ComNumber())));
+    window.reset();  // the object's end shuts the port down
+    TransportHandle port;
+    EXPECT_EQ(OpenPort(MakePortPath(moduleOnPort.ComNumber()), port), 1);
+    if (port) port->Close();
 }
 
 TEST_F(MainWindowOnComTest, CloseBoxDuringAPauseEndsTheRunWithoutWaitingItOut) {
     int result = RunWindow([&](CVarnok_testDlg& w) {
-        Connect(w);
+        ConnectToTheModule(w);
         w.testList.SetCurSel(9);  // GPS start: a 5000 ms pause follows "+GNSSEV: 1,1"
-        dialogkit::SimulateClick(w, ui::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
         ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "+GNSSEV: 1,1"); }));
         const auto start = std::chrono::steady_clock::now();
         dialogkit::SimulateCloseBox(w);
@@ -194,20 +301,26 @@ TEST_F(MainWindowOnComTest, CloseBoxDuringAPauseEndsTheRunWithoutWaitingItOut) {
     });
     EXPECT_EQ(result, dialogkit::IDCANCEL);
     EXPECT_FALSE(window->IsRunAlive());
+    if (auto bytes = ModuleBytes()) {
+        EXPECT_THAT(*bytes, Not(HasSubstr("AT+GNSSNMEA=4")));
+    }
     window.reset();
 }
 
 TEST_F(MainWindowOnComTest, LogKeepsCallOrderAcrossThreadsAndClearTakesItsPlace) {
     RunWindow([&](CVarnok_testDlg& w) {
+        std::atomic<bool> done{false};
         std::thread writer([&] {
-            for (int i = 0; i < 500; ++i) w.Append("a" + std::to_string(i) + "\r\n");
+            for (int i = 0; i < 3000; ++i) w.Append("a" + std::to_string(i) + "\r\n");
             w.ClearLog();
-            for (int i = 0; i < 500; ++i) w.Append("b" + std::to_string(i) + "\r\n");
+            for (int i = 0; i < 3000; ++i) w.Append("b" + std::to_string(i) + "\r\n");
+            done = true;
         });
-        ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "b499"); }));
+        ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
         writer.join();
+        ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "b2999"); }));
         std::string expected;
-        for (int i = 0; i < 500; ++i) expected += "b" + std::to_string(i) + "\n";
+        for (int i = 0; i < 3000; ++i) expected += "b" + std::to_string(i) + "\n";
         EXPECT_EQ(w.logView.GetWindowText(), expected);
         // The caret stands at the end: the next append on the UI thread goes there.
         w.Append("last\r\n");
@@ -215,37 +328,244 @@ TEST_F(MainWindowOnComTest, LogKeepsCallOrderAcrossThreadsAndClearTakesItsPlace)
     });
 }
 
-// The EDIT control's log keeps what it holds cheaply: past kMaxCharacters, whole lines go at the
-// top, none is lost between the first kept and the last.
-TEST_F(MainWindowOnComTest, LargeLogDropsWholeLinesAtTheTop) {
+TEST_F(MainWindowOnComTest, OnlyAppendsOnTheUiThreadTakeTheFocus) {
     RunWindow([&](CVarnok_testDlg& w) {
-        const int lines = 2 * ui::LogView::kMaxCharacters / 100;  // 100 characters each
-        std::string chunk;
-        for (int i = 0; i < lines; ++i) {
-            std::string number = std::to_string(i);
-            chunk += "L" + number + std::string(98 - number.size(), '.') + "\r\n";
-            if (chunk.size() > 40000 || i == lines - 1) {
-                w.Append(chunk);
-                chunk.clear();
-            }
-        }
-        const std::string log = w.logView.GetWindowText();
-        EXPECT_LE(log.size(), static_cast<std::size_t>(ui::LogView::kMaxCharacters));
-        EXPECT_GE(log.size(), static_cast<std::size_t>(ui::LogView::kKeptCharacters) / 2);
-        ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log[0], 'L');
-        EXPECT_EQ(log.substr(log.size() - 100, 1 + std::to_string(lines - 1).size()), "L" + std::to_string(lines - 1));
-        int first = std::stoi(log.substr(1, log.find('.') - 1));
-        EXPECT_EQ(static_cast<int>(log.size()), (lines - first) * 100);
+        w.portList.SetFocus();
+        ASSERT_EQ(w.GetFocusedControlId(), res::IDC_PORT_LIST);
+        std::thread([&] { w.Append("from another thread\r\n"); }).join();
+        ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "another"); }));
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_PORT_LIST);
+        w.Append("from the UI thread\r\n");
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_LOG_VIEW);
     });
 }
 
-TEST_F(MainWindowOnComTest, TheLogKeepsTheOperatorsSelectionWhileLinesArrive) {
-    RunWindow([](CVarnok_testDlg& w) { CheckTheSelectionStaysWhileLinesArrive(w); });
+TEST_F(MainWindowOnComTest, LogShowsSystemCodePageTextAndKeepsInvalidBytesVisible) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        w.Append(ui::ToSystemTextLossy("電波 ｱ") + "\r\n");
+        w.Append("bad\xFF"
+                 "byte\r");
+        w.Append("\nnext\n");
+        EXPECT_EQ(w.logView.GetWindowText(),
+                  "電波 ｱ\nbad\xEF\xBF\xBD"
+                  "byte\nnext\n");
+    });
 }
 
+// Past kMaxCharacters, whole lines go at the top and none is lost between the first kept and the
+// last, whether the text comes in many small appends or a few large ones.
+TEST_F(MainWindowOnComTest, VeryLargeLogDropsWholeLinesAtTheTop) {
+    const struct {
+        int lines;  // 100 characters each
+        std::size_t chunk;
+    } cases[] = {{60000, 200000}, {2 * ui::LogView::kMaxCharacters / 100, 40000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        RunWindow([&](CVarnok_testDlg& w) {
+            std::string chunk;
+            for (int i = 0; i < c.lines; ++i) {
+                std::string number = std::to_string(i);
+                chunk += "L" + number + std::string(98 - number.size(), '.') + "\r\n";
+                if (chunk.size() > c.chunk || i == c.lines - 1) {
+                    w.Append(chunk);
+                    chunk.clear();
+                }
+            }
+            const std::string log = w.logView.GetWindowText();
+            EXPECT_LE(log.size(), static_cast<std::size_t>(ui::LogView::kMaxCharacters));
+            EXPECT_GE(log.size(), static_cast<std::size_t>(ui::LogView::kKeptCharacters) / 2);
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log[0], 'L');  // a whole line first
+            const std::string last = "L" + std::to_string(c.lines - 1) + ".";
+            EXPECT_EQ(log.substr(log.size() - 100, last.size()), last);
+            // No line lost between the first kept and the last.
+            int first = std::stoi(log.substr(1, log.find('.') - 1));
+            EXPECT_EQ(static_cast<int>(log.size()), (c.lines - first) * 100);
+        });
+    }
+}
+
+// A flood from another thread while the UI thread is busy (here: joining the writer): the queue
+// keeps only what the view would keep, and the view shows the newest lines, whole and in order.
+TEST_F(MainWindowOnComTest, LogFloodWhileTheUiThreadIsBusyKeepsTheNewestLinesInOrder) {
+    RunWindow([&](CVarnok_testDlg& w) {
+        const int lines = 200000;  // 100 bytes each (99 characters shown): 20 MB, more than the queue keeps
+        std::thread writer([&] {
+            for (int i = 0; i < lines; ++i) {
+                std::string number = std::to_string(i);
+                w.Append("F" + number + std::string(97 - number.size(), '.') + "\r\n");
+            }
+        });
+        writer.join();  // Append never waits for the UI thread, which does not serve events here
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::string log = w.logView.GetWindowText();
+            return log.size() >= 99 && log.compare(log.size() - 99, 7, "F199999") == 0;
+        }));
+        const std::string log = w.logView.GetWindowText();
+        EXPECT_LE(log.size(), static_cast<std::size_t>(ui::LogView::kMaxCharacters));
+        EXPECT_GE(log.size(), static_cast<std::size_t>(ui::LogView::kKeptCharacters) / 2);
+        ASSERT_EQ(log[0], 'F');
+        int first = std::stoi(log.substr(1, log.find('.') - 1));
+        EXPECT_EQ(static_cast<int>(log.size()), (lines - first) * 99);
+        for (std::size_t at = 0, expected = static_cast<std::size_t>(first); at < log.size(); at += 99, ++expected) {
+            if (log.compare(at, 1 + std::to_string(expected).size() + 1, "F" + std::to_string(expected) + ".") != 0) {
+                ADD_FAILURE() << "line " << expected << " out of place at " << at;
+                break;
+            }
+        }
+    });
+}
+
+// A flood of several MiB queued while the UI thread is busy is shown in slices, not in one go:
+// a chain of calls posted onto the UI thread meanwhile runs between them and sees the view hold
+// only a part of what it shows at the end, which is the newest lines, whole and in order.
+TEST_F(MainWindowOnComTest, LogFloodIsShownInSlicesWithOtherEventsHandledInBetween) {
+#ifdef _WIN32
+    // A thread timer fires only while no posted message waits: the observer's endless chain of
+    // posted calls keeps one waiting, so the log's 20 ms flush timer would never come.
+    GTEST_SKIP() << "the observer's chain of posted calls holds back the thread timers on Win32";
+#endif
+    RunWindow([&](CVarnok_testDlg& w) {
+        const int lines = 60000;  // 100 bytes each (99 characters shown): 6 MB
+        auto line = [](int i) {
+            std::string number = std::to_string(i);
+            return "S" + number + std::string(97 - number.size(), '.');
+        };
+        std::thread writer([&] {
+            for (int i = 0; i < lines; ++i) w.Append(line(i) + "\r\n");
+        });
+        writer.join();  // the UI thread serves no event meanwhile: the whole flood is queued
+
+        // Each call notes the view's length and posts itself again, behind what is queued.
+        struct Observer {
+            dialogkit::UiCallGate gate;
+            std::vector<int> lengths;
+            bool stop = false;
+        };
+        auto observer = std::make_shared<Observer>();
+        std::function<void()> observe = [&w, observer, &observe] {
+            observer->lengths.push_back(w.logView.GetWindowTextLength());
+            if (!observer->stop) observer->gate.Post(observe);
+        };
+        observer->gate.Post(observe);
+        ASSERT_TRUE(WaitUntil([&] {
+            const int count = w.logView.GetLineCount();
+            return count >= 2 && w.logView.GetLine(count - 2) == line(lines - 1);
+        }));
+        observer->stop = true;
+        observer->gate.Close();
+
+        const int finalLength = w.logView.GetWindowTextLength();
+        int partial = 0;
+        for (int length : observer->lengths) partial += length > 0 && length < finalLength;
+        EXPECT_GT(partial, 0) << "the flood went into the view in one flush";
+
+        const std::string log = w.logView.GetWindowText();
+        EXPECT_LE(log.size(), static_cast<std::size_t>(ui::LogView::kMaxCharacters));
+        EXPECT_GE(log.size(), static_cast<std::size_t>(ui::LogView::kKeptCharacters) / 2);
+        ASSERT_EQ(log[0], 'S');
+        const int first = std::stoi(log.substr(1, log.find('.') - 1));
+        EXPECT_EQ(static_cast<int>(log.size()), (lines - first) * 99);
+        for (int i = first, at = 0; i < lines; ++i, at += 99) {
+            if (log.compare(static_cast<std::size_t>(at), 99, line(i) + "\n") != 0) {
+                ADD_FAILURE() << "line " << i << " out of place at " << at;
+                break;
+            }
+        }
+    });
+}
+
+// Lines keep arriving (a GNSS stream) while the operator holds a selection: it stays, and the view
+// does not move; cleared, the view follows the end again. 自動スクロール switched back on while
+// scrolled up goes to the end.
+TEST_F(MainWindowOnComTest, TheLogKeepsTheOperatorsSelectionWhileLinesArrive) {
+    RunWindow([](CVarnok_testDlg& w) {
+        std::string many;
+        for (int i = 0; i < 100; ++i) many += "$GPGSV,3," + std::to_string(i) + "\r\n";
+        ArriveFromTheModule(w, many, "$GPGSV,3,99");
+        ASSERT_TRUE(w.logView.IsScrolledToEnd());
+
+        w.LogContextMenu().Carry(ui::ID_LOG_SELECT_ALL);
+        const int length = w.logView.GetWindowTextLength();
+        ASSERT_EQ(Selection(w), std::make_pair(0, length));
+        const int firstLine = w.logView.GetFirstVisibleLine();
+        ArriveFromTheModule(w, "$GPGGA,1\r\n", "$GPGGA,1");
+        EXPECT_EQ(Selection(w), std::make_pair(0, length)) << "the selection went as a line arrived";
+        EXPECT_EQ(w.logView.GetFirstVisibleLine(), firstLine);
+        ArriveFromTheModule(w, "$GPGGA,2\r\n", "$GPGGA,2");
+        EXPECT_EQ(Selection(w), std::make_pair(0, length));
+
+        // A click clears the selection: the view follows the end again.
+        w.logView.SetSelNoScroll(3, 3);
+        ArriveFromTheModule(w, "$GPGGA,3\r\n", "$GPGGA,3");
+        EXPECT_TRUE(w.logView.IsScrolledToEnd());
+        EXPECT_EQ(Selection(w).first, Selection(w).second);
+
+        // 自動スクロール off, scrolled up: the view stays; switched back on, it goes to the end.
+        w.LogContextMenu().Carry(ui::ID_LOG_AUTOSCROLL);
+        ASSERT_FALSE(w.LogContextMenu().Options().autoScroll);
+        w.logView.SetFirstVisibleLine(0);
+        ArriveFromTheModule(w, "$GPGGA,4\r\n", "$GPGGA,4");
+        EXPECT_EQ(w.logView.GetFirstVisibleLine(), 0);
+        w.LogContextMenu().Carry(ui::ID_LOG_AUTOSCROLL);
+        ASSERT_TRUE(w.LogContextMenu().Options().autoScroll);
+        EXPECT_TRUE(w.logView.IsScrolledToEnd());
+        ArriveFromTheModule(w, "$GPGGA,5\r\n", "$GPGGA,5");
+        EXPECT_TRUE(w.logView.IsScrolledToEnd());
+
+        // A command sent from the window (an append on the UI thread) gives the log the focus
+        // without selecting its text: the view goes on following.
+        w.portList.SetFocus();
+        w.Append("AT\r\n");
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_LOG_VIEW);
+        EXPECT_EQ(Selection(w).first, Selection(w).second);
+        ArriveFromTheModule(w, "$GPGGA,6\r\n", "$GPGGA,6");
+        EXPECT_TRUE(w.logView.IsScrolledToEnd());
+    });
+}
+
+// A right click on the log gives it the focus, as a click does, so that すべて選択 shows its
+// highlight at once.
 TEST_F(MainWindowOnComTest, ARightClickGivesTheLogTheFocus) {
-    RunWindow([](CVarnok_testDlg& w) { CheckARightClickGivesTheLogTheFocus(w); });
+    RunWindow([](CVarnok_testDlg& w) {
+        ArriveFromTheModule(w, "AT\r\nOK\r\n", "OK");
+        // The menu closed without a choice: the log has the focus and keeps the selection it had.
+        w.logView.SetSelNoScroll(0, 2);
+        w.portList.SetFocus();
+        ASSERT_EQ(w.GetFocusedControlId(), res::IDC_PORT_LIST);
+        {
+            MenuAnswer menu(0);
+            dialogkit::SimulateContextMenu(w, res::IDC_LOG_VIEW);
+            ASSERT_EQ(menu.shown.size(), 1u);
+            EXPECT_EQ(w.GetFocusedControlId(), res::IDC_LOG_VIEW);
+            EXPECT_EQ(Selection(w), std::make_pair(0, 2));
+        }
+        // すべて選択 from a right click while another control had the focus.
+        w.portList.SetFocus();
+        MenuAnswer menu(ui::ID_LOG_SELECT_ALL);
+        dialogkit::SimulateContextMenu(w, res::IDC_LOG_VIEW);
+        ASSERT_EQ(menu.shown.size(), 1u);
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_LOG_VIEW);
+        EXPECT_EQ(Selection(w), std::make_pair(0, w.logView.GetWindowTextLength()));
+    });
+}
+
+// Shift+F10 in the log opens its menu, as the Menu key does; the window stays open. The Qt backend
+// does this itself; on Windows the system does it, and under Wine a simulated F10 enters the
+// window's menu mode instead, so this case is the Qt backend's alone.
+TEST_F(MainWindowOnComTest, ShiftF10OpensTheLogMenu) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the system's own on Windows; under Wine a simulated F10 enters the menu mode";
+#endif
+    RunWindow([](CVarnok_testDlg& w) {
+        ArriveFromTheModule(w, "AT\r\nOK\r\n", "OK");
+        MenuAnswer menu(0);  // closed without a choice, as Esc closes it
+        dialogkit::SimulateKeyPress(w, res::IDC_LOG_VIEW, dialogkit::VK_F10, true);
+        ASSERT_EQ(menu.shown.size(), 1u);
+        ASSERT_FALSE(menu.shown[0].empty());
+        EXPECT_EQ(menu.shown[0][0].text, ui::kLogCopyText);
+        EXPECT_TRUE(w.IsRunning());
+    });
 }
 
 }  // namespace

@@ -1,22 +1,23 @@
 // The main window with the operator's items file and the run status in its caption, against the
-// simulated module registered as COM5.
+// simulated module on a COM port, on both backends (main_window_fixture.h). The cases that make
+// the module silent need it in this process (the Qt backend's tests).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 
 #include "engine/test_scripts.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "settings/settings_location.h"
-#include "sim/simulated_module.h"
-#include "tests/support/fast_module.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui/main_window_fixture.h"
 #include "ui/dialogkit/types.h"
 #include "ui/varnok_test_dlg.h"
+
+#ifndef _WIN32
+#include "sim/simulated_module.h"
+#endif
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -28,36 +29,18 @@ namespace fs = std::filesystem;
 namespace res = resources;
 using ui::CVarnok_testDlg;
 
-class OwnItemsWindowTest : public ::testing::Test {
+class OwnItemsWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        settingsPath = PrivateEnvironment::Root() / "files" / (std::string("OwnItems.") + info->name() + ".ini");
+        MainWindowFixture::SetUp();
         itemsPath = TestItemsPathBeside(settingsPath.string());
-        module = std::make_unique<sim::SimulatedModule>(FastModuleOptions(5));
-        ASSERT_TRUE(module->Start());
     }
     void TearDown() override {
-        module.reset();
+        MainWindowFixture::TearDown();
         fs::remove(itemsPath);
     }
     void WriteItems(const std::string& text) const { std::ofstream(itemsPath, std::ios::binary) << text; }
 
-    void RunWindow(const std::function<void(CVarnok_testDlg&)>& scenario) {
-        window = std::make_unique<CVarnok_testDlg>(settingsPath.string());
-        bool shown = false;
-        answers.On(res::IDD_VARNOK_TEST_DIALOG, [&](dialogkit::CDialog&) {
-            shown = true;
-            scenario(*window);
-            if (window->IsRunning()) window->EndDialog(dialogkit::IDCANCEL);
-        });
-        window->DoModal();
-        EXPECT_TRUE(shown);
-    }
-    void Connect(CVarnok_testDlg& w) {
-        dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
-        ASSERT_TRUE(w.state.connected());
-    }
     void Execute(CVarnok_testDlg& w, int index) {
         w.testList.SetCurSel(index);
         dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
@@ -66,12 +49,7 @@ protected:
         return WaitUntil([&] { return w.GetWindowText().find(text) != std::string::npos; });
     }
 
-    fs::path settingsPath;
     std::string itemsPath;
-    std::unique_ptr<sim::SimulatedModule> module;
-    std::unique_ptr<CVarnok_testDlg> window;
-    MessageBoxes boxes;
-    DialogAnswers answers;
 };
 
 // The file's first item is item 19 of the list (index 18); it runs, and the caption says when it
@@ -82,10 +60,10 @@ TEST_F(OwnItemsWindowTest, TheFilesItemsFollowTheEighteenAndRun) {
         ASSERT_EQ(w.testList.GetCount(), kTestItemCount + 1);
         EXPECT_EQ(w.testList.GetLBText(17), FindTestItem(17)->name);
         EXPECT_EQ(w.testList.GetLBText(18), "IMEIの読み出し");
-        Connect(w);
+        ConnectToTheModule(w);
         Execute(w, 18);
         EXPECT_TRUE(CaptionHas(w, "Varn_test2 - 完了 IMEIの読み出し"));
-        EXPECT_THAT(module->ReceivedBytes(), HasSubstr("AT+CGSN\r"));
+        EXPECT_TRUE(ModuleReceived("AT+CGSN\r"));
         EXPECT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("356938035643809") != std::string::npos; }));
     });
     EXPECT_TRUE(boxes.Texts().empty());
@@ -99,7 +77,7 @@ TEST_F(OwnItemsWindowTest, ADamagedFileIsToldOnceAndTheGoodItemsAreOffered) {
         ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().empty(); }));
         ASSERT_EQ(w.testList.GetCount(), kTestItemCount + 1);
         EXPECT_EQ(w.testList.GetLBText(18), "good");
-        Connect(w);
+        ConnectToTheModule(w);
         Execute(w, 1);
         EXPECT_TRUE(CaptionHas(w, "完了"));
     });
@@ -111,11 +89,15 @@ TEST_F(OwnItemsWindowTest, ADamagedFileIsToldOnceAndTheGoodItemsAreOffered) {
 // While a step waits, the caption shows the item, its seconds and the step's limit; a wait that
 // runs out ends in 失敗（タイムアウト）, which stays until a disconnect.
 TEST_F(OwnItemsWindowTest, TheCaptionShowsTheWaitAndThenTheFailure) {
-    module->SetSilent("CSQ");
+#ifdef _WIN32
+    GTEST_SKIP() << "needs the module in this process, to make it silent";
+#else
+    moduleOnPort.InProcess()->SetSilent("CSQ");
+#endif
     WriteItems("item = 電波\ncommand = AT+CSQ\ntimeout = 2000\n");
     RunWindow([&](CVarnok_testDlg& w) {
         EXPECT_EQ(w.GetWindowText(), "Varn_test2");
-        Connect(w);
+        ConnectToTheModule(w);
         Execute(w, 18);
         EXPECT_TRUE(CaptionHas(w, "（待ち ")) << w.GetWindowText();
         EXPECT_THAT(w.GetWindowText(), ::testing::MatchesRegex("Varn_test2 - 実行中 電波 [0-9]+秒（待ち [0-9]/2秒）"));
@@ -127,9 +109,13 @@ TEST_F(OwnItemsWindowTest, TheCaptionShowsTheWaitAndThenTheFailure) {
 
 // A disconnect during a run ends it: 中止.
 TEST_F(OwnItemsWindowTest, ADisconnectDuringARunShowsAborted) {
-    module->SetSilent("GNSSSTART");
+#ifdef _WIN32
+    GTEST_SKIP() << "needs the module in this process, to make it silent";
+#else
+    moduleOnPort.InProcess()->SetSilent("GNSSSTART");
+#endif
     RunWindow([&](CVarnok_testDlg& w) {
-        Connect(w);
+        ConnectToTheModule(w);
         Execute(w, 9);
         EXPECT_TRUE(CaptionHas(w, "（待ち "));
         dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
