@@ -185,7 +185,6 @@ INSTANTIATE_TEST_SUITE_P(Over, WaitEndsAtDisconnect, Combine(ValuesIn(ModuleEndK
                          ModuleEndParamName());
 
 TEST_P(Exchanges, AWaitWithoutLimitEndsOnARunStopRequest) {
-    state.BeginRun();
     auto waiting = std::async(std::launch::async, [this] { return SendCommand(state, log, 0, "AT", ""); });
     ASSERT_TRUE(end->WaitForWritten("AT\r"));
     state.RequestRunStop();
