@@ -73,16 +73,21 @@ TEST(UiCallGate, AClosedGateRunsNothingMoreAndKeepsNobodyWaiting) {
     auto ran = std::make_shared<std::atomic<int>>(0);
     ASSERT_TRUE(gate.Post([ran] { ++*ran; }));
     ASSERT_TRUE(gate.PostAfter(1, [ran] { ++*ran; }));
-    std::atomic<bool> waiterDone{false};
+    std::atomic<bool> waiterStarted{false}, waiterDone{false};
     bool waiterResult = true;
-    // The UI thread serves no events until the gate is closed: the waiter's call cannot run before.
     std::thread waiter([&] {
+        waiterStarted = true;
         waiterResult = gate.RunAndWait([ran] { ++*ran; });
         waiterDone = true;
     });
+    // The UI thread serves no events until the gate is closed, so the waiter's call cannot run
+    // before; the pause lets the waiter reach its wait (had it not, it is refused: false too).
+    while (!waiterStarted.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(milliseconds(50));
     gate.Close();
-    waiter.join();  // released by the close (or refused, had it come after it)
-    EXPECT_TRUE(waiterDone.load());
+    ASSERT_TRUE(WaitUntil([&] { return waiterDone.load(); }, std::chrono::seconds(10)))
+        << "a caller still waits on a closed gate";
+    waiter.join();
     EXPECT_FALSE(waiterResult);
     EXPECT_TRUE(gate.IsClosed());
 
