@@ -269,9 +269,9 @@ TEST_F(LogMenuTest, ASavedLogCarriesTheStampsTheViewShows) {
 
 TEST_F(LogMenuTest, ScrolledUpTheViewStaysWhileTextArrivesAndFollowsAgainAtTheEnd) {
 #ifdef _WIN32
-    // Not yet on Win32: scrolled back to the end with the word still selected, the Qt view shows
-    // the next line (its end counts a last line partly in view) and the EDIT control does not;
-    // and with auto-scroll off an append there puts the first line shown back at the selection.
+    // Not so with the Win32 backend (seen under Wine): scrolled back to the end with the word
+    // still selected, the view does not show the next line that arrives, and with auto-scroll off
+    // an append moves the first line shown to the selected word's line (22 in place of 564).
     GTEST_SKIP() << "the Win32 log view differs at the end with a selection held";
 #endif
     RunWindowToItsEnd([&](CVarnok_testDlg& w) {
