@@ -35,7 +35,7 @@ std::int32_t SendCommandOn(ConnectionState& state, std::uint64_t connection, Log
                            std::string_view commandText, std::string_view expectedText,
                            std::optional<std::string_view> echoText) {
     return state.Exchange(connection, log, timeoutMs, commandText, expectedText, echoText).Succeeded() ? kSuccess
-                                                                                                      : E_FAIL;
+                                                                                                       : E_FAIL;
 }
 
 ExchangeResult Exchange(ConnectionState& state, std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,

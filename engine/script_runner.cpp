@@ -63,9 +63,7 @@ RunOutcome FailedExchangeOutcome(ExchangeEnd end) {
 class ScriptRun {
 public:
     explicit ScriptRun(RunContext& context)
-        : c_(context),
-          connection_(context.state.runConnectionId()),
-          log_(context.state, context.log, connection_) {}
+        : c_(context), connection_(context.state.runConnectionId()), log_(context.state, context.log, connection_) {}
 
     RunResult Run(const TestScript& script) {
         c_.controls.EnableRunControls(false);

@@ -9,8 +9,8 @@
 #include "engine/log_sink.h"
 #include "engine/module_clock.h"
 #include "engine/prompt_service.h"
-#include "engine/run_progress.h"
 #include "engine/run_controls.h"
+#include "engine/run_progress.h"
 #include "engine/test_scripts.h"
 #include "settings/module_settings.h"
 

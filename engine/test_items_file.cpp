@@ -59,9 +59,10 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
     if (lead < 0x80) return 1;
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                        : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                                         : 0;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || at + length > text.size()) return 0;
     for (std::size_t i = 1; i < length; ++i)
         if ((byte(at + i) & 0xC0) != 0x80) return 0;
@@ -130,7 +131,8 @@ public:
             start = end + 1;
         }
         FinishItem();
-        std::stable_sort(file_.problems.begin(), file_.problems.end(),
+        std::stable_sort(file_.problems.begin(),
+                         file_.problems.end(),
                          [](const ItemsProblem& a, const ItemsProblem& b) { return a.line < b.line; });
         return std::move(file_);
     }

@@ -81,8 +81,8 @@ struct ItemsProblem {
 };
 
 struct ItemsFile {
-    std::vector<ItemFileItem> items;      // the good items, in file order
-    std::vector<ItemsProblem> problems;   // in line order; empty for a good file
+    std::vector<ItemFileItem> items;     // the good items, in file order
+    std::vector<ItemsProblem> problems;  // in line order; empty for a good file
 };
 
 // Parses the file's bytes. A UTF-8 byte order mark at the start is skipped. An item with a problem

@@ -55,8 +55,7 @@ std::string DescribeProblem(const ItemsProblem& problem) {
         case ItemsFault::Repeated: return "a second " + Quoted(d) + " for the same step or item";
         case ItemsFault::CommandEmpty: return "the command is empty";
         case ItemsFault::CommandTooLong: return "the command has " + d + " bytes, at most 255";
-        case ItemsFault::CommandControl:
-            return "a control character in the command (a CR would send a second command)";
+        case ItemsFault::CommandControl: return "a control character in the command (a CR would send a second command)";
         case ItemsFault::CommandCodePage: return "the command has a character that CP932 cannot hold";
         case ItemsFault::DirectiveMissing: return "a directive letter must follow *";
         case ItemsFault::DirectiveUnknown: return "unknown directive letter " + Quoted(d);

@@ -7,13 +7,13 @@
 namespace varnok::sim {
 
 struct SimOptions {
-    int comNumber = 0;                         // COM number to register; 0: do not register
-    std::string manufacturer = "Varnok";           // AT+CGMI
-    std::string model = "VRNK-LTEM";               // AT+CGMM
-    std::string revision = "VRNK-LTEM.1.2.7";      // text of the AT+CGMR reply
-    std::string imei = "356938035643809";          // AT+CGSN
-    std::string iccid = "8981100000000000000";     // AT+CCID, "+CCID: <iccid>"; empty: no SIM (+CME ERROR: 10)
-    int rssi = 17;                             // first value of the +CSQ reply while the radio is on
+    int comNumber = 0;                          // COM number to register; 0: do not register
+    std::string manufacturer = "Varnok";        // AT+CGMI
+    std::string model = "VRNK-LTEM";            // AT+CGMM
+    std::string revision = "VRNK-LTEM.1.2.7";   // text of the AT+CGMR reply
+    std::string imei = "356938035643809";       // AT+CGSN
+    std::string iccid = "8981100000000000000";  // AT+CCID, "+CCID: <iccid>"; empty: no SIM (+CME ERROR: 10)
+    int rssi = 17;                              // first value of the +CSQ reply while the radio is on
 
     // Pace of the module's own operations.
     int restartDownTimeMs = 2000;     // how long the port stays away after AT+CFUN=1,1

@@ -42,8 +42,8 @@ void AppendTestcase(const PortReport& port, const ItemResult& item, std::string&
     std::string name = ItemName(item);
     if (name.empty()) name = std::to_string(item.index);
     if (item.round > 0) name += " (round " + std::to_string(item.round) + ")";
-    xml += "    <testcase" + Attribute("name", name) +
-           Attribute("classname", port.port) + Attribute("time", Seconds(item.seconds));
+    xml += "    <testcase" + Attribute("name", name) + Attribute("classname", port.port) +
+           Attribute("time", Seconds(item.seconds));
     if (item.outcome == RunOutcome::Completed) {
         xml += "/>\n";
         return;

@@ -135,7 +135,8 @@ bool LogOutputs::NameAfterModule(std::size_t port, const std::string& imei, std:
     const std::string& path = paths_[port];
     if (imei.empty() || path.empty()) return true;
     std::string suffix = "_";
-    for (char c : imei) suffix += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ? c : '_';
+    for (char c : imei)
+        suffix += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ? c : '_';
     const std::size_t dot = path.rfind(".log");
     const std::string renamed = path.substr(0, dot) + suffix + ".log";
     std::error_code ec;

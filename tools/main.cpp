@@ -86,8 +86,9 @@ int RunPorts(const RunOptions& options, const TestCatalogue& catalogue, const Mo
         status = kUsageOrPortError;
     }
     const bool repeated = options.repeat || options.untilFail;
-    WriteText(stderr, IdentityHeader(reports) +
-                          (repeated ? RepeatSummaryTable(reports, several) : SummaryTable(reports, several)));
+    WriteText(
+        stderr,
+        IdentityHeader(reports) + (repeated ? RepeatSummaryTable(reports, several) : SummaryTable(reports, several)));
     return status;
 }
 

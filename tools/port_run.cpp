@@ -100,8 +100,7 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
         if (!passed) report.status = kItemFailed;
         // A single round ends at its first failure, and so does --until-fail; a stop or a closed
         // connection ends every round to come.
-        if (!passed && (rounds == 1 || options_.untilFail || state_.RunStopRequested() || !state_.connected()))
-            break;
+        if (!passed && (rounds == 1 || options_.untilFail || state_.RunStopRequested() || !state_.connected())) break;
     }
     link_.DisconnectPort();
     report.seconds = SecondsSince(runStart);
@@ -128,7 +127,12 @@ bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
         log_.ForgetReceived();
         const Clock::time_point itemStart = Clock::now();
         const RunResult run = RunItem(item, context);
-        ItemResult result{index, run.outcome, SecondsSince(itemStart), {}, FailureText(run), std::string(item.name),
+        ItemResult result{index,
+                          run.outcome,
+                          SecondsSince(itemStart),
+                          {},
+                          FailureText(run),
+                          std::string(item.name),
                           repeating ? round : 0};
         Report(ItemLabel(index, item) + ": " + DescribeOutcome(run));
         if (result.outcome != RunOutcome::Completed) result.lastReceived = log_.LastReceived();

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "engine/connection_state.h"
+#include "engine/script_runner.h"
 #include "engine/test_catalogue.h"
 #include "serial/serial_link.h"
 #include "settings/module_settings.h"
 #include "tools/console_log.h"
 #include "tools/console_ui.h"
 #include "tools/run_options.h"
-#include "engine/script_runner.h"
 #include "tools/run_report.h"
 
 namespace varnok::tools {

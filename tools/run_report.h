@@ -35,7 +35,7 @@ struct PortReport {
     double seconds = 0;             // connect to disconnect
     std::vector<ItemResult> items;  // the items run, in order
     int status = kAllPassed;
-    bool identified = false;        // --identify was asked for and the port opened
+    bool identified = false;  // --identify was asked for and the port opened
     ModuleIdentity identity{};
 };
 

@@ -70,7 +70,9 @@ std::string SummaryTable(const std::vector<PortReport>& ports, bool withPort) {
     for (const PortReport& port : ports) {
         if (!port.openError.empty()) rows.push_back({port.port, "-", "port not opened", "-"});
         for (const ItemResult& item : port.items)
-            rows.push_back({port.port, std::to_string(item.index) + " " + ItemName(item), ResultWord(item.outcome),
+            rows.push_back({port.port,
+                            std::to_string(item.index) + " " + ItemName(item),
+                            ResultWord(item.outcome),
                             SecondsText(item.seconds)});
     }
     return Aligned(rows, withPort, 1);
@@ -97,9 +99,12 @@ std::string RepeatSummaryTable(const std::vector<PortReport>& ports, bool withPo
             std::sort(seconds.begin(), seconds.end());
             const std::size_t n = seconds.size();
             const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
-            rows.push_back({port.port, std::to_string(index) + " " + name,
-                            std::to_string(passed) + "/" + std::to_string(n), SecondsText(seconds.front()),
-                            SecondsText(median), SecondsText(seconds.back())});
+            rows.push_back({port.port,
+                            std::to_string(index) + " " + name,
+                            std::to_string(passed) + "/" + std::to_string(n),
+                            SecondsText(seconds.front()),
+                            SecondsText(median),
+                            SecondsText(seconds.back())});
         }
     }
     return Aligned(rows, withPort, 4);

@@ -139,7 +139,7 @@ private:
     // UI thread only: the view followed the end when the operator began to select; it follows
     // again once the selection is cleared.
     bool followsAfterSelection_ = false;
-    bool detached_ = false;    // UI thread only
+    bool detached_ = false;  // UI thread only
 };
 
 }  // namespace varnok::ui

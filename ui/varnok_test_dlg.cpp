@@ -11,8 +11,8 @@
 #include "settings/settings_location.h"
 #include "ui/dialogkit/message_box.h"
 #include "ui/input_text.h"
-#include "ui/port_rows.h"
 #include "ui/own_items.h"
+#include "ui/port_rows.h"
 
 namespace varnok::ui {
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "engine/connection_state.h"
-#include "engine/test_catalogue.h"
 #include "engine/log_sink.h"
 #include "engine/run_controls.h"
+#include "engine/test_catalogue.h"
 #include "resources/control_ids.h"
 #include "serial/port_discovery.h"
 #include "serial/serial_link.h"
@@ -127,8 +127,8 @@ private:
     LogView log_;
     LogMenu logMenu_;
     TestCatalogue catalogue_;
-    RunStatus runStatus_;        // written by the script thread as the run goes, shown by the UI thread
-    std::string baseCaption_;    // the template's caption, before any status
+    RunStatus runStatus_;      // written by the script thread as the run goes, shown by the UI thread
+    std::string baseCaption_;  // the template's caption, before any status
     DialogPromptService prompts_;
     SerialLink link_;
     std::thread scriptThread_;

@@ -162,7 +162,8 @@ SerialIo SerialWrite(SerialDevice& device, const void* data, std::size_t size, i
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return written ? SerialIo{written, SerialStatus::Short} : kGone;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return written ? SerialIo{written, SerialStatus::Short} : kGone;
         // Output held back (CTS low or the queue full): wait for room within the bound.
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || !device.open()) break;

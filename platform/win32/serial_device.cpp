@@ -328,7 +328,8 @@ SerialStatus SerialWaitReadable(SerialDevice& device, int timeoutMs) {
                         device.FallBackToPolling();
                         continue;
                     }
-                    if (r == SerialStatus::TimedOut && ::WaitForSingleObject(device.wake(), 0) == WAIT_OBJECT_0) continue;
+                    if (r == SerialStatus::TimedOut && ::WaitForSingleObject(device.wake(), 0) == WAIT_OBJECT_0)
+                        continue;
                     if (r == SerialStatus::TimedOut && (unlimited || Clock::now() < deadline)) continue;
                     return r;
                 }

@@ -21,16 +21,15 @@ namespace fs = std::filesystem;
 
 std::string ReadWhole(const fs::path& path) { return ReadWholeFile(path.string()); }
 
-const char kImeiItems[] =
-    "# the IMEI and ICCID of the module\n"
-    "item = IMEIの読み出し\n"
-    "command = AT+CGSN\n"
-    "timeout = 5000\n"
-    "item = ICCID\n"
-    "clears-log = no\n"
-    "command = AT+CCID\n"
-    "timeout = 5000\n"
-    "expect = +CCID:\n";
+const char kImeiItems[] = "# the IMEI and ICCID of the module\n"
+                          "item = IMEIの読み出し\n"
+                          "command = AT+CGSN\n"
+                          "timeout = 5000\n"
+                          "item = ICCID\n"
+                          "clears-log = no\n"
+                          "command = AT+CCID\n"
+                          "timeout = 5000\n"
+                          "expect = +CCID:\n";
 
 class OwnItemsTest : public E2eTest {
 protected:
@@ -94,7 +93,8 @@ TEST_F(OwnItemsTest, RepeatRunsTheItemsRoundAfterRound) {
     Finished run = RunToEnd(RunArgs({"--item", "1", "--repeat", "5", "--junit", report.string()}), 60s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.err, ::testing::ContainsRegex("1 通信モジュールのリビジョンの読み出し +5/5 +[0-9.]+ +[0-9.]+ +[0-9.]+"));
+    EXPECT_THAT(run.err,
+                ::testing::ContainsRegex("1 通信モジュールのリビジョンの読み出し +5/5 +[0-9.]+ +[0-9.]+ +[0-9.]+"));
     // Standard error is a pipe here: no progress lines.
     EXPECT_THAT(run.err, Not(HasSubstr("round 1 of 5")));
 #if VARNOK_HAVE_XML_PARSER
@@ -138,8 +138,9 @@ TEST_F(OwnItemsTest, IdentifyPutsTheModulesIdentityInTheReports) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("AT+CGSN\r\r\n490154203237518\r\n"));
     EXPECT_THAT(run.out, HasSubstr("AT+CCID\r\r\n+CME ERROR: 10\r\n"));
-    EXPECT_THAT(run.err, HasSubstr("COM23: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI "
-                                   "490154203237518, ICCID missing\n"));
+    EXPECT_THAT(run.err,
+                HasSubstr("COM23: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI "
+                          "490154203237518, ICCID missing\n"));
 #if VARNOK_HAVE_XML_PARSER
     const JunitReport junit = ReadJunit(ReadWhole(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
@@ -162,15 +163,28 @@ TEST_F(OwnItemsTest, TwoModulesAtOnceAreToldApartByTheirImei) {
         ASSERT_TRUE(modules.back()->Start());
     }
     const fs::path logs = dir / "logs", report = dir / "r.xml";
-    Finished run = RunToEnd({kRunProgram, "--com", "61", "--com", "62", "--settings", "/dev/null", "--item", "1",
-                             "--identify", "--log-dir", logs.string(), "--log-name-imei", "--junit", report.string()},
+    Finished run = RunToEnd({kRunProgram,
+                             "--com",
+                             "61",
+                             "--com",
+                             "62",
+                             "--settings",
+                             "/dev/null",
+                             "--item",
+                             "1",
+                             "--identify",
+                             "--log-dir",
+                             logs.string(),
+                             "--log-name-imei",
+                             "--junit",
+                             report.string()},
                             30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("COM61: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI " +
-                                   imeis[0]));
-    EXPECT_THAT(run.err, HasSubstr("COM62: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI " +
-                                   imeis[1]));
+    EXPECT_THAT(run.err,
+                HasSubstr("COM61: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI " + imeis[0]));
+    EXPECT_THAT(run.err,
+                HasSubstr("COM62: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI " + imeis[1]));
     EXPECT_THAT(ReadWhole(logs / ("COM61_" + imeis[0] + ".log")), HasSubstr(imeis[0]));
     EXPECT_THAT(ReadWhole(logs / ("COM62_" + imeis[1] + ".log")), HasSubstr(imeis[1]));
     EXPECT_FALSE(fs::exists(logs / "COM61.log"));

@@ -58,22 +58,21 @@ TEST(ItemsFile, TheEighteenBuiltInItemsCanBeWrittenInTheFormat) {
 // What an operator writes in Notepad: a byte order mark, CR LF, comments, blanks around "=",
 // quotes that keep blanks, and the defaults (the log is emptied, "OK" is expected).
 TEST(ItemsFile, ReadsWhatAnOperatorWritesInNotepad) {
-    const std::string text =
-        "\xEF\xBB\xBF# 自分の試験項目\r\n"
-        "; another comment\r\n"
-        "\r\n"
-        "item = IMEIの読み出し\r\n"
-        "command=AT+CGSN\r\n"
-        "   timeout   =   5000   \r\n"
-        "item = \"  data  \"\r\n"
-        "clears-log = no\r\n"
-        "command = \"TEST DATA \\\"x\\\" \\\\ \"\r\n"
-        "timeout = -1\r\n"
-        "command = *W\r\n"
-        "timeout = 0\r\n"
-        "command = AT+CGATT?\r\n"
-        "timeout = 0\r\n"
-        "expect = +CGATT: 1";  // no line end on the last line
+    const std::string text = "\xEF\xBB\xBF# 自分の試験項目\r\n"
+                             "; another comment\r\n"
+                             "\r\n"
+                             "item = IMEIの読み出し\r\n"
+                             "command=AT+CGSN\r\n"
+                             "   timeout   =   5000   \r\n"
+                             "item = \"  data  \"\r\n"
+                             "clears-log = no\r\n"
+                             "command = \"TEST DATA \\\"x\\\" \\\\ \"\r\n"
+                             "timeout = -1\r\n"
+                             "command = *W\r\n"
+                             "timeout = 0\r\n"
+                             "command = AT+CGATT?\r\n"
+                             "timeout = 0\r\n"
+                             "expect = +CGATT: 1";  // no line end on the last line
     const ItemsFile parsed = ParseTestItems(text);
     ASSERT_TRUE(parsed.problems.empty()) << ProblemLine("f", parsed.problems.front());
     ASSERT_EQ(parsed.items.size(), 2u);
@@ -121,16 +120,23 @@ TEST(ItemsFile, RefusesABadItemAtItsLineAndKeepsTheGoodOnes) {
         {"lone asterisk", "item = a\ncommand = *\ntimeout = 5\n", 2, ItemsFault::DirectiveMissing},
         {"CR inside a command", "item = a\ncommand = AT\rAT+CFUN=0\ntimeout = 5\n", 2, ItemsFault::CommandControl},
         {"tab inside a command", "item = a\ncommand = AT\tX\ntimeout = 5\n", 2, ItemsFault::CommandControl},
-        {"NUL inside a command", std::string("item = a\ncommand = AT\0X\ntimeout = 5\n", 36), 2,
+        {"NUL inside a command",
+         std::string("item = a\ncommand = AT\0X\ntimeout = 5\n", 36),
+         2,
          ItemsFault::CommandControl},
-        {"command over 255 bytes", "item = a\ncommand = " + longCommand + "\ntimeout = 5\n", 2,
+        {"command over 255 bytes",
+         "item = a\ncommand = " + longCommand + "\ntimeout = 5\n",
+         2,
          ItemsFault::CommandTooLong},
         // 2 + 127 * 2 bytes in CP932, though fewer in UTF-8 characters.
-        {"Japanese command over 255 bytes", "item = a\ncommand = AT" + Repeat("あ", 127) + "\ntimeout = 5\n", 2,
+        {"Japanese command over 255 bytes",
+         "item = a\ncommand = AT" + Repeat("あ", 127) + "\ntimeout = 5\n",
+         2,
          ItemsFault::CommandTooLong},
-        {"name over 64 characters", "item = " + longName + "\ncommand = AT\ntimeout = 5\n", 1,
-         ItemsFault::NameTooLong},
-        {"name of 65 Japanese characters", "item = " + Repeat("名", 65) + "\ncommand = AT\ntimeout = 5\n", 1,
+        {"name over 64 characters", "item = " + longName + "\ncommand = AT\ntimeout = 5\n", 1, ItemsFault::NameTooLong},
+        {"name of 65 Japanese characters",
+         "item = " + Repeat("名", 65) + "\ncommand = AT\ntimeout = 5\n",
+         1,
          ItemsFault::NameTooLong},
         {"empty name", "item =\ncommand = AT\ntimeout = 5\n", 1, ItemsFault::NameEmpty},
         {"non-numeric time-out", "item = a\ncommand = AT\ntimeout = 5s\n", 3, ItemsFault::TimeoutNotNumber},
@@ -140,16 +146,21 @@ TEST(ItemsFile, RefusesABadItemAtItsLineAndKeepsTheGoodOnes) {
         {"missing time-out", "item = a\ncommand = AT\ncommand = AT\ntimeout = 1\n", 2, ItemsFault::TimeoutMissing},
         {"unknown key", "item = a\ncommand = AT\ntimeout = 5\nexpected = OK\n", 4, ItemsFault::UnknownKey},
         {"no equals sign", "item = a\nAT+CGSN\n", 2, ItemsFault::NotKeyValue},
-        {"not UTF-8 (Shift-JIS)", "item = \x83\x65\x83\x58\x83\x67\ncommand = AT\ntimeout = 5\n", 1,
+        {"not UTF-8 (Shift-JIS)",
+         "item = \x83\x65\x83\x58\x83\x67\ncommand = AT\ntimeout = 5\n",
+         1,
          ItemsFault::NotUtf8},
-        {"clears-log maybe", "item = a\nclears-log = maybe\ncommand = AT\ntimeout = 5\n", 2,
+        {"clears-log maybe",
+         "item = a\nclears-log = maybe\ncommand = AT\ntimeout = 5\n",
+         2,
          ItemsFault::ClearsLogValue},
         {"two time-outs", "item = a\ncommand = AT\ntimeout = 5\ntimeout = 6\n", 4, ItemsFault::Repeated},
-        {"time-out before a command", "item = a\ntimeout = 5\ncommand = AT\ntimeout = 5\n", 2,
+        {"time-out before a command",
+         "item = a\ntimeout = 5\ncommand = AT\ntimeout = 5\n",
+         2,
          ItemsFault::NoCommandYet},
         {"W with text", "item = a\ncommand = *WAT\ntimeout = 5\n", 2, ItemsFault::DirectiveTakesNoText},
-        {"3 with one %s", "item = a\ncommand = *3AT+KCNXCFG=%s\ntimeout = 5\n", 2,
-         ItemsFault::DirectiveValueCount},
+        {"3 with one %s", "item = a\ncommand = *3AT+KCNXCFG=%s\ntimeout = 5\n", 2, ItemsFault::DirectiveValueCount},
         {"expect on a pause", "item = a\ncommand = *W\ntimeout = 5\nexpect = OK\n", 4, ItemsFault::ExpectOnSilentStep},
         {"control in expect", "item = a\ncommand = AT\ntimeout = 5\nexpect = O\x7fK\n", 4, ItemsFault::ExpectControl},
         {"unclosed quote", "item = a\ncommand = \"AT\ntimeout = 5\n", 2, ItemsFault::UnclosedQuote},
@@ -234,9 +245,9 @@ TEST_F(ItemsFileOnDisk, AFifoIsRefusedWithoutBlocking) {
 TEST(TestCatalogueTest, TheFilesItemsFollowTheEighteen) {
     EXPECT_EQ(TestCatalogue().Count(), kTestItemCount);
     EXPECT_EQ(TestCatalogue().Find(kTestItemCount), nullptr);
-    ItemsFile parsed = ParseTestItems(
-        "item = IMEI\ncommand = AT+CGSN\ntimeout = 5000\n"
-        "item = attach\nclears-log = no\ncommand = AT+CGATT=1\ntimeout = 20000\nexpect = OK\n");
+    ItemsFile parsed =
+        ParseTestItems("item = IMEI\ncommand = AT+CGSN\ntimeout = 5000\n"
+                       "item = attach\nclears-log = no\ncommand = AT+CGATT=1\ntimeout = 20000\nexpect = OK\n");
     ASSERT_TRUE(parsed.problems.empty());
     TestCatalogue catalogue(std::move(parsed.items));
     EXPECT_EQ(catalogue.Count(), 20);

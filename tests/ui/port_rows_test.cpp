@@ -48,8 +48,14 @@ TEST(PortRows, TheChosenPortKeepsARowOfItsOwn) {
          {9, "Module - /dev/pts/3 (COM9)"},
          3,
          {present[0], present[1], present[2], {9, "見つかりません (COM9)"}, present[3]}},
-        {"absent before all", {0, ""}, 0, {{0, "見つかりません (COM0)"}, present[0], present[1], present[2], present[3]}},
-        {"absent after all", {40, ""}, 4, {present[0], present[1], present[2], present[3], {40, "見つかりません (COM40)"}}},
+        {"absent before all",
+         {0, ""},
+         0,
+         {{0, "見つかりません (COM0)"}, present[0], present[1], present[2], present[3]}},
+        {"absent after all",
+         {40, ""},
+         4,
+         {present[0], present[1], present[2], present[3], {40, "見つかりません (COM40)"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
