@@ -23,13 +23,6 @@ namespace varnok::test {
 
 inline const std::string kRunProgram = VARNOK_RUN_PATH;
 
-// The whole content of a file the program wrote; empty when there is none.
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 inline const std::string kSimProgram = VARNOK_SIM_PATH;
 
 // The whole content of a file; empty when it cannot be read.

@@ -19,8 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string ReadWhole(const fs::path& path) { return ReadWholeFile(path.string()); }
-
 const char kImeiItems[] = "# the IMEI and ICCID of the module\n"
                           "item = IMEIの読み出し\n"
                           "command = AT+CGSN\n"
@@ -98,7 +96,7 @@ TEST_F(OwnItemsTest, RepeatRunsTheItemsRoundAfterRound) {
     // Standard error is a pipe here: no progress lines.
     EXPECT_THAT(run.err, Not(HasSubstr("round 1 of 5")));
 #if VARNOK_HAVE_XML_PARSER
-    const JunitReport junit = ReadJunit(ReadWhole(report));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     ASSERT_EQ(junit.suites.size(), 1u);
     ASSERT_EQ(junit.suites[0].cases.size(), 5u);
@@ -142,7 +140,7 @@ TEST_F(OwnItemsTest, IdentifyPutsTheModulesIdentityInTheReports) {
                 HasSubstr("COM23: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI "
                           "490154203237518, ICCID missing\n"));
 #if VARNOK_HAVE_XML_PARSER
-    const JunitReport junit = ReadJunit(ReadWhole(report));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     ASSERT_EQ(junit.suites.size(), 1u);
     EXPECT_EQ(junit.suites[0].properties.at("imei"), "490154203237518");
@@ -185,11 +183,11 @@ TEST_F(OwnItemsTest, TwoModulesAtOnceAreToldApartByTheirImei) {
                 HasSubstr("COM61: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI " + imeis[0]));
     EXPECT_THAT(run.err,
                 HasSubstr("COM62: manufacturer Varnok, model VRNK-LTEM, revision VRNK-LTEM.1.2.7, IMEI " + imeis[1]));
-    EXPECT_THAT(ReadWhole(logs / ("COM61_" + imeis[0] + ".log")), HasSubstr(imeis[0]));
-    EXPECT_THAT(ReadWhole(logs / ("COM62_" + imeis[1] + ".log")), HasSubstr(imeis[1]));
+    EXPECT_THAT(ReadWholeFile(logs / ("COM61_" + imeis[0] + ".log")), HasSubstr(imeis[0]));
+    EXPECT_THAT(ReadWholeFile(logs / ("COM62_" + imeis[1] + ".log")), HasSubstr(imeis[1]));
     EXPECT_FALSE(fs::exists(logs / "COM61.log"));
 #if VARNOK_HAVE_XML_PARSER
-    const JunitReport junit = ReadJunit(ReadWhole(report));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     ASSERT_EQ(junit.suites.size(), 2u);
     EXPECT_EQ(junit.suites[0].attributes.at("name"), "COM61");
