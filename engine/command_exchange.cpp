@@ -87,8 +87,4 @@ ExchangeResult ConnectionState::Exchange(std::uint64_t connection, LogSink& log,
     return result;
 }
 
-std::int32_t ConnectionState::WaitResponse(std::uint64_t connection, LogSink& log, std::int32_t timeoutMs) {
-    return AwaitVerdict(connection, log, timeoutMs).end == ExchangeEnd::Matched ? kSuccess : E_FAIL;
-}
-
 }  // namespace varnok

@@ -63,6 +63,9 @@ void ConnectionState::Disconnect() {
 void ConnectionState::Shutdown() {
     StopReader();
     EndConnection();
+    // Connected no more: a connect after this opens the port afresh instead of taking the ended
+    // connection for a live one.
+    connected_.store(false);
 }
 
 TransportHandle ConnectionState::Port() const {

@@ -61,8 +61,8 @@ public:
     // clears `connected`; nothing when not connected. A run of the connection ends at whatever it
     // waits on.
     void Disconnect();
-    // The owner's end: stops the reader, closes the port and ends the connection; `connected`
-    // stays as it was.
+    // The owner's end: stops the reader, closes the port, ends the connection and clears
+    // `connected`, whether or not the connection was marked connected.
     void Shutdown();
     // The open port (DTR), or nullptr.
     TransportHandle Port() const;
@@ -121,9 +121,6 @@ public:
     ExchangeResult Exchange(std::uint64_t connection, LogSink& log, std::int32_t timeoutMs,
                             std::string_view commandText, std::string_view expectedText,
                             std::optional<std::string_view> echoText = std::nullopt);
-    // The waiting half: kSuccess on Matched; E_FAIL on Failed, on a passed time-out (with
-    // "timeout.\n" in the log), on a run stop request, and when `connection` is over.
-    std::int32_t WaitResponse(std::uint64_t connection, LogSink& log, std::int32_t timeoutMs);
 
 private:
     using Clock = std::chrono::steady_clock;

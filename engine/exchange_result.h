@@ -9,6 +9,7 @@
 namespace varnok {
 
 enum class ExchangeEnd {
+    NotMade,           // no exchange took place: what a result says that nobody set
     Matched,           // a line held the expected text
     Sent,              // written; no verdict awaited (kSendWithoutWaiting)
     ErrorReply,        // a line held a failure text
@@ -19,7 +20,7 @@ enum class ExchangeEnd {
 };
 
 struct ExchangeResult {
-    ExchangeEnd end = ExchangeEnd::Matched;
+    ExchangeEnd end = ExchangeEnd::NotMade;
     std::string replyLine;                            // ErrorReply: the line, as the log shows it
     std::int32_t limitMs = 0;                         // TimedOut: the limit that passed
     TransportCause sendCause = TransportCause::None;  // SendError: DeviceGone or ShortWrite

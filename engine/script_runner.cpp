@@ -46,18 +46,21 @@ struct FormedCommand {
     bool followedByCtrlZ = false;
 };
 
-// The run's ending for an exchange that failed.
-RunOutcome FailedExchangeOutcome(ExchangeEnd end) {
+// How the run goes on after an exchange that ended so: nullopt when the exchange succeeded and
+// the run takes its next step, otherwise how the run ends.
+std::optional<RunOutcome> OutcomeAfter(ExchangeEnd end) {
     switch (end) {
+        case ExchangeEnd::Matched:
+        case ExchangeEnd::Sent: return std::nullopt;
         case ExchangeEnd::ErrorReply: return RunOutcome::ErrorReply;
         case ExchangeEnd::TimedOut: return RunOutcome::TimedOut;
         case ExchangeEnd::SendError: return RunOutcome::SendError;
         case ExchangeEnd::ConnectionClosed: return RunOutcome::ConnectionClosed;
         case ExchangeEnd::Stopped: return RunOutcome::Stopped;
-        case ExchangeEnd::Matched:
-        case ExchangeEnd::Sent: break;
+        case ExchangeEnd::NotMade: break;
     }
-    return RunOutcome::Completed;
+    // An exchange that says nothing of how it went never lets the run pass.
+    return RunOutcome::Stopped;
 }
 
 class ScriptRun {
@@ -104,7 +107,17 @@ private:
                 return end;
             }
             case StepKind::ChooseApnSet: return AskApnSet();
-            default:
+            case StepKind::Command:
+            case StepKind::CarrierConfig:
+            case StepKind::BandMask:
+            case StepKind::ApnCredentials:
+            case StepKind::ApnName:
+            case StepKind::ModuleClock:
+            case StepKind::SmsPhone:
+            case StepKind::SmsMessage:
+            case StepKind::MessageIndex:
+            case StepKind::PsmTimer:
+            case StepKind::TcpServer:
                 if (std::optional<RunOutcome> end = FormCommand(step, formed)) return end;
                 break;
         }
@@ -229,8 +242,9 @@ private:
     // and the exchange's end kept for the result.
     std::optional<RunOutcome> Exchanged(std::string_view command, std::int32_t timeoutMs, std::string_view expected,
                                         ExchangeResult exchange) {
-        if (exchange.Succeeded()) return std::nullopt;
-        const RunOutcome outcome = FailedExchangeOutcome(exchange.end);
+        const std::optional<RunOutcome> ended = OutcomeAfter(exchange.end);
+        if (!ended) return std::nullopt;
+        const RunOutcome outcome = *ended;
         if (outcome == RunOutcome::ConnectionClosed || outcome == RunOutcome::Stopped) return EndedOr(outcome);
         // A stop or a disconnect that came while the exchange failed is what ended the run.
         if (std::optional<RunOutcome> end = Interrupted()) return end;

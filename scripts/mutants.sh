@@ -39,6 +39,9 @@ faults=(
   "escape-guard-removed|engine/command_exchange.cpp|s/framed == kEscapeSequence \&\& !KeepEscapeGuard/false \&\& !KeepEscapeGuard/"
   "reopen-takes-any-registration|platform/posix/port_path.cpp|s/if (VirtualPortIdentity(port) != identity.key) continue;/(void)port;/"
   "failure-texts-not-checked|engine/response_reader.cpp|s/if (line.find(failure) != std::string_view::npos) return ResponseStatus::Failed;/(void)failure;/"
+  "later-line-overrides-the-verdict|engine/connection_state.cpp|s/if (responseStatus_.load() != ResponseStatus::Waiting) return;/if (responseStatus_.load() == ResponseStatus::Failed) return;/"
+  "only-the-escape-sequence-without-cr|engine/command_exchange.cpp|s/bool StartsWithPlus(std::string_view text) { return !text.empty() \&\& text.front() == '+'; }/bool StartsWithPlus(std::string_view text) { return text == kEscapeSequence; }/"
+  "no-drain-before-a-command|engine/connection_state.cpp|s/if (port) port->DiscardInput();/(void)port;/"
   "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(lines\[k\], shown\[k\], read.generation)/ClassifyReceivedLine(lines[k], shown[k], read.generation * 0 + drainGeneration_.load())/"
 )
 

@@ -46,7 +46,7 @@ public:
     // Stops the reader, closes the port, clears `connected`; the connection is over (a new
     // connectionId), so a run of it ends at whatever it waits on.
     void DisconnectPort();
-    // At the owner's end: stops the reader, closes the port, pauses 200 ms; leaves `connected`.
+    // At the owner's end: stops the reader, closes the port, clears `connected`, pauses 200 ms.
     void ShutdownPort();
     // Raises (checked) or lowers DTR; a refusal (no modem lines) is ignored.
     void SetDtr(bool checked);

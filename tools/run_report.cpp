@@ -55,8 +55,15 @@ std::string DescribeOutcome(const RunResult& run) {
     switch (run.outcome) {
         case RunOutcome::Completed: return "completed";
         case RunOutcome::Stopped: return "stopped";
-        default: return "failed: " + FailureText(run);
+        case RunOutcome::ErrorReply:
+        case RunOutcome::TimedOut:
+        case RunOutcome::SendError:
+        case RunOutcome::PromptCancelled:
+        case RunOutcome::TimerOutOfRange:
+        case RunOutcome::ConnectionClosed:
+        case RunOutcome::NoSuchItem: break;
     }
+    return "failed: " + FailureText(run);
 }
 
 const char* ResultWord(RunOutcome outcome) {

@@ -54,6 +54,20 @@ INSTANTIATE_TEST_SUITE_P(Causes, ShortWrites,
                                            ShortWrite{"nothing_went_out", 0, ""}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Bytes that wait in the port when a command starts were sent before it: the drain throws them
+// away unseen, so they neither show in the log nor decide the command.
+TEST_F(ScriptedExchange, BytesWaitingInThePortWhenACommandStartsAreDiscardedUnseen) {
+    // The reader stops after showing the first line, so the second stays in the port.
+    log.HoldAfter("\r\n+CEREG: 1\r\n", [this] { port->WaitForWritten("AT\r"); });
+    port->Arrive("\r\n+CEREG: 1\r\n");
+    ASSERT_TRUE(log.WaitFor("+CEREG: 1"));
+    port->Arrive("\r\nERROR\r\n");
+    ASSERT_EQ(port->PiecesWaiting(), 1u);
+    port->Answer("AT\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(Exchange(state, state.connectionId(), log, 5000, "AT", "").end, ExchangeEnd::Matched);
+    EXPECT_THAT(log.Entries(), ElementsAre("\r\n+CEREG: 1\r\n", "AT\r", "\r\nOK\r\n"));
+}
+
 // The device goes while the module is answering, right after the reader has read the reply: the
 // reader keeps running without the port, the next command is a send error, and the operator's
 // disconnect still ends it all.

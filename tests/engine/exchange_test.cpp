@@ -53,12 +53,25 @@ TEST_P(Exchanges, AFreeCommandSucceedsEvenWhenTheModuleThenAnswersError) {
     EXPECT_TRUE(log.WaitFor("\r\nERROR\r\n"));
 }
 
+// Every command that begins with "+" goes out as it stands, not only the escape sequence: an SMS
+// text that begins with "+" is sent without its CR.
 TEST_P(Exchanges, PlusCommandsGoOutWithoutCrAndAnEmptyCommandIsOneCr) {
     EXPECT_EQ(SendCommand(state, log, -1, "+++", ""), kSuccess);
+    EXPECT_EQ(SendCommand(state, log, -1, "+81 Hello", ""), kSuccess);
     EXPECT_EQ(SendCommand(state, log, -1, "", ""), kSuccess);
-    ASSERT_TRUE(end->WaitForWritten("+++\r"));
-    EXPECT_EQ(end->Written(), "+++\r");
-    EXPECT_THAT(log.Entries(), ElementsAre("+++", "\r"));
+    ASSERT_TRUE(end->WaitForWritten("++++81 Hello\r"));
+    EXPECT_EQ(end->Written(), "++++81 Hello\r");
+    EXPECT_THAT(log.Entries(), ElementsAre("+++", "+81 Hello", "\r"));
+}
+
+// The first line that decides a command decides it: a failure text in a later line of the same
+// reply changes nothing, neither the exchange's result nor the verdict the connection keeps.
+TEST_P(Exchanges, TheFirstVerdictOfAReplyStands) {
+    end->Answer("ATD*99#\r", {"\r\nCONNECT\r\n\r\nNO CARRIER\r\n"});
+    EXPECT_EQ(Exchange(state, state.connectionId(), log, 5000, "ATD*99#", "CONNECT").end, ExchangeEnd::Matched);
+    ASSERT_TRUE(log.WaitFor("NO CARRIER"));
+    end->Disconnect();  // the reader has classified everything it showed
+    EXPECT_EQ(state.responseStatus(), ResponseStatus::Matched);
 }
 
 TEST_P(Exchanges, TheEchoTextReplacesTheCommandInTheLogOnly) {

@@ -66,7 +66,9 @@ TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
     }
 }
 
-TEST(SerialLink, ShutdownStopsTheReaderAndFreesThePortButKeepsConnected) {
+// The shutdown ends the connection for good: the port is free for another program, and a
+// connect after it opens the port afresh instead of taking the ended connection for a live one.
+TEST(SerialLink, ShutdownFreesThePortAndTheNextConnectOpensItAgain) {
     PtyEnd peer{SlaveMode::Raw};
     ConnectionState state;
     test::RecordingLog log;
@@ -74,11 +76,17 @@ TEST(SerialLink, ShutdownStopsTheReaderAndFreesThePortButKeepsConnected) {
     SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     link.ShutdownPort();
-    EXPECT_TRUE(state.connected());
+    EXPECT_FALSE(state.connected());
     EXPECT_EQ(state.readerState(), ReaderState::Stopped);
-    // Another program can open the port right afterwards.
-    platform::SerialHandle other = platform::OpenSerialDevice(peer.slavePath());
-    EXPECT_TRUE(other);
+    {
+        platform::SerialHandle other = platform::OpenSerialDevice(peer.slavePath());
+        EXPECT_TRUE(other);  // another program can open the port right afterwards
+    }
+    ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
+    EXPECT_EQ(state.readerState(), ReaderState::Running);
+    EXPECT_EQ(SendCommand(state, log, -1, "AT", ""), kSuccess);
+    EXPECT_THAT(peer.ReadUntil("AT\r"), HasSubstr("AT\r"));
+    link.DisconnectPort();
 }
 
 TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
