@@ -69,7 +69,10 @@ Identity and registration:
   --iccid TEXT               AT+CCID reply "+CCID: TEXT" (default 8981100000000000000);
                              empty: no SIM, "+CME ERROR: 10"
                              (an identity given empty answers ERROR)
-  --rssi N                   first value of +CSQ (default 17)
+  --rssi N                   first value of +CSQ (default 17; 0-31, 99 not known)
+  --rssi-drift N             rssi drifts over time within rssi-N to rssi+N (one cycle a minute)
+  --clock-offset-s N         the module's clock runs N s ahead of the PC's and of the time set
+  --gnss-position FIELDS     the fix's NMEA position, e.g. '3541.1493,N,13945.3994,E' (the default)
 
 Pace of the module:
   --restart-down-ms N        how long the port stays away on a restart (default 2000)
@@ -97,6 +100,7 @@ Faults (BYTES take C escapes: \0 \r \n \t \\ \xHH):
   --long-line N              a line of N bytes before every reply
   --lf-line-ends             end reply lines with LF only
   --echo-stays-on            ATE0 answers OK but commands are still echoed
+  --malformed-values         values in replies are garbage: "+CSQ: x,", a +CCLK that is no time
   --silent PATTERN           commands containing PATTERN get no reply
   --error PATTERN            commands containing PATTERN answer the error text
   --error-text TEXT          that text (default ERROR), e.g. '+CME ERROR: 30'
@@ -116,6 +120,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     const std::map<std::string, IntTarget> ints = {
         {"--com", &o.comNumber},
         {"--rssi", &o.rssi},
+        {"--rssi-drift", &o.rssiDrift},
+        {"--clock-offset-s", &o.clockOffsetS},
         {"--restart-down-ms", &o.restartDownTimeMs},
         {"--carrier-delay-ms", &o.carrierConfigDelayMs},
         {"--attach-delay-ms", &o.attachDelayMs},
@@ -144,6 +150,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         {"--error", &o.errorPattern},
         {"--error-text", &o.errorText},
         {"--late", &o.latePattern},
+        {"--gnss-position", &o.gnssPosition},
     };
     const std::map<std::string, std::string*> byteTexts = {
         {"--boot-noise", &o.bootNoise},
@@ -164,6 +171,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             o.lfLineEnds = true;
         } else if (name == "--echo-stays-on") {
             o.echoStaysOn = true;
+        } else if (name == "--malformed-values") {
+            o.malformedValues = true;
         } else if (ints.count(name) || texts.count(name) || byteTexts.count(name)) {
             if (i + 1 >= argc) {
                 result.error = name + " needs a value";
@@ -187,6 +196,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         }
     }
     if (o.comNumber < 0 || o.comNumber > 255) result.error = "--com must be 0 to 255";
+    if (o.rssi < 0 || (o.rssi > 31 && o.rssi != 99)) result.error = "--rssi must be 0 to 31, or 99 (not known)";
+    if (o.rssiDrift < 0 || o.rssiDrift > 31) result.error = "--rssi-drift must be 0 to 31";
     return result;
 }
 

@@ -1,6 +1,10 @@
 // General, radio, network-configuration, clock and power-saving commands.
 #include "sim/module_core.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 namespace varnok::sim {
 
 namespace {
@@ -56,8 +60,20 @@ void ModuleCore::IdentityReply(const AtCommand& command, const std::string& valu
 void ModuleCore::SignalQuality(const AtCommand& command) {
     if (command.form == Form::Test) return Reply(Frame("+CSQ: (0-31,99),(0-7,99)") + Frame("OK"));
     if (command.form != Form::Action) return Final("ERROR");
-    int rssi = functionality_ == 1 ? options_.rssi : 99;  // no signal with the radio off
+    if (options_.malformedValues) return Reply(Frame("+CSQ: x,") + Frame("OK"));
+    int rssi = functionality_ == 1 ? DriftedRssi() : 99;  // no signal with the radio off
     Reply(Frame("+CSQ: " + std::to_string(rssi) + ",99") + Frame("OK"));
+}
+
+// The signal moves slowly over time (one cycle a minute) within the drift around --rssi, as a
+// module on a bench sees it; without a drift it stays.
+int ModuleCore::DriftedRssi() const {
+    if (options_.rssiDrift <= 0) return options_.rssi;
+    const double seconds = std::chrono::duration<double>(host_.Now().time_since_epoch()).count();
+    const int drifted =
+        options_.rssi +
+        static_cast<int>(std::lround(options_.rssiDrift * std::sin(seconds * 2 * 3.14159265358979 / 60)));
+    return std::clamp(drifted, 0, 31);
 }
 
 void ModuleCore::Functionality(const AtCommand& command) {
@@ -135,12 +151,14 @@ void ModuleCore::PdpContext(const AtCommand& command) {
 
 void ModuleCore::ClockCommand(const AtCommand& command) {
     if (command.form == Form::Read) {
+        if (options_.malformedValues) return Reply(Frame("+CCLK: \"xx/99/05,25:07:09+09\"") + Frame("OK"));
         return Reply(Frame("+CCLK: \"" + clock_.Text(host_.Now()) + "\"") + Frame("OK"));
     }
     if (command.form != Form::Set || command.args.size() != 1 || !command.quoted[0] ||
         !clock_.Set(command.args[0], host_.Now())) {
         return Final("ERROR");
     }
+    clock_.Advance(options_.clockOffsetS);
     Final("OK");
 }
 

@@ -60,7 +60,7 @@ void ModuleCore::NmeaBurstNow() {
     long long utc = local - clock_.ZoneQuarters() * 15LL * 60;
     int millis =
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-    host_.Emit(NmeaBurst(utc, millis, gnssFixed_));
+    host_.Emit(NmeaBurst(utc, millis, gnssFixed_, options_.gnssPosition));
     if (options_.nmeaIntervalMs > 0) {
         nmeaTimer_ = host_.After(options_.nmeaIntervalMs, [this] {
             nmeaTimer_ = 0;

@@ -93,6 +93,12 @@ bool ModuleClock::Set(const std::string& text, Clock::time_point now) {
     return true;
 }
 
+void ModuleClock::SetLocal(long long localSecondsSince2000, Clock::time_point now) {
+    secondsAtSet_ = localSecondsSince2000;
+    zoneQuarters_ = 36;
+    setAt_ = now;
+}
+
 long long ModuleClock::LocalSeconds(Clock::time_point now) const {
     return secondsAtSet_ + std::chrono::duration_cast<std::chrono::seconds>(now - setAt_).count();
 }

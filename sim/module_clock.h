@@ -16,6 +16,11 @@ public:
     // Takes a clock text; false (clock unchanged) when it is malformed or out of range.
     bool Set(const std::string& text, Clock::time_point now);
 
+    // Moves the clock `seconds` ahead (behind when negative), as a clock that runs off does.
+    void Advance(long long seconds) { secondsAtSet_ += seconds; }
+    // Sets the clock to the local time `localSecondsSince2000`, zone +09, at `now`.
+    void SetLocal(long long localSecondsSince2000, Clock::time_point now);
+
     // "yy/MM/dd,hh:mm:ss+zz" for `now`.
     std::string Text(Clock::time_point now) const;
 

@@ -1,6 +1,10 @@
 // Input modes, command dispatch and the reply path of the simulated module.
 #include "sim/module_core.h"
 
+#include <ctime>
+
+#include "platform/local_time.h"
+
 namespace varnok::sim {
 
 namespace {
@@ -19,6 +23,21 @@ bool Contains(const std::string& text, const std::string& pattern) {
 
 ModuleCore::ModuleCore(ModuleHost& host, const SimOptions& options)
     : host_(host), options_(options), clock_(host.Now()) {
+    // A clock that runs off starts from the machine's local time, so that reading it shows the
+    // offset at once; without one it starts at 2024-01-01 as a module without a battery does.
+    if (options_.clockOffsetS != 0) {
+        std::tm local{};
+        const std::time_t now = std::time(nullptr);
+        if (platform::ToLocalTime(now, local))
+            clock_.SetLocal(SecondsFromCivil({local.tm_year + 1900,
+                                              local.tm_mon + 1,
+                                              local.tm_mday,
+                                              local.tm_hour,
+                                              local.tm_min,
+                                              local.tm_sec}) +
+                                options_.clockOffsetS,
+                            host.Now());
+    }
     store_[1] = {"REC UNREAD", "+819012345678", "24/03/05,14:07:09+36", "Hello from the network"};
     store_[2] = {"REC READ", "+819087654321", "24/03/04,09:15:30+36", "Meeting moved to 10:00"};
     store_[3] = {"REC UNREAD", "+819011112222", "24/03/05,18:42:01+36", "Test message 3"};

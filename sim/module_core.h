@@ -99,6 +99,7 @@ private:
     void Iccid(const AtCommand&);
     void IdentityReply(const AtCommand& command, const std::string& value, const std::string& prefix);
     void SignalQuality(const AtCommand&);
+    int DriftedRssi() const;
     void Functionality(const AtCommand&);
     void Attach(const AtCommand&);
     void CarrierConfig(const AtCommand&);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sim/nmea.h"
+
 namespace varnok::sim {
 
 struct SimOptions {
@@ -14,6 +16,9 @@ struct SimOptions {
     std::string imei = "356938035643809";       // AT+CGSN
     std::string iccid = "8981100000000000000";  // AT+CCID, "+CCID: <iccid>"; empty: no SIM (+CME ERROR: 10)
     int rssi = 17;                              // first value of the +CSQ reply while the radio is on
+    int rssiDrift = 0;                          // >0: rssi drifts over time within rssi +- this (0 to 31)
+    int clockOffsetS = 0;  // the module's clock runs this many seconds ahead of the time it is given
+    std::string gnssPosition = kDefaultGnssPosition;  // the fix's NMEA "latitude,N|S,longitude,E|W"
 
     // Pace of the module's own operations.
     int restartDownTimeMs = 2000;     // how long the port stays away after AT+CFUN=1,1
@@ -47,6 +52,7 @@ struct SimOptions {
     std::string errorText = "ERROR";  // e.g. "+CME ERROR: 30"
     std::string latePattern;          // commands that contain this text answer lateReplyMs late;
     int lateReplyMs = 0;              // empty pattern with a delay: every command answers late
+    bool malformedValues = false;     // values in replies are garbage: "+CSQ: x,", a +CCLK that is no time
 };
 
 }  // namespace varnok::sim

@@ -1,5 +1,6 @@
 // The module's dialect as the tool sees it through the pseudo-terminal.
 #include <gmock/gmock.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,55 @@ TEST_F(DialectTest, SleepingModuleLosesTheCommandThatWakesIt) {
     client_.ReadFor(std::chrono::milliseconds(600));
     EXPECT_FALSE(module_->Asleep());
     EXPECT_EQ(Exchange("AT\r"), "\r\nOK\r\n");
+}
+
+}  // namespace
+}  // namespace varnok::test
+
+namespace varnok::test {
+namespace {
+
+// The faults that exercise measurements: values a tool must read as no value, a signal that
+// drifts within its range, a clock that runs off, a position of the tester's choosing.
+class MeasuredValuesTest : public SimFixture {};
+
+TEST_F(MeasuredValuesTest, MalformedValuesAreGarbageWhereTheNumbersStand) {
+    sim::SimOptions options = FastOptions();
+    options.malformedValues = true;
+    StartModule(options);
+    EchoOff();
+    EXPECT_EQ(Exchange("AT+CSQ\r"), "\r\n+CSQ: x,\r\n\r\nOK\r\n");
+    EXPECT_THAT(Exchange("AT+CCLK?\r"), HasSubstr("+CCLK: \"xx/"));
+}
+
+TEST_F(MeasuredValuesTest, TheSignalDriftsWithinItsRangeAndMoves) {
+    sim::SimOptions options = FastOptions();
+    options.rssi = 16;
+    options.rssiDrift = 15;
+    StartModule(options);
+    EchoOff();
+    std::set<int> seen;
+    for (int i = 0; i < 40; ++i) {
+        const std::string reply = Exchange("AT+CSQ\r");
+        const std::size_t at = reply.find("+CSQ: ");
+        ASSERT_NE(at, std::string::npos) << reply;
+        const int rssi = std::stoi(reply.substr(at + 6));
+        EXPECT_GE(rssi, 1);
+        EXPECT_LE(rssi, 31);
+        seen.insert(rssi);
+        client_.ReadFor(std::chrono::milliseconds(100));
+    }
+    // Over four seconds or more of a minute's cycle, a drift of 15 moves by more than one step.
+    EXPECT_GT(seen.size(), 1u);
+}
+
+TEST_F(MeasuredValuesTest, TheClockRunsAheadOfTheTimeItIsGiven) {
+    sim::SimOptions options = FastOptions();
+    options.clockOffsetS = 3600;
+    StartModule(options);
+    EchoOff();
+    EXPECT_EQ(Exchange("AT+CCLK=\"24/12/31,10:00:00+09\"\r"), "\r\nOK\r\n");
+    EXPECT_THAT(Exchange("AT+CCLK?\r"), HasSubstr("\"24/12/31,11:00:0"));
 }
 
 }  // namespace
