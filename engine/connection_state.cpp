@@ -251,4 +251,16 @@ void ConnectionState::ClassifyReceivedLine(std::string_view line, std::string_vi
     exchangeChanged_.notify_all();
 }
 
+// ---- Watching the received lines ----
+
+void ConnectionState::WatchReceivedLines(ReceivedLineWatcher* watcher) {
+    std::lock_guard lock(watchLock_);
+    watcher_ = watcher;
+}
+
+void ConnectionState::TellWatcher(const std::vector<std::string>& shown) {
+    std::lock_guard lock(watchLock_);
+    if (watcher_) watcher_->LinesReceived(shown);
+}
+
 }  // namespace varnok

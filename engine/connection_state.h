@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/exchange_result.h"
+#include "engine/line_watcher.h"
 #include "engine/log_sink.h"
 #include "engine/received_lines.h"
 #include "engine/secret_mask.h"
@@ -112,6 +113,11 @@ public:
     // still the open one. The reader keeps running and reads from the new port once it is there.
     ReopenResult Reopen(std::uint64_t connection);
 
+    // Hands every line the reader shows from now on to `watcher` as well, until it is replaced;
+    // nullptr ends the watch. Returns once no call to the previous watcher is under way, so the
+    // caller may then let it go.
+    void WatchReceivedLines(ReceivedLineWatcher* watcher);
+
     // ---- One command's exchange (command_exchange.cpp) ----
 
     // Sends `commandText` on `connection` and, unless `timeoutMs` is kSendWithoutWaiting, waits
@@ -142,6 +148,7 @@ private:
     ReadOutcome ReadAndAssemble(Transport& port, std::vector<char>& chunk, std::vector<std::string>& lines,
                                 std::vector<std::string>& shown);
     void ClassifyReceivedLine(std::string_view line, std::string_view shown, std::uint64_t generation);
+    void TellWatcher(const std::vector<std::string>& shown);
     // The reader thread's body (response_reader.cpp): runs while readerState is Running, then
     // stores Stopped. Returns 0.
     int ReaderLoop(LogSink& log);
@@ -179,6 +186,11 @@ private:
     char expectedText_[kExpectedTextSize] = {};  // exchangeLock_
     // The line that gave the last Failed verdict, as the log shows it (exchangeLock_).
     std::string failedLine_;
+
+    // The watcher of received lines (a run's recorder): set by the script thread, called by the
+    // reader, both under watchLock_.
+    std::mutex watchLock_;
+    ReceivedLineWatcher* watcher_ = nullptr;
 
     std::atomic<bool> runStopRequested_{false};
     std::atomic<std::uint64_t> runConnectionId_{0};

@@ -65,6 +65,7 @@ int ConnectionState::ReaderLoop(LogSink& log) {
         if (lines.empty()) continue;
         // Shown before their verdicts, in one piece; the verdicts see the lines as received.
         log.AppendLines(shown);
+        TellWatcher(shown);
         for (std::size_t k = 0; k < lines.size(); ++k) ClassifyReceivedLine(lines[k], shown[k], read.generation);
         lines.clear();
         shown.clear();

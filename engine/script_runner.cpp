@@ -1,5 +1,6 @@
 #include "engine/script_runner.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace {
 constexpr std::string_view kCtrlZ = "\x1a";
 constexpr std::int32_t kCtrlZTimeoutMs = 3000;
 constexpr int kReopenRetryMs = 100;
+// How often the wait for a value after the end row looks at what has come.
+constexpr int kAfterEndLookMs = 100;
 
 // The run's log: once the run's connection is over, its texts go nowhere, and an old run never
 // writes into the log of a connection opened after its own (ConnectionState::AppendWhileCurrent).
@@ -65,17 +68,25 @@ std::optional<RunOutcome> OutcomeAfter(ExchangeEnd end) {
 
 class ScriptRun {
 public:
-    explicit ScriptRun(RunContext& context)
-        : c_(context), connection_(context.state.runConnectionId()), log_(context.state, context.log, connection_) {}
+    ScriptRun(RunContext& context, const ItemMeasures& measures)
+        : c_(context),
+          connection_(context.state.runConnectionId()),
+          log_(context.state, context.log, connection_),
+          measures_(measures),
+          recorder_(context.clock ? context.clock() : std::nullopt) {}
 
     RunResult Run(const TestScript& script) {
         c_.controls.EnableRunControls(false);
+        c_.state.WatchReceivedLines(&recorder_);
         for (const TestStep* step = script.steps; !step->IsEndRow(); ++step) {
             if (std::optional<RunOutcome> end = Interrupted()) return Finish(*end);
             if (c_.progress) c_.progress->StepStarted(*step);
-            if (std::optional<RunOutcome> end = RunStep(*step)) return Finish(*end);
+            recorder_.StepBegins(*step);
+            std::optional<RunOutcome> end = RunStep(*step);
+            recorder_.StepEnds();
+            if (end) return Finish(*end);
         }
-        return Finish(RunOutcome::Completed);
+        return Finish(AwaitAfterEnd());
     }
 
 private:
@@ -229,6 +240,7 @@ private:
                           c_.state.Exchange(connection_, log_, step.timeoutMs, formed.command, step.expected, echo)))
             return end;
         if (formed.followedByCtrlZ && !Interrupted()) {
+            recorder_.CtrlZSent();
             if (std::optional<RunOutcome> end = Exchanged(
                     kCtrlZ, kCtrlZTimeoutMs, "", c_.state.Exchange(connection_, log_, kCtrlZTimeoutMs, kCtrlZ, "")))
                 return end;
@@ -260,8 +272,17 @@ private:
     // a disconnect handled before that keeps them disabled, since enabling them would offer
     // Execute and Send on a closed port.
     RunResult Finish(RunOutcome outcome) {
+        c_.state.WatchReceivedLines(nullptr);
+        std::vector<Measurement> measurements =
+            TakeMeasurements(measures_, recorder_.Snapshot(), outcome == RunOutcome::Completed);
+        if (outcome == RunOutcome::Completed) {
+            if (const Measurement* failing = FailingMeasurement(measurements))
+                outcome = failing->HasValue() ? RunOutcome::OutOfLimits : RunOutcome::NoValue;
+        }
         switch (outcome) {
             case RunOutcome::Completed:
+            case RunOutcome::OutOfLimits:
+            case RunOutcome::NoValue:
             case RunOutcome::ErrorReply:
             case RunOutcome::TimedOut:
             case RunOutcome::SendError:
@@ -279,13 +300,33 @@ private:
             outcome == RunOutcome::ErrorReply || outcome == RunOutcome::TimedOut || outcome == RunOutcome::SendError;
         if (exchangeFailed) result = std::move(failed_);
         result.outcome = outcome;
+        result.measurements = std::move(measurements);
         return result;
+    }
+
+    // After the end row: a value that comes only later (the first GNSS fix, the TCP connection's
+    // indication) is waited for until it arrives or its limit passes; a stop or a disconnect ends
+    // the wait and the run.
+    RunOutcome AwaitAfterEnd() {
+        const std::optional<AfterEndWait> wait = AfterEndWaitOf(measures_);
+        if (!wait) return RunOutcome::Completed;
+        RunRecord record = recorder_.Snapshot();
+        if (static_cast<int>(record.steps.size()) <= wait->fromStep) return RunOutcome::Completed;
+        const RecordClock::time_point until =
+            record.steps[wait->fromStep].start + std::chrono::milliseconds(wait->limitMs);
+        while (!wait->Arrived(record) && RecordClock::now() < until) {
+            if (!c_.state.PauseWhileRunGoesOn(kAfterEndLookMs, connection_)) return EndedOr(RunOutcome::Stopped);
+            record = recorder_.Snapshot();
+        }
+        return RunOutcome::Completed;
     }
 
     RunContext& c_;
     const std::uint64_t connection_;  // the connection the run belongs to
     RunLog log_;
     RunResult failed_;  // the step whose exchange failed, once one has
+    const ItemMeasures& measures_;
+    RunRecorder recorder_;  // watches the received lines while the run goes on
 };
 
 }  // namespace
@@ -297,7 +338,11 @@ RunResult RunTestItem(std::int32_t index, RunContext& context) {
         result.outcome = RunOutcome::NoSuchItem;
         return result;
     }
-    return RunItem(*item, context);
+    if (context.measures) return RunItem(*item, context);
+    const ItemMeasures measures = BuiltInMeasures(index);
+    RunContext measured = context;
+    measured.measures = &measures;
+    return RunItem(*item, measured);
 }
 
 RunResult RunItem(const TestItem& item, RunContext& context) {
@@ -305,6 +350,9 @@ RunResult RunItem(const TestItem& item, RunContext& context) {
     return RunScript(item.script, context);
 }
 
-RunResult RunScript(const TestScript& script, RunContext& context) { return ScriptRun(context).Run(script); }
+RunResult RunScript(const TestScript& script, RunContext& context) {
+    static const ItemMeasures kDurationOnly;
+    return ScriptRun(context, context.measures ? *context.measures : kDurationOnly).Run(script);
+}
 
 }  // namespace varnok

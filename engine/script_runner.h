@@ -3,13 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/command_exchange.h"
 #include "engine/connection_state.h"
+#include "engine/item_measures.h"
 #include "engine/log_sink.h"
 #include "engine/module_clock.h"
 #include "engine/prompt_service.h"
 #include "engine/run_controls.h"
+#include "engine/run_outcome.h"
 #include "engine/run_progress.h"
 #include "engine/test_scripts.h"
 #include "settings/module_settings.h"
@@ -18,19 +21,6 @@ namespace varnok {
 
 // The refusal of a timer value (UTF-8).
 inline constexpr char kTimerRangeMessage[] = "設定可能範囲：1-31";
-
-// How a run ended.
-enum class RunOutcome {
-    Completed,         // the end row was reached; run controls enabled
-    ErrorReply,        // a reply line held a failure text
-    TimedOut,          // no deciding line came within the step's limit
-    SendError,         // the command could not be written whole
-    PromptCancelled,   // the operator cancelled a prompt
-    TimerOutOfRange,   // the timer answer was outside 1 to 31; the message was shown
-    ConnectionClosed,  // `connected` was false after a sending step; run controls stay disabled
-    Stopped,           // a run stop was requested; EnableRunControls is not called
-    NoSuchItem,        // RunTestItem with an index that names no item; nothing was done
-};
 
 // How a run ended, and for the three failed exchanges the step that failed and how.
 struct RunResult {
@@ -42,6 +32,9 @@ struct RunResult {
     std::int32_t timeoutMs = 0;
     std::string expected;
     ExchangeResult exchange;
+    // What the item measured (its duration at least), judged against its limits; OutOfLimits and
+    // NoValue name the first that failed (FailingMeasurement).
+    std::vector<Measurement> measurements;
 };
 
 // What a run works on. Everything belongs to the caller and outlives the run.
@@ -53,6 +46,9 @@ struct RunContext {
     RunControls& controls;
     LocalClock clock = LocalTimeNow;  // "now" for the module clock text
     RunProgress* progress = nullptr;  // told of each step and of the wait for the module; optional
+    // What the item measures and the limits on it; nullptr: RunTestItem takes the built-in item's,
+    // RunItem and RunScript measure only the duration.
+    const ItemMeasures* measures = nullptr;
 };
 
 // The script thread's body: empties the log when the item asks for it and runs its script. An

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/item_measures.h"
 #include "engine/test_items_file.h"
 #include "engine/test_scripts.h"
 
@@ -15,8 +16,9 @@ namespace varnok {
 class TestCatalogue {
 public:
     TestCatalogue() = default;
-    // The built-in items followed by `ownItems`, in their order.
-    explicit TestCatalogue(std::vector<ItemFileItem> ownItems);
+    // The built-in items followed by `ownItems`, in their order; `limits` go on the built-in
+    // items' measurements.
+    explicit TestCatalogue(std::vector<ItemFileItem> ownItems, std::vector<ItemFileLimits> limits = {});
     TestCatalogue(const TestCatalogue&) = delete;
     TestCatalogue& operator=(const TestCatalogue&) = delete;
     TestCatalogue(TestCatalogue&&) = default;
@@ -26,6 +28,8 @@ public:
     // The item at `index`, or nullptr for an index that names none. The item and its script live
     // as long as the catalogue.
     const TestItem* Find(std::int32_t index) const;
+    // What the item at `index` measures, with the limits the file puts on it.
+    ItemMeasures MeasuresOf(std::int32_t index) const;
     // Whether `index` names one of the file's items.
     static bool IsOwnItemIndex(std::int32_t index) { return index >= kTestItemCount; }
 
@@ -38,6 +42,7 @@ private:
         TestItem item;
     };
     std::vector<std::unique_ptr<const OwnItem>> own_;
+    std::vector<ItemFileLimits> limits_;
 };
 
 }  // namespace varnok

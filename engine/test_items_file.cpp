@@ -3,9 +3,13 @@
 #include "engine/test_items_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <optional>
 
+#include "engine/builtin_measurements.h"
+#include "engine/item_measures.h"
+#include "engine/reply_values.h"
 #include "engine/script_step.h"
 #include "engine/test_scripts.h"
 #include "platform/codepage.h"
@@ -131,6 +135,7 @@ public:
             start = end + 1;
         }
         FinishItem();
+        FinishLimits();
         std::stable_sort(file_.problems.begin(),
                          file_.problems.end(),
                          [](const ItemsProblem& a, const ItemsProblem& b) { return a.line < b.line; });
@@ -146,9 +151,16 @@ private:
         bool hasExpected = false;
     };
 
+    // The measurement being read, with what its later lines may still add.
+    struct OpenMeasure {
+        ItemFileMeasure measure;
+        bool hasRead = false, hasUnit = false, hasLow = false, hasHigh = false, hasEquals = false;
+    };
+
     void Problem(ItemsFault fault, std::string detail = {}, int line = 0) {
         file_.problems.push_back({line ? line : line_, fault, std::move(detail)});
         if (item_) itemBad_ = true;
+        if (limits_) limitsBad_ = true;
     }
 
     void ReadLine(std::string_view line) {
@@ -159,14 +171,24 @@ private:
         // An item line begins a new item even when the rest of it is wrong, so that its problems
         // and the lines after it count against that item and not the one before.
         if (key == "item") StartItem();
+        if (key == "limits") StartLimits();
         if (!Utf8Characters(line)) return Problem(ItemsFault::NotUtf8);
         if (equals == std::string_view::npos) return Problem(ItemsFault::NotKeyValue);
         std::optional<std::string> value = Unquoted(Trimmed(line.substr(equals + 1)));
         if (!value) return;
         if (key == "item") return TakeName(*value);
-        if (key != "clears-log" && key != "command" && key != "timeout" && key != "expect")
+        if (key == "limits") return TakeLimitsItem(*value);
+        const bool measureKey = key == "measure" || key == "read" || key == "read-regex" || key == "unit" ||
+                                key == "low" || key == "high" || key == "equals";
+        if (key != "clears-log" && key != "command" && key != "timeout" && key != "expect" && !measureKey)
             return Problem(ItemsFault::UnknownKey, key);
+        if (limits_ && measureKey) return TakeMeasureKey(key, *value);
         if (!item_) return Problem(ItemsFault::OutsideItem, key);
+        if (measureKey) {
+            if (!step_) return Problem(ItemsFault::NoCommandYet, key);
+            return TakeMeasureKey(key, *value);
+        }
+        if (measure_ && (key == "timeout" || key == "expect")) FinishMeasure();
         if (key == "clears-log") return TakeClearsLog(*value);
         if (key == "command") return StartStep(*value);
         if (!step_) return Problem(ItemsFault::NoCommandYet, key);
@@ -204,6 +226,7 @@ private:
 
     void StartItem() {
         FinishItem();
+        FinishLimits();
         item_ = ItemFileItem{};
         item_->line = line_;
         itemBad_ = false;
@@ -253,6 +276,7 @@ private:
 
     // Every step but directive I (which waits for nothing) names its time-out.
     void FinishStep() {
+        FinishMeasure();
         if (!step_) return;
         const bool isPrompt = step_->directive == StepKind::ChooseApnSet;
         if (!step_->hasTimeout && !isPrompt) Problem(ItemsFault::TimeoutMissing, {}, step_->step.line);
@@ -284,6 +308,119 @@ private:
         step_->step.expected = wire;
     }
 
+    // ---- Measurements and limits ----
+
+    void StartLimits() {
+        FinishItem();
+        FinishLimits();
+        limits_ = ItemFileLimits{};
+        limits_->line = line_;
+        limitsBad_ = false;
+    }
+
+    void TakeLimitsItem(const std::string& value) {
+        std::optional<std::int64_t> index = ParseInteger(value);
+        if (!index || *index < 0 || *index >= kTestItemCount) return Problem(ItemsFault::LimitsItem, value);
+        limits_->item = static_cast<std::int32_t>(*index);
+    }
+
+    // The names a measurement of the open item or limits block may have.
+    bool KnownHere(const std::string& name) const {
+        if (name == kDurationName) return true;
+        if (!limits_) return true;  // an item's own measurement is named by its author
+        for (const std::string& known : BuiltInMeasurementNames(limits_->item))
+            if (known == name) return true;
+        return false;
+    }
+
+    static bool IsMeasureName(const std::string& name) {
+        if (name.empty() || name.size() > 40 || !(std::isalpha(static_cast<unsigned char>(name[0])))) return false;
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+    }
+
+    std::vector<ItemFileMeasure>& Measures() { return limits_ ? limits_->measures : item_->measures; }
+
+    void TakeMeasureKey(const std::string& key, const std::string& value) {
+        if (key == "measure") return StartMeasure(value);
+        if (!measure_) return Problem(ItemsFault::NoMeasureYet, key);
+        ItemFileMeasure& m = measure_->measure;
+        const bool ownRead = !limits_ && m.name != kDurationName;
+        if (key == "read" || key == "read-regex") {
+            if (!ownRead) return Problem(ItemsFault::ReadNotHere, key);
+            if (measure_->hasRead) return Problem(ItemsFault::Repeated, "read");
+            measure_->hasRead = true;
+            m.read = value;
+            m.regex = key == "read-regex";
+            return;
+        }
+        if (key == "unit") {
+            if (!ownRead) return Problem(ItemsFault::ReadNotHere, key);
+            if (measure_->hasUnit) return Problem(ItemsFault::Repeated, key);
+            measure_->hasUnit = true;
+            if (HasControlCharacter(value) || value.size() > 16) return Problem(ItemsFault::UnitBad, value);
+            m.unit = value;
+            return;
+        }
+        if (key == "equals") {
+            if (measure_->hasEquals) return Problem(ItemsFault::Repeated, key);
+            measure_->hasEquals = true;
+            if (HasControlCharacter(value)) return Problem(ItemsFault::LimitsConflict, "a control character in equals");
+            m.limits.expected = value;
+            return;
+        }
+        bool& has = key == "low" ? measure_->hasLow : measure_->hasHigh;
+        if (has) return Problem(ItemsFault::Repeated, key);
+        has = true;
+        const std::optional<double> number = ParseDecimal(value);
+        if (!number) return Problem(ItemsFault::LimitNotNumber, key + " " + value);
+        (key == "low" ? m.limits.low : m.limits.high) = *number;
+    }
+
+    void StartMeasure(const std::string& name) {
+        FinishMeasure();
+        measure_ = OpenMeasure{};
+        measure_->measure.name = name;
+        measure_->measure.line = line_;
+        if (item_) measure_->measure.step = static_cast<int>(item_->steps.size());
+        if (!IsMeasureName(name)) return Problem(ItemsFault::MeasureName, name);
+        if (!KnownHere(name)) return Problem(ItemsFault::MeasureUnknown, name);
+        for (const ItemFileMeasure& before : Measures())
+            if (before.name == name) return Problem(ItemsFault::MeasureRepeated, name);
+    }
+
+    // What can be checked only once the measurement's lines are all read.
+    void FinishMeasure() {
+        if (!measure_) return;
+        OpenMeasure open = std::move(*measure_);
+        measure_.reset();
+        ItemFileMeasure& m = open.measure;
+        const int line = m.line;
+        const MeasurementLimits& limits = m.limits;
+        const bool numericLimits = limits.low || limits.high;
+        if (numericLimits && limits.expected) return Problem(ItemsFault::LimitsConflict, "both", line);
+        if (limits.low && limits.high && *limits.low > *limits.high)
+            return Problem(ItemsFault::LimitsConflict, "order", line);
+        const bool ownRead = !limits_ && m.name != kDurationName;
+        if (ownRead) {
+            if (!open.hasRead) return Problem(ItemsFault::MeasureWithoutRead, m.name, line);
+            std::string why;
+            m.pattern = m.regex ? LinePattern::Regex(m.read, numericLimits || !m.unit.empty(), why)
+                                : LinePattern::Plain(m.read, why);
+            if (!m.pattern) return Problem(ItemsFault::PatternBad, why, line);
+            if (!m.pattern->Number() && numericLimits) return Problem(ItemsFault::LimitsConflict, "text", line);
+        }
+        Measures().push_back(std::move(m));
+    }
+
+    void FinishLimits() {
+        if (!limits_) return;
+        FinishMeasure();
+        if (!limitsBad_) file_.limits.push_back(std::move(*limits_));
+        limits_.reset();
+    }
+
     void FinishItem() {
         if (!item_) return;
         FinishStep();
@@ -298,6 +435,9 @@ private:
     bool itemBad_ = false;
     bool hasClearsLog_ = false;
     std::optional<OpenStep> step_;
+    std::optional<OpenMeasure> measure_;
+    std::optional<ItemFileLimits> limits_;
+    bool limitsBad_ = false;
 };
 
 ItemsFault FaultOf(platform::FileRead read) {

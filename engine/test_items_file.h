@@ -6,9 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/line_pattern.h"
+#include "engine/measurement.h"
 
 namespace varnok {
 
@@ -29,11 +33,32 @@ struct ItemFileStep {
     int line = 0;          // of its "command" line
 };
 
+// A measurement the file names: of an item of its own (read from the reply of a step), or limits
+// on a built-in item's measurement, or on any item's duration.
+struct ItemFileMeasure {
+    std::string name;  // ASCII letters, digits and _, starting with a letter
+    int step = -1;     // the step whose reply lines it reads (0 for the item's first); -1: none
+    std::string read;  // the pattern as written ("read" or "read-regex"); empty: none
+    bool regex = false;
+    std::shared_ptr<const LinePattern> pattern;  // compiled from `read`
+    std::string unit;
+    MeasurementLimits limits;
+    int line = 0;  // of its "measure" line
+};
+
 struct ItemFileItem {
     std::string name;  // UTF-8, as the test list shows it
     bool clearsLog = true;
     std::vector<ItemFileStep> steps;
-    int line = 0;  // of its "item" line
+    int line = 0;                             // of its "item" line
+    std::vector<ItemFileMeasure> measures{};  // after the step they read
+};
+
+// Limits on the measurements of a built-in item ("limits = 2").
+struct ItemFileLimits {
+    std::int32_t item = 0;
+    std::vector<ItemFileMeasure> measures;  // names and limits only
+    int line = 0;                           // of its "limits" line
 };
 
 // What is wrong with a line.
@@ -72,6 +97,18 @@ enum class ItemsFault {
     ExpectCodePage,
     ExpectOnSilentStep,
     ItemWithoutSteps,
+    // Measurements and limits.
+    LimitsItem,          // "limits" names no built-in item
+    NoMeasureYet,        // read, unit, low, high or equals before a "measure"
+    MeasureName,         // not a name of letters, digits and _
+    MeasureRepeated,     // the same name twice in one item
+    MeasureUnknown,      // the built-in item has no such measurement
+    MeasureWithoutRead,  // an item's own measurement says not how it is read
+    ReadNotHere,         // read, read-regex or unit for a built-in measurement or the duration
+    PatternBad,          // detail: why
+    UnitBad,             // a unit with a control character or too long
+    LimitNotNumber,
+    LimitsConflict,  // detail: why
 };
 
 struct ItemsProblem {
@@ -82,6 +119,7 @@ struct ItemsProblem {
 
 struct ItemsFile {
     std::vector<ItemFileItem> items;     // the good items, in file order
+    std::vector<ItemFileLimits> limits;  // the good limits on built-in items, in file order
     std::vector<ItemsProblem> problems;  // in line order; empty for a good file
 };
 
@@ -102,5 +140,7 @@ std::string ProblemLine(const std::string& path, const ItemsProblem& problem);
 
 // The items in the file's format: parsing the text gives them back.
 std::string WriteTestItems(const std::vector<ItemFileItem>& items);
+// The limits blocks in the file's format, each after an empty line.
+std::string WriteLimits(const std::vector<ItemFileLimits>& limits);
 
 }  // namespace varnok

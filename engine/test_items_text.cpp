@@ -70,6 +70,23 @@ std::string DescribeProblem(const ItemsProblem& problem) {
         case ItemsFault::ExpectCodePage: return "the expected text has a character that CP932 cannot hold";
         case ItemsFault::ExpectOnSilentStep: return "directive " + d + " sends nothing, so it expects nothing";
         case ItemsFault::ItemWithoutSteps: return "the item has no command";
+        case ItemsFault::LimitsItem: return "limits is the number of a built-in item, 0 to 17, not " + Quoted(d);
+        case ItemsFault::NoMeasureYet: return Quoted(d) + " before a measure line";
+        case ItemsFault::MeasureName:
+            return "a measurement's name has letters, digits and _ (at most 40, a letter first), not " + Quoted(d);
+        case ItemsFault::MeasureRepeated: return "a second measurement " + Quoted(d) + " in the same item";
+        case ItemsFault::MeasureUnknown: return "the built-in item has no measurement " + Quoted(d);
+        case ItemsFault::MeasureWithoutRead: return "the measurement " + Quoted(d) + " has no read or read-regex line";
+        case ItemsFault::ReadNotHere:
+            return Quoted(d) + " is only for an item's own measurement: a built-in one or the duration is read already";
+        case ItemsFault::PatternBad: return d;
+        case ItemsFault::UnitBad: return "a unit has at most 16 characters and no control character";
+        case ItemsFault::LimitNotNumber: return "not a number: " + Quoted(d);
+        case ItemsFault::LimitsConflict:
+            return d == "both"    ? "equals cannot go with low or high"
+                   : d == "order" ? "low is above high"
+                   : d == "text"  ? "low and high need a {number}, not a {text}"
+                                  : d;
     }
     return "unknown problem";
 }
@@ -79,18 +96,44 @@ std::string ProblemLine(const std::string& path, const ItemsProblem& problem) {
     return place + ": " + DescribeProblem(problem);
 }
 
+namespace {
+
+std::string MeasureLines(const ItemFileMeasure& m) {
+    std::string text = "measure = " + m.name + "\n";
+    if (!m.read.empty()) text += (m.regex ? "read-regex = " : "read = ") + FileValue(m.read) + "\n";
+    if (!m.unit.empty()) text += "unit = " + FileValue(m.unit) + "\n";
+    if (m.limits.low) text += "low = " + NumberText(*m.limits.low) + "\n";
+    if (m.limits.high) text += "high = " + NumberText(*m.limits.high) + "\n";
+    if (m.limits.expected) text += "equals = " + FileValue(*m.limits.expected) + "\n";
+    return text;
+}
+
+}  // namespace
+
 std::string WriteTestItems(const std::vector<ItemFileItem>& items) {
     std::string text;
     for (const ItemFileItem& item : items) {
         if (!text.empty()) text += "\n";
         text += "item = " + FileValue(item.name) + "\n";
         text += std::string("clears-log = ") + (item.clearsLog ? "yes" : "no") + "\n";
-        for (const ItemFileStep& step : item.steps) {
+        for (std::size_t index = 0; index < item.steps.size(); ++index) {
+            const ItemFileStep& step = item.steps[index];
             text += "command = " + FileValue(platform::SystemCodePageToUtf8(step.command)) + "\n";
             text += "timeout = " + std::to_string(step.timeoutMs) + "\n";
             if (!step.expected.empty())
                 text += "expect = " + FileValue(platform::SystemCodePageToUtf8(step.expected)) + "\n";
+            for (const ItemFileMeasure& m : item.measures)
+                if (m.step == static_cast<int>(index)) text += MeasureLines(m);
         }
+    }
+    return text;
+}
+
+std::string WriteLimits(const std::vector<ItemFileLimits>& limits) {
+    std::string text;
+    for (const ItemFileLimits& block : limits) {
+        text += "\nlimits = " + std::to_string(block.item) + "\n";
+        for (const ItemFileMeasure& m : block.measures) text += MeasureLines(m);
     }
     return text;
 }

@@ -55,4 +55,7 @@ bool ReadableByOthers(const std::string& path);
 // the machine has none.
 std::string MachineIdentity();
 
+// This machine's network name (UTF-8); empty when it has none.
+std::string HostName();
+
 }  // namespace varnok::platform

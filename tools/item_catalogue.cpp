@@ -22,7 +22,7 @@ bool LoadCatalogue(const RunOptions& options, TestCatalogue& catalogue, std::str
         }
         return false;
     }
-    catalogue = TestCatalogue(std::move(file.items));
+    catalogue = TestCatalogue(std::move(file.items), std::move(file.limits));
     return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
+
+#include "engine/measurement.h"
 
 #include "platform/user_files.h"
 #include "tools/xml_text.h"
@@ -38,22 +41,57 @@ std::string CountAttributes(const Counts& counts) {
            Attribute("errors", std::to_string(counts.errors)) + Attribute("time", Seconds(counts.seconds));
 }
 
+// A testcase's measurements as properties (name and value; unit, limits and verdict beside them)
+// for readers that take them, and (AppendMeasurementOutput) as lines of its output for readers
+// that ignore properties.
+void AppendMeasurements(const ItemResult& item, std::string& xml) {
+    if (item.measurements.empty()) return;
+    xml += "      <properties>\n";
+    for (const Measurement& m : item.measurements) {
+        std::string value = "no value";
+        if (const double* number = std::get_if<double>(&m.value)) value = NumberText(*number);
+        if (const std::string* text = std::get_if<std::string>(&m.value)) value = *text;
+        xml += "        <property" + Attribute("name", m.name) + Attribute("value", value) + "/>\n";
+        if (!m.unit.empty())
+            xml += "        <property" + Attribute("name", m.name + ".unit") + Attribute("value", m.unit) + "/>\n";
+        if (m.limits.Any())
+            xml += "        <property" + Attribute("name", m.name + ".limits") +
+                   Attribute("value", LimitsText(m.limits, m.unit)) + "/>\n";
+        xml += "        <property" + Attribute("name", m.name + ".verdict") +
+               Attribute("value", VerdictWord(m.verdict)) + "/>\n";
+    }
+    xml += "      </properties>\n";
+}
+
+void AppendMeasurementOutput(const ItemResult& item, std::string& xml) {
+    if (item.measurements.empty()) return;
+    std::string out;
+    for (const Measurement& m : item.measurements) out += DescribeMeasurement(m) + "\n";
+    xml += "      <system-out>" + XmlEscaped(out, XmlPlace::Content) + "</system-out>\n";
+}
+
 void AppendTestcase(const PortReport& port, const ItemResult& item, std::string& xml) {
     std::string name = ItemName(item);
     if (name.empty()) name = std::to_string(item.index);
     if (item.round > 0) name += " (round " + std::to_string(item.round) + ")";
     xml += "    <testcase" + Attribute("name", name) + Attribute("classname", port.port) +
            Attribute("time", Seconds(item.seconds));
-    if (item.outcome == RunOutcome::Completed) {
+    if (item.outcome == RunOutcome::Completed && item.measurements.empty()) {
         xml += "/>\n";
         return;
     }
-    const std::string message = item.failure.empty() ? ResultWord(item.outcome) : item.failure;
-    xml += ">\n      <failure" + Attribute("message", message) + Attribute("type", ResultWord(item.outcome)) + ">";
-    std::string text = message + "\n";
-    text += item.lastReceived.empty() ? "No line was received.\n" : "Last lines received:\n";
-    for (const std::string& line : item.lastReceived) text += line + "\n";
-    xml += XmlEscaped(text, XmlPlace::Content) + "</failure>\n    </testcase>\n";
+    xml += ">\n";
+    AppendMeasurements(item, xml);
+    if (item.outcome != RunOutcome::Completed) {
+        const std::string message = item.failure.empty() ? ResultWord(item.outcome) : item.failure;
+        xml += "      <failure" + Attribute("message", message) + Attribute("type", ResultWord(item.outcome)) + ">";
+        std::string text = message + "\n";
+        text += item.lastReceived.empty() ? "No line was received.\n" : "Last lines received:\n";
+        for (const std::string& line : item.lastReceived) text += line + "\n";
+        xml += XmlEscaped(text, XmlPlace::Content) + "</failure>\n";
+    }
+    AppendMeasurementOutput(item, xml);
+    xml += "    </testcase>\n";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tools/junit_report.h"
 #include "tools/log_outputs.h"
 #include "tools/port_run.h"
+#include "tools/results_file.h"
 #include "tools/run_files.h"
 #include "tools/run_main.h"
 #include "tools/run_options.h"
@@ -40,6 +41,11 @@ int RunPorts(const RunOptions& options, const TestCatalogue& catalogue, const Mo
         ReportLine(error);
         return kUsageOrPortError;
     }
+    ResultsFile results;
+    if (options.resultsPath && !results.Open(*options.resultsPath, error)) {
+        ReportLine("--results: " + error);
+        return kUsageOrPortError;
+    }
     const bool several = options.ports.size() > 1;
     std::vector<std::unique_ptr<PortRun>> runs;
     for (std::size_t i = 0; i < options.ports.size(); ++i)
@@ -50,7 +56,8 @@ int RunPorts(const RunOptions& options, const TestCatalogue& catalogue, const Mo
             settings,
             logs.For(i),
             [&logs, i] { logs.Begin(i); },
-            several ? options.ports[i].Name() + ": " : ""));
+            several ? options.ports[i].Name() + ": " : "",
+            results.IsOpen() ? &results : nullptr));
     std::vector<PortReport> reports(runs.size());
     {
         // Ctrl-C, SIGTERM and SIGHUP end every run at its next wait; each then disconnects as it

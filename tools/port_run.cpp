@@ -49,7 +49,7 @@ std::string LocalTimestamp() {
 }  // namespace
 
 PortRun::PortRun(PortChoice port, const RunOptions& options, const TestCatalogue& catalogue, ModuleSettings settings,
-                 std::FILE* logOut, std::function<void()> beginLog, std::string reportPrefix)
+                 std::FILE* logOut, std::function<void()> beginLog, std::string reportPrefix, ResultsFile* results)
     : port_(std::move(port)),
       options_(options),
       catalogue_(catalogue),
@@ -57,7 +57,8 @@ PortRun::PortRun(PortChoice port, const RunOptions& options, const TestCatalogue
       reportPrefix_(std::move(reportPrefix)),
       log_(logOut, options.timestamps, std::move(beginLog)),
       ui_(reportPrefix_),
-      link_(state_, log_, ui_) {}
+      link_(state_, log_, ui_),
+      results_(results) {}
 
 void PortRun::Report(const std::string& text) const { ReportLine(reportPrefix_ + text); }
 
@@ -126,17 +127,23 @@ bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
         Report(ItemLabel(index, item) + ": started");
         log_.ForgetReceived();
         const Clock::time_point itemStart = Clock::now();
-        const RunResult run = RunItem(item, context);
+        const ItemMeasures measures = catalogue_.MeasuresOf(index);
+        context.measures = &measures;
+        RunResult run = RunItem(item, context);
+        context.measures = nullptr;
+        const std::string described = DescribeOutcome(run);
         ItemResult result{index,
                           run.outcome,
                           SecondsSince(itemStart),
                           {},
                           FailureText(run),
                           std::string(item.name),
-                          repeating ? round : 0};
-        Report(ItemLabel(index, item) + ": " + DescribeOutcome(run));
+                          repeating ? round : 0,
+                          std::move(run.measurements)};
+        Report(ItemLabel(index, item) + ": " + described);
         if (result.outcome != RunOutcome::Completed) result.lastReceived = log_.LastReceived();
         const bool passed = result.outcome == RunOutcome::Completed;
+        if (results_) results_->Append(report, result);
         report.items.push_back(std::move(result));
         if (!passed) return false;
     }

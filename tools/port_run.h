@@ -14,6 +14,7 @@
 #include "settings/module_settings.h"
 #include "tools/console_log.h"
 #include "tools/console_ui.h"
+#include "tools/results_file.h"
 #include "tools/run_options.h"
 #include "tools/run_report.h"
 
@@ -25,9 +26,11 @@ public:
     // the port is open, before the log's first write (a log file is emptied then, so a port that
     // cannot be opened leaves the old log as it was). `reportPrefix` goes in front of every
     // progress line and message of this port ("COM5: " when there are several). The item numbers
-    // of `options` are those of `catalogue`, which outlives the run.
+    // of `options` are those of `catalogue`, which outlives the run. Each item run is appended to
+    // `results` (--results) as it ends, when there is one.
     PortRun(PortChoice port, const RunOptions& options, const TestCatalogue& catalogue, ModuleSettings settings,
-            std::FILE* logOut, std::function<void()> beginLog, std::string reportPrefix);
+            std::FILE* logOut, std::function<void()> beginLog, std::string reportPrefix,
+            ResultsFile* results = nullptr);
     PortRun(const PortRun&) = delete;
     PortRun& operator=(const PortRun&) = delete;
 
@@ -57,6 +60,7 @@ private:
     ConsoleLog log_;
     ConsoleUi ui_;
     SerialLink link_;
+    ResultsFile* results_;
 };
 
 }  // namespace varnok::tools

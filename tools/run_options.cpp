@@ -33,6 +33,7 @@ enum class Kind {
     LogDir,
     Timestamps,
     Junit,
+    Results,
     Items,
     ListItems,
     Repeat,
@@ -211,6 +212,14 @@ constexpr OptionRow kOptions[] = {
      "per port, one testcase per item run (its seconds; for\n"
      "a failure, how it ended and the last lines received)",
      ""},
+    {"--results",
+     Kind::Results,
+     "FILE",
+     "appends one JSON line per item run to FILE (JSON\n"
+     "Lines): time, station, port, module, item, round,\n"
+     "outcome, reason, duration and measurements; a file\n"
+     "that is not a results file is refused",
+     ""},
     {"--log-name-imei",
      Kind::LogNamedByModule,
      "",
@@ -223,6 +232,7 @@ constexpr std::string_view kUsageHead =
     R"(Usage: varnok-run (--com N | --device PATH)... (--item N ... | --all) [answers] [--settings PATH]
                   [--items FILE] [--repeat N] [--until-fail] [--identify]
                   [--log FILE | --log-dir DIR] [--timestamps] [--junit FILE]
+                  [--results FILE]
        varnok-run --list
        varnok-run --list-items [--items FILE]
        varnok-run --help | --version
@@ -399,6 +409,7 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
         case Kind::LogDir: options.logDir = value; return true;
         case Kind::Timestamps: options.timestamps = true; return true;
         case Kind::Junit: options.junitPath = value; return true;
+        case Kind::Results: options.resultsPath = value; return true;
         case Kind::Settings: options.settingsPath = value; return true;
         case Kind::PasswordFile: {
             std::optional<std::string> password = ReadPasswordFile(value, error);
@@ -444,8 +455,8 @@ bool CheckOutputs(const RunOptions& options, std::string& error) {
         return false;
     }
     if ((options.logPath && options.logPath->empty()) || (options.logDir && options.logDir->empty()) ||
-        (options.junitPath && options.junitPath->empty())) {
-        error = "--log, --log-dir and --junit need a path";
+        (options.junitPath && options.junitPath->empty()) || (options.resultsPath && options.resultsPath->empty())) {
+        error = "--log, --log-dir, --junit and --results need a path";
         return false;
     }
     return true;

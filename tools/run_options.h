@@ -34,20 +34,21 @@ struct RunOptions {
     bool help = false;
     bool version = false;  // --version
     bool list = false;
-    bool listItems = false;                 // --list-items
-    std::vector<std::int32_t> items;        // in the order they run; checked against the items on offer later
-    bool allItems = false;                  // --all: every item on offer, filled in once they are known
-    std::optional<std::string> itemsPath;   // --items: the operator's items file
-    std::optional<int> repeat;              // --repeat: rounds of the items per port
-    bool untilFail = false;                 // --until-fail: a port stops at its first failure
-    bool identify = false;                  // --identify: read the module's identity after connecting
-    bool logNamedByModule = false;          // --log-dir files named after the module's IMEI too
-    int itemPauseMs = kDefaultItemPauseMs;  // --item-pause-ms: between two items
-    std::vector<PortChoice> ports;          // in the order given; every one runs the items at the same time
-    std::optional<std::string> logPath;     // --log: a file, or "-" for standard output
-    std::optional<std::string> logDir;      // --log-dir: each port's log in a file of its own there
-    bool timestamps = false;                // --timestamps
-    std::optional<std::string> junitPath;   // --junit
+    bool listItems = false;                  // --list-items
+    std::vector<std::int32_t> items;         // in the order they run; checked against the items on offer later
+    bool allItems = false;                   // --all: every item on offer, filled in once they are known
+    std::optional<std::string> itemsPath;    // --items: the operator's items file
+    std::optional<int> repeat;               // --repeat: rounds of the items per port
+    bool untilFail = false;                  // --until-fail: a port stops at its first failure
+    bool identify = false;                   // --identify: read the module's identity after connecting
+    bool logNamedByModule = false;           // --log-dir files named after the module's IMEI too
+    int itemPauseMs = kDefaultItemPauseMs;   // --item-pause-ms: between two items
+    std::vector<PortChoice> ports;           // in the order given; every one runs the items at the same time
+    std::optional<std::string> logPath;      // --log: a file, or "-" for standard output
+    std::optional<std::string> logDir;       // --log-dir: each port's log in a file of its own there
+    bool timestamps = false;                 // --timestamps
+    std::optional<std::string> junitPath;    // --junit
+    std::optional<std::string> resultsPath;  // --results
     std::optional<std::string> settingsPath;
     std::optional<std::string> passwordFile;  // where --password came from, when from a file
     PromptAnswers answers;

@@ -1,5 +1,7 @@
 #include "tools/run_report.h"
 
+#include "engine/measurement.h"
+#include "engine/run_outcome.h"
 #include "engine/test_scripts.h"
 #include "platform/codepage.h"
 
@@ -42,13 +44,18 @@ std::string FailureText(const RunResult& run) {
             return "time-out after " + std::to_string(run.exchange.limitMs) + " ms waiting for " +
                    (run.expected.empty() ? std::string("OK") : OneLine(run.expected)) + " to " + command;
         case RunOutcome::SendError: return "send error on " + command + ": " + SendErrorCause(run.exchange.sendCause);
-        case RunOutcome::PromptCancelled: return "prompt cancelled";
-        case RunOutcome::TimerOutOfRange: return "timer value out of range";
-        case RunOutcome::ConnectionClosed: return "connection closed";
-        case RunOutcome::Stopped: return "stopped";
-        case RunOutcome::NoSuchItem: return "no such item";
+        case RunOutcome::OutOfLimits:
+        case RunOutcome::NoValue:
+            if (const Measurement* failing = FailingMeasurement(run.measurements))
+                return MeasurementFailureText(*failing);
+            break;
+        case RunOutcome::PromptCancelled:
+        case RunOutcome::TimerOutOfRange:
+        case RunOutcome::ConnectionClosed:
+        case RunOutcome::Stopped:
+        case RunOutcome::NoSuchItem: break;
     }
-    return "failed";
+    return WordsOf(run.outcome).english;
 }
 
 std::string DescribeOutcome(const RunResult& run) {
@@ -61,25 +68,14 @@ std::string DescribeOutcome(const RunResult& run) {
         case RunOutcome::PromptCancelled:
         case RunOutcome::TimerOutOfRange:
         case RunOutcome::ConnectionClosed:
-        case RunOutcome::NoSuchItem: break;
+        case RunOutcome::NoSuchItem:
+        case RunOutcome::OutOfLimits:
+        case RunOutcome::NoValue: break;
     }
     return "failed: " + FailureText(run);
 }
 
-const char* ResultWord(RunOutcome outcome) {
-    switch (outcome) {
-        case RunOutcome::Completed: return "passed";
-        case RunOutcome::ErrorReply: return "error reply";
-        case RunOutcome::TimedOut: return "time-out";
-        case RunOutcome::SendError: return "send error";
-        case RunOutcome::PromptCancelled: return "prompt cancelled";
-        case RunOutcome::TimerOutOfRange: return "timer out of range";
-        case RunOutcome::ConnectionClosed: return "connection closed";
-        case RunOutcome::Stopped: return "stopped";
-        case RunOutcome::NoSuchItem: return "no such item";
-    }
-    return "failed";
-}
+const char* ResultWord(RunOutcome outcome) { return WordsOf(outcome).english; }
 
 std::string ItemName(const ItemResult& item) {
     if (!item.name.empty()) return item.name;

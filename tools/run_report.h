@@ -16,11 +16,12 @@ enum ExitStatus { kAllPassed = 0, kItemFailed = 1, kUsageOrPortError = 2 };
 struct ItemResult {
     std::int32_t index = 0;
     RunOutcome outcome = RunOutcome::Completed;
-    double seconds = 0;                     // from its start to its end
-    std::vector<std::string> lastReceived;  // for an item that failed: its last lines received (UTF-8)
-    std::string failure;                    // for an item that failed: FailureText of its run
-    std::string name{};                     // as the test list shows it; empty: the built-in item's
-    int round = 0;                          // 1, 2, ... with --repeat or --until-fail; 0 otherwise
+    double seconds = 0;                       // from its start to its end
+    std::vector<std::string> lastReceived;    // for an item that failed: its last lines received (UTF-8)
+    std::string failure;                      // for an item that failed: FailureText of its run
+    std::string name{};                       // as the test list shows it; empty: the built-in item's
+    int round = 0;                            // 1, 2, ... with --repeat or --until-fail; 0 otherwise
+    std::vector<Measurement> measurements{};  // what the item measured, judged against its limits
 };
 
 // What the module says it is (--identify), UTF-8; an empty value is one the module did not give.

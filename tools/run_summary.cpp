@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
+
+#include "engine/item_measures.h"
+#include "engine/measurement.h"
 
 namespace varnok::tools {
 namespace {
@@ -65,18 +69,92 @@ std::string Aligned(const std::vector<std::vector<std::string>>& rows, bool with
 
 }  // namespace
 
+namespace {
+
+// The item's measurements but its duration (the seconds column has it), in one line under its
+// row: "    rssi_dbm = -79 dBm, ber: no value"; empty when it has none.
+std::string MeasurementsLine(const ItemResult& item) {
+    std::string line;
+    for (const Measurement& measurement : item.measurements) {
+        if (measurement.name == kDurationName && !measurement.limits.Any()) continue;
+        line += (line.empty() ? "    " : ", ") + DescribeMeasurement(measurement);
+    }
+    return line.empty() ? line : line + "\n";
+}
+
+}  // namespace
+
 std::string SummaryTable(const std::vector<PortReport>& ports, bool withPort) {
     std::vector<std::vector<std::string>> rows{{"port", "item", "result", "seconds"}};
+    std::vector<std::string> under{""};  // what follows each row's line
     for (const PortReport& port : ports) {
-        if (!port.openError.empty()) rows.push_back({port.port, "-", "port not opened", "-"});
-        for (const ItemResult& item : port.items)
+        if (!port.openError.empty()) {
+            rows.push_back({port.port, "-", "port not opened", "-"});
+            under.emplace_back();
+        }
+        for (const ItemResult& item : port.items) {
             rows.push_back({port.port,
                             std::to_string(item.index) + " " + ItemName(item),
                             ResultWord(item.outcome),
                             SecondsText(item.seconds)});
+            under.push_back(MeasurementsLine(item));
+        }
     }
-    return Aligned(rows, withPort, 1);
+    const std::string aligned = Aligned(rows, withPort, 1);
+    std::string table;
+    std::size_t row = 0;
+    for (std::size_t start = 0; start < aligned.size(); ++row) {
+        const std::size_t end = aligned.find('\n', start) + 1;
+        table += aligned.substr(start, end - start) + under[row];
+        start = end;
+    }
+    return table;
 }
+
+namespace {
+
+// The median of sorted values: the middle one, or the mean of the two middle ones.
+double Median(const std::vector<double>& sorted) {
+    const std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+// Rows for each numeric measurement of the item `index` over its rounds: the rounds out of
+// limits, and the min, median and max of the values read (rounds without a value left out).
+void AppendMeasurementRows(const PortReport& port, std::int32_t index, std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::string> names;
+    for (const ItemResult& item : port.items)
+        if (item.index == index)
+            for (const Measurement& m : item.measurements)
+                if (m.name != kDurationName && std::find(names.begin(), names.end(), m.name) == names.end() &&
+                    std::holds_alternative<double>(m.value))
+                    names.push_back(m.name);
+    for (const std::string& name : names) {
+        std::vector<double> values;
+        std::size_t rounds = 0, outOfLimits = 0;
+        std::string unit;
+        for (const ItemResult& item : port.items) {
+            if (item.index != index) continue;
+            ++rounds;
+            for (const Measurement& m : item.measurements) {
+                if (m.name != name) continue;
+                unit = m.unit;
+                if (const double* value = std::get_if<double>(&m.value)) values.push_back(*value);
+                outOfLimits += m.verdict == MeasurementVerdict::Fail;
+            }
+        }
+        std::sort(values.begin(), values.end());
+        const bool any = !values.empty();
+        rows.push_back({port.port,
+                        "    " + name + (unit.empty() ? "" : " (" + unit + ")"),
+                        std::to_string(outOfLimits) + "/" + std::to_string(rounds) + " out of limits",
+                        any ? NumberText(values.front()) : "-",
+                        any ? NumberText(Median(values)) : "-",
+                        any ? NumberText(values.back()) : "-"});
+    }
+}
+
+}  // namespace
 
 std::string RepeatSummaryTable(const std::vector<PortReport>& ports, bool withPort) {
     std::vector<std::vector<std::string>> rows{{"port", "item", "passed/run", "min", "median", "max"}};
@@ -97,14 +175,13 @@ std::string RepeatSummaryTable(const std::vector<PortReport>& ports, bool withPo
                 name = ItemName(item);
             }
             std::sort(seconds.begin(), seconds.end());
-            const std::size_t n = seconds.size();
-            const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
             rows.push_back({port.port,
                             std::to_string(index) + " " + name,
-                            std::to_string(passed) + "/" + std::to_string(n),
+                            std::to_string(passed) + "/" + std::to_string(seconds.size()),
                             SecondsText(seconds.front()),
-                            SecondsText(median),
+                            SecondsText(Median(seconds)),
                             SecondsText(seconds.back())});
+            AppendMeasurementRows(port, index, rows);
         }
     }
     return Aligned(rows, withPort, 4);

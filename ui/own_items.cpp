@@ -51,6 +51,17 @@ std::string DescribeProblemInJapanese(const ItemsProblem& problem) {
         case ItemsFault::ExpectCodePage: return "期待する応答に使えない文字があります。";
         case ItemsFault::ExpectOnSilentStep: return Quoted("*" + d) + "は何も送らないのでexpectは書けません。";
         case ItemsFault::ItemWithoutSteps: return "項目にcommandがありません。";
+        case ItemsFault::LimitsItem: return "limitsには組み込み項目の番号（0-17）を書いてください。";
+        case ItemsFault::NoMeasureYet: return Quoted(d) + "の前にmeasureがありません。";
+        case ItemsFault::MeasureName: return "測定値の名前は英数字と_で書いてください：" + Quoted(d);
+        case ItemsFault::MeasureRepeated: return "同じ項目に測定値" + Quoted(d) + "が二つあります。";
+        case ItemsFault::MeasureUnknown: return "組み込み項目に測定値" + Quoted(d) + "はありません。";
+        case ItemsFault::MeasureWithoutRead: return "測定値" + Quoted(d) + "にreadがありません。";
+        case ItemsFault::ReadNotHere: return Quoted(d) + "は項目自身の測定値にだけ書けます。";
+        case ItemsFault::PatternBad: return "readのパターンに誤りがあります。";
+        case ItemsFault::UnitBad: return "単位は16文字以内で、制御文字は使えません。";
+        case ItemsFault::LimitNotNumber: return "数値ではありません：" + Quoted(d);
+        case ItemsFault::LimitsConflict: return "測定値の範囲に誤りがあります。";
     }
     return "誤りがあります。";
 }
@@ -70,7 +81,7 @@ OwnItemsLoad LoadOwnItems(const std::string& path) {
         if (file.problems.size() > kProblemsShown)
             load.message += "ほか" + std::to_string(file.problems.size() - kProblemsShown) + "件\n";
     }
-    load.catalogue = TestCatalogue(std::move(file.items));
+    load.catalogue = TestCatalogue(std::move(file.items), std::move(file.limits));
     return load;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/run_status.h"
 
+#include "engine/run_outcome.h"
+
 namespace varnok::ui {
 namespace {
 
@@ -62,17 +64,13 @@ std::string RunStatus::Caption(const std::string& base, Clock::time_point now) c
         }
         case Phase::Ended: break;
     }
+    const OutcomeWords words = WordsOf(outcome_);
     std::string word;
-    switch (outcome_) {
-        case RunOutcome::Completed: word = "完了"; break;
-        case RunOutcome::TimedOut: word = "失敗（タイムアウト）"; break;
-        case RunOutcome::ErrorReply: word = "失敗（エラー応答）"; break;
-        case RunOutcome::SendError: word = "失敗（送信エラー）"; break;
-        case RunOutcome::PromptCancelled: word = "失敗（入力取消）"; break;
-        case RunOutcome::TimerOutOfRange: word = "失敗（範囲外の値）"; break;
-        case RunOutcome::ConnectionClosed:
-        case RunOutcome::Stopped: word = "中止"; break;
-        case RunOutcome::NoSuchItem: return base;
+    switch (words.kind) {
+        case OutcomeKind::Passed:
+        case OutcomeKind::Interrupted: word = words.japanese; break;
+        case OutcomeKind::Failed: word = std::string("失敗（") + words.japanese + "）"; break;
+        case OutcomeKind::NotRun: return base;
     }
     return base + " - " + word + " " + name_;
 }

@@ -206,14 +206,16 @@ void CVarnok_testDlg::RereadPorts() {
 void CVarnok_testDlg::OnExecClicked() {
     // One run at a time: the runner disables Execute only once its thread has begun.
     if (runAlive_.load()) return;
-    const TestItem* item = catalogue_.Find(testList.GetCurSel());
+    const std::int32_t index = testList.GetCurSel();
+    const TestItem* item = catalogue_.Find(index);
     if (item == nullptr) return;
     // The last run's thread has ended before this run's status begins: its end is its own.
     if (scriptThread_.joinable()) scriptThread_.join();
     runStatus_.Begin(std::string(item->name), RunStatus::Clock::now());
-    StartRun([this, item] {
+    StartRun([this, item, measures = catalogue_.MeasuresOf(index)] {
         RunContext context{state, *this, settings, prompts_, *this};
         context.progress = &runStatus_;
+        context.measures = &measures;
         const RunOutcome outcome = RunItem(*item, context).outcome;
         runStatus_.End(outcome);
     });

@@ -153,4 +153,10 @@ std::string MachineIdentity() {
     return {};
 }
 
+std::string HostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
 }  // namespace varnok::platform

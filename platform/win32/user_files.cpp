@@ -169,4 +169,11 @@ std::string MachineIdentity() {
     return WideToUtf8(value);
 }
 
+std::string HostName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!::GetComputerNameW(name, &size)) return {};
+    return WideToUtf8(name);
+}
+
 }  // namespace varnok::platform

@@ -18,8 +18,11 @@ std::map<std::string, std::string> AttributesOf(const QXmlStreamReader& reader) 
 JunitReport ReadJunit(const std::string& xml) {
     JunitReport report;
     QXmlStreamReader reader(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())));
+    bool inTestcase = false;  // a property there is the testcase's, not the suite's
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name().toString() == "testcase") inTestcase = false;
+        if (token != QXmlStreamReader::StartElement) continue;
         const std::string name = reader.name().toString().toStdString();
         if (report.root.empty()) report.root = name;
         if (name == "testsuite") {
@@ -28,11 +31,17 @@ JunitReport ReadJunit(const std::string& xml) {
             report.suites.push_back(std::move(suite));
         } else if (name == "property" && !report.suites.empty()) {
             std::map<std::string, std::string> attributes = AttributesOf(reader);
-            report.suites.back().properties[attributes["name"]] = attributes["value"];
+            JunitSuite& suite = report.suites.back();
+            if (inTestcase && !suite.cases.empty())
+                suite.cases.back().properties[attributes["name"]] = attributes["value"];
+            else suite.properties[attributes["name"]] = attributes["value"];
+        } else if (name == "system-out" && !report.suites.empty() && !report.suites.back().cases.empty()) {
+            report.suites.back().cases.back().output = reader.readElementText().toStdString();
         } else if (name == "testcase" && !report.suites.empty()) {
             JunitCase testCase;
             testCase.attributes = AttributesOf(reader);
             report.suites.back().cases.push_back(std::move(testCase));
+            inTestcase = true;
         } else if (name == "failure" && !report.suites.empty() && !report.suites.back().cases.empty()) {
             JunitCase& testCase = report.suites.back().cases.back();
             testCase.failed = true;

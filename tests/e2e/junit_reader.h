@@ -15,6 +15,8 @@ struct JunitCase {
     std::string failureText;
     bool error = false;
     std::map<std::string, std::string> errorAttributes;
+    std::map<std::string, std::string> properties;  // its measurements: name to value
+    std::string output;                             // <system-out>
 };
 
 struct JunitSuite {
