@@ -88,6 +88,10 @@ int RunPorts(const RunOptions& options, const TestCatalogue& catalogue, const Mo
             }
         }
     }
+    if (results.IsOpen() && !results.CheckWritten(error)) {
+        ReportLine(error);
+        status = kUsageOrPortError;
+    }
     if (options.junitPath && !WriteJunitReport(*options.junitPath, reports, error)) {
         ReportLine(error);
         status = kUsageOrPortError;

@@ -162,6 +162,7 @@ bool ResultsFile::Open(const std::string& path, std::string& error) {
     // A line goes out in one write: the buffer holds the longest line there is.
     std::setvbuf(file.stream, nullptr, _IOFBF, 1 << 20);
     stream_ = file.stream;
+    path_ = path;
     station_ = platform::HostName();
     return true;
 }
@@ -171,9 +172,16 @@ void ResultsFile::Append(const PortReport& port, const ItemResult& item) {
     std::lock_guard lock(mutex_);
     if (!stream_) return;
     // At the end of what is there now: whatever else appended meanwhile stays before this line.
-    std::fseek(stream_, 0, SEEK_END);
-    std::fwrite(line.data(), 1, line.size(), stream_);
-    std::fflush(stream_);
+    const bool written = std::fseek(stream_, 0, SEEK_END) == 0 &&
+                         std::fwrite(line.data(), 1, line.size(), stream_) == line.size() && std::fflush(stream_) == 0;
+    failed_ = failed_ || !written;
+}
+
+bool ResultsFile::CheckWritten(std::string& error) {
+    std::lock_guard lock(mutex_);
+    if (!failed_) return true;
+    error = "--results: not every line could be written to \"" + path_ + "\"";
+    return false;
 }
 
 }  // namespace varnok::tools

@@ -40,11 +40,15 @@ public:
     // Appends one line for an item that has ended, from any port's thread.
     void Append(const PortReport& port, const ItemResult& item);
     bool IsOpen() const { return stream_ != nullptr; }
+    // False with `error` (one line) when a line could not be written whole (a full disk).
+    bool CheckWritten(std::string& error);
 
 private:
     std::mutex mutex_;  // the ports' threads append one line at a time
     std::FILE* stream_ = nullptr;
+    std::string path_;
     std::string station_;
+    bool failed_ = false;  // a line did not go out whole
 };
 
 }  // namespace varnok::tools

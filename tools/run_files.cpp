@@ -58,6 +58,7 @@ bool CheckRunFiles(const RunOptions& options, const std::string& settingsPath, c
     for (const std::string& path : logPaths)
         if (!path.empty()) outputs.push_back({options.logDir ? "--log-dir" : "--log", path, {}});
     if (options.junitPath) outputs.push_back({"--junit", *options.junitPath, {}});
+    if (options.resultsPath) outputs.push_back({"--results", *options.resultsPath, {}});
     inputs.push_back({"--settings", settingsPath, {}});
     if (options.passwordFile) inputs.push_back({"--password-file", *options.passwordFile, {}});
     for (auto* files : {&outputs, &inputs})

@@ -147,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "--log", (d / "out.xml").string(), "--junit", (d / "sub" / ".." / "out.xml").string()};
                  },
                  "is the same file as --log"},
+        FileCase{"results_file_is_the_log",
+                 [](const fs::path& d, int, std::string&) {
+                     return std::vector<std::string>{
+                         "--log", (d / "run.out").string(), "--results", (d / "." / "run.out").string()};
+                 },
+                 "is the same file as --log"},
         FileCase{"log_dir_file_is_the_report",
                  [](const fs::path& d, int com, std::string&) {
                      fs::create_directories(d / "logs");
