@@ -31,7 +31,8 @@ void ConnectionState::SetPortPath(std::string path) {
 }
 
 void ConnectionState::Attach(TransportHandle port, std::shared_ptr<TransportOpener> opener) {
-    std::lock_guard lock(connectionLock_);
+    std::unique_lock lock(connectionLock_);
+    appendsDone_.wait(lock, [this] { return appendsUnderWay_ == 0; });
     portOpener_ = std::move(opener);
     StorePort(std::move(port));
     connectionId_.store(connectionId_.load() + 1);
@@ -135,8 +136,17 @@ bool ConnectionState::PauseWhileRunGoesOn(int ms, std::uint64_t connection) {
 }
 
 void ConnectionState::AppendWhileCurrent(std::uint64_t connection, LogSink& log, std::string_view text) {
-    std::lock_guard lock(connectionLock_);
-    if (connectionId_.load() == connection) log.Append(text);
+    {
+        std::lock_guard lock(connectionLock_);
+        if (connectionId_.load() != connection) return;
+        ++appendsUnderWay_;
+    }
+    log.Append(text);
+    {
+        std::lock_guard lock(connectionLock_);
+        --appendsUnderWay_;
+    }
+    appendsDone_.notify_all();
 }
 
 bool ConnectionState::CloseForReopen(std::uint64_t connection) {
@@ -146,13 +156,34 @@ bool ConnectionState::CloseForReopen(std::uint64_t connection) {
     return true;
 }
 
-ReopenResult ConnectionState::Reopen(std::uint64_t connection) {
-    std::lock_guard lock(connectionLock_);
-    if (connectionId_.load() != connection) return ReopenResult::ConnectionOver;
-    TransportHandle port = portOpener_ ? portOpener_->Reopen() : nullptr;
-    if (!port) return ReopenResult::NotBack;
-    StorePort(std::move(port));
-    return ReopenResult::Reopened;
+OpenCause ConnectionState::Reopen(std::uint64_t connection) {
+    std::shared_ptr<TransportOpener> opener;
+    {
+        std::lock_guard lock(connectionLock_);
+        if (connectionId_.load() != connection) return OpenCause::ConnectionOver;
+        opener = portOpener_;
+    }
+    if (!opener) return OpenCause::Other;
+    OpenResult opened = opener->Reopen();
+    if (!opened.port) return opened.cause == OpenCause::Opened ? OpenCause::Other : opened.cause;
+    {
+        std::lock_guard lock(connectionLock_);
+        if (connectionId_.load() == connection) {
+            StorePort(std::move(opened.port));
+            return OpenCause::Opened;
+        }
+    }
+    // Disconnected (and maybe connected anew) while the device was being opened: the port found
+    // belongs to no connection.
+    opened.port->Close();
+    return OpenCause::ConnectionOver;
+}
+
+bool ConnectionState::PortGone(std::uint64_t connection) const {
+    bool connectionOver = false;
+    TransportHandle port = PortOf(connection, connectionOver);
+    if (connectionOver) return false;
+    return !port || port->Gone();
 }
 
 // ---- Steps of the exchange ----

@@ -33,12 +33,6 @@ enum class ResponseStatus : std::int32_t { Waiting = 0, Matched = 1, Failed = 2 
 
 inline constexpr std::size_t kExpectedTextSize = 256;  // 255 characters and the terminator
 
-enum class ReopenResult {
-    Reopened,        // the device that the connection opened is open again
-    NotBack,         // that device is not present (yet); whatever else has its old name is not it
-    ConnectionOver,  // the connection was closed meanwhile: nothing was opened or stored
-};
-
 class ConnectionState {
 public:
     ConnectionState() = default;
@@ -52,7 +46,8 @@ public:
     // The path the next connection is opened with; kept for the runner's reopen.
     void SetPortPath(std::string path);
     // Makes the open `port` the port of a new connection (a new connection id); `opener` opens
-    // its device again after a module restart.
+    // its device again after a module restart. Waits for a run's log line still being written
+    // for an earlier connection (AppendWhileCurrent), so that none lands after the new one began.
     void Attach(TransportHandle port, std::shared_ptr<TransportOpener> opener);
     // Marks the connection connected and starts the reader (ReaderLoop), which shows every line
     // in `log`. False when no thread could be started: the connection is then ended again and
@@ -99,11 +94,12 @@ public:
     // Pauses for `ms` milliseconds while a run of `connection` may go on. False when the run was
     // stopped or its connection closed during the pause.
     bool PauseWhileRunGoesOn(int ms, std::uint64_t connection);
-    // Appends `text` to `log` while `connection` is the current one. The test and the append
-    // happen under the connection lock, under which a connect changes the id: an append either
-    // comes before the new connection (and the window's clearing of the log at connect takes it
-    // away) or is dropped, so an old run never writes into the log of a connection opened after
-    // its own.
+    // Appends `text` to `log` while `connection` is the current one. The test is made under the
+    // connection lock and the append outside it (a blocked standard output holds up no
+    // disconnect); a connect waits for appends under way before it changes the id. So an append
+    // either comes before the new connection (and the window's clearing of the log at connect
+    // takes it away) or is dropped: an old run never writes into the log of a connection opened
+    // after its own.
     void AppendWhileCurrent(std::uint64_t connection, LogSink& log, std::string_view text);
 
     // The runner's reopen step after a module restart, on the connection `connection`: closes
@@ -111,7 +107,16 @@ public:
     bool CloseForReopen(std::uint64_t connection);
     // Opens the device that the connection opened again and stores it, while that connection is
     // still the open one. The reader keeps running and reads from the new port once it is there.
-    ReopenResult Reopen(std::uint64_t connection);
+    // The device's search and open run outside the connection lock (a slow open holds up no
+    // disconnect); the port is stored under it only when `connection` is still the open one, and
+    // closed unused otherwise (ConnectionOver). Opened, or why the device is not open.
+    OpenCause Reopen(std::uint64_t connection);
+
+    // Between two runs of `connection` (varnok-run's rounds): true when its port has gone, so that
+    // nothing passes through it any more: its device vanished, or a reopen did not find it. The
+    // caller may then open the device again with CloseForReopen and Reopen, as directive R does.
+    // False once the connection is over.
+    bool PortGone(std::uint64_t connection) const;
 
     // Hands every line the reader shows from now on to `watcher` as well, until it is replaced;
     // nullptr ends the watch. Returns once no call to the previous watcher is under way, so the
@@ -168,6 +173,10 @@ private:
     std::atomic<std::uint64_t> connectionId_{0};
     std::string portPath_;
     std::shared_ptr<TransportOpener> portOpener_;
+    // A run's log lines being written outside the lock (AppendWhileCurrent); a connect waits
+    // until there are none before the id moves on.
+    int appendsUnderWay_ = 0;
+    std::condition_variable appendsDone_;
 
     // The open port. Every load hands out its own reference, so a thread inside a call keeps the
     // port alive even when another thread closes it and stores a new one (the reopen).

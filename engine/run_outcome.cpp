@@ -16,6 +16,7 @@ OutcomeWords WordsOf(RunOutcome outcome) {
         case RunOutcome::NoSuchItem: return {"no such item", "", OutcomeKind::NotRun};
         case RunOutcome::OutOfLimits: return {"out of limits", "測定値が範囲外", OutcomeKind::Failed};
         case RunOutcome::NoValue: return {"no value", "測定値なし", OutcomeKind::Failed};
+        case RunOutcome::ModuleNotBack: return {"module not back", "モジュール不在", OutcomeKind::Failed};
     }
     return {"failed", "失敗", OutcomeKind::Failed};
 }

@@ -18,6 +18,7 @@ enum class RunOutcome {
     NoSuchItem,        // RunTestItem with an index that names no item; nothing was done
     OutOfLimits,       // every step passed, but a measurement lay outside its limits
     NoValue,           // every step passed, but a measurement that was asked for could not be read
+    ModuleNotBack,     // directive R: the module was not back within the run's limit (or away between rounds)
 };
 
 // What an ending means for whoever counts results.
@@ -50,6 +51,7 @@ inline constexpr RunOutcome kAllOutcomes[] = {
     RunOutcome::NoSuchItem,
     RunOutcome::OutOfLimits,
     RunOutcome::NoValue,
+    RunOutcome::ModuleNotBack,
 };
 
 // The outcome whose English word is `english`; false when no outcome has that word.

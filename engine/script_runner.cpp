@@ -113,7 +113,7 @@ private:
                 return std::nullopt;
             case StepKind::Reopen: {
                 if (c_.progress) c_.progress->WaitingForModule(true);
-                std::optional<RunOutcome> end = ReopenPort(row.timeoutMs);
+                std::optional<RunOutcome> end = ReopenPort(row);
                 if (c_.progress) c_.progress->WaitingForModule(false);
                 return end;
             }
@@ -213,19 +213,39 @@ private:
     }
 
     // The module restarts: close, give it time, and open again as often as it takes, until the
-    // device that the connection opened is back. The reader keeps running and reads from the new
-    // handle once it is in place. A disconnect or a new connection ends the step at once; the port
-    // of a connection other than the run's own is never closed or replaced.
-    std::optional<RunOutcome> ReopenPort(std::int32_t pauseMs) {
+    // device that the connection opened is back, or the run's limit passes. The reader keeps
+    // running and reads from the new handle once it is in place. One dot per failed reopen; a
+    // reopen that fails for another reason than the device's absence says so in the log when the
+    // reason first shows and whenever it changes. A disconnect or a new connection ends the step at
+    // once; the port of a connection other than the run's own is never closed or replaced.
+    std::optional<RunOutcome> ReopenPort(const TestStep& row) {
         if (!c_.state.CloseForReopen(connection_)) return EndedOr(RunOutcome::ConnectionClosed);
-        if (!c_.state.PauseWhileRunGoesOn(pauseMs, connection_)) return EndedOr(RunOutcome::Stopped);
+        if (!c_.state.PauseWhileRunGoesOn(row.timeoutMs, connection_)) return EndedOr(RunOutcome::Stopped);
+        const auto start = std::chrono::steady_clock::now();
+        OpenCause shown = OpenCause::NoSuchDevice;  // the dots alone say: not back yet
         for (;;) {
-            switch (c_.state.Reopen(connection_)) {
-                case ReopenResult::Reopened: return std::nullopt;
-                case ReopenResult::ConnectionOver: return EndedOr(RunOutcome::ConnectionClosed);
-                case ReopenResult::NotBack: break;
+            const OpenCause cause = c_.state.Reopen(connection_);
+            switch (cause) {
+                case OpenCause::Opened: return std::nullopt;
+                case OpenCause::ConnectionOver: return EndedOr(RunOutcome::ConnectionClosed);
+                case OpenCause::NoSuchDevice:
+                case OpenCause::NotATerminal:
+                case OpenCause::PermissionDenied:
+                case OpenCause::InUse:
+                case OpenCause::SettingsRefused:
+                case OpenCause::NameTaken:
+                case OpenCause::Other: break;
             }
+            if (cause != shown) log_.Append(std::string("(") + OpenCauseText(cause) + ")");
+            shown = cause;
             log_.Append(".");
+            if (c_.moduleWaitLimitMs != kModuleWaitWithoutLimit &&
+                std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(c_.moduleWaitLimitMs)) {
+                failed_.command = std::string(row.command);
+                failed_.timeoutMs = c_.moduleWaitLimitMs;
+                failed_.moduleCause = cause;
+                return RunOutcome::ModuleNotBack;
+            }
             if (!c_.state.PauseWhileRunGoesOn(kReopenRetryMs, connection_)) return EndedOr(RunOutcome::Stopped);
         }
     }
@@ -288,6 +308,7 @@ private:
             case RunOutcome::SendError:
             case RunOutcome::PromptCancelled:
             case RunOutcome::TimerOutOfRange:
+            case RunOutcome::ModuleNotBack:
                 c_.controls.EnableRunControlsAtEnd(
                     [&state = c_.state, connection = connection_] { return state.IsOpen(connection); });
                 break;
@@ -296,9 +317,9 @@ private:
             case RunOutcome::NoSuchItem: break;
         }
         RunResult result;
-        const bool exchangeFailed =
-            outcome == RunOutcome::ErrorReply || outcome == RunOutcome::TimedOut || outcome == RunOutcome::SendError;
-        if (exchangeFailed) result = std::move(failed_);
+        const bool stepFailed = outcome == RunOutcome::ErrorReply || outcome == RunOutcome::TimedOut ||
+                                outcome == RunOutcome::SendError || outcome == RunOutcome::ModuleNotBack;
+        if (stepFailed) result = std::move(failed_);
         result.outcome = outcome;
         result.measurements = std::move(measurements);
         return result;
@@ -324,7 +345,7 @@ private:
     RunContext& c_;
     const std::uint64_t connection_;  // the connection the run belongs to
     RunLog log_;
-    RunResult failed_;  // the step whose exchange failed, once one has
+    RunResult failed_;  // the step that failed (its exchange, or the wait for the module), once one has
     const ItemMeasures& measures_;
     RunRecorder recorder_;  // watches the received lines while the run goes on
 };

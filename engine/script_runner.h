@@ -22,6 +22,10 @@ namespace varnok {
 // The refusal of a timer value (UTF-8).
 inline constexpr char kTimerRangeMessage[] = "設定可能範囲：1-31";
 
+// How long directive R waits for the module to come back after its pause. The window waits
+// without limit (the operator ends the wait by disconnecting); varnok-run sets a limit.
+inline constexpr int kModuleWaitWithoutLimit = 0;
+
 // How a run ended, and for the three failed exchanges the step that failed and how.
 struct RunResult {
     RunOutcome outcome = RunOutcome::Completed;
@@ -35,6 +39,9 @@ struct RunResult {
     // What the item measured (its duration at least), judged against its limits; OutOfLimits and
     // NoValue name the first that failed (FailingMeasurement).
     std::vector<Measurement> measurements;
+    // ModuleNotBack: why the last reopen did not open the device (the step's limit is in
+    // timeoutMs, its row in command).
+    OpenCause moduleCause = OpenCause::Other;
 };
 
 // What a run works on. Everything belongs to the caller and outlives the run.
@@ -49,6 +56,7 @@ struct RunContext {
     // What the item measures and the limits on it; nullptr: RunTestItem takes the built-in item's,
     // RunItem and RunScript measure only the duration.
     const ItemMeasures* measures = nullptr;
+    int moduleWaitLimitMs = kModuleWaitWithoutLimit;  // directive R's wait for the module, after its pause
 };
 
 // The script thread's body: empties the log when the item asks for it and runs its script. An

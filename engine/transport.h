@@ -38,6 +38,9 @@ public:
     virtual void Close() = 0;
     // True until Close.
     virtual bool IsOpen() const = 0;
+    // True once nothing can pass through the port any more: it was closed, or its device vanished,
+    // hung up or failed. Asks the device, without waiting and without taking any input.
+    virtual bool Gone() = 0;
 
     // Blocks until bytes are available (None), the limit passes or InterruptWait is called
     // (TimedOut), or the port is closed or the device goes (DeviceGone, at once on a closed port).
@@ -63,15 +66,39 @@ public:
 
 using TransportHandle = std::shared_ptr<Transport>;
 
+// Why a port could not be opened, or opened again after the module restarted. Opening (the
+// connect) and reopening (the runner's reopen step) say it in these terms, and the serial
+// transport maps the device's reasons onto them in one place.
+enum class OpenCause {
+    Opened,            // open and configured
+    NoSuchDevice,      // nothing at that name; a restarting module is not back yet
+    NotATerminal,      // the name holds something that is not a serial device
+    PermissionDenied,  // the user may not open it
+    InUse,             // another program holds it
+    SettingsRefused,   // the device refused the line settings
+    NameTaken,         // reopen: another device has the module's name now; it is left alone
+    ConnectionOver,    // reopen: the connection was closed meanwhile; nothing was opened or stored
+    Other,             // any other failure of the system
+};
+
+// What an open or reopen did: the open port, or none and why.
+struct OpenResult {
+    TransportHandle port;                // set only when `cause` is Opened
+    OpenCause cause = OpenCause::Other;  // a result nobody set is not an open port
+};
+
+// The cause as the log and messages word it ("in use by another program"); empty for Opened.
+const char* OpenCauseText(OpenCause cause);
+
 // Opens a connection's port again after the module restarted: the device that the connection
 // opened, under whatever name it has now, or nothing. Set by whoever connected; used by the
 // runner's reopen step.
 class TransportOpener {
 public:
     virtual ~TransportOpener() = default;
-    // The same device open again, or nullptr while it is not back (anything else that took its
-    // old name is not it).
-    virtual TransportHandle Reopen() = 0;
+    // The same device open again, or why not: NoSuchDevice while it is not back (anything else
+    // that took its old name is not it: NameTaken), or the cause the device gave.
+    virtual OpenResult Reopen() = 0;
 };
 
 }  // namespace varnok

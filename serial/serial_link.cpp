@@ -10,8 +10,8 @@ namespace varnok {
 
 std::string MakePortPath(int comNumber) { return "\\\\.\\COM" + std::to_string(comNumber); }
 
-int OpenPort(const std::string& path, TransportHandle& port, platform::SerialOpenError* error) {
-    port = OpenSerialTransport(platform::ResolvePortPath(path), error);
+int OpenPort(const std::string& path, TransportHandle& port) {
+    port = OpenSerialTransport(platform::ResolvePortPath(path)).port;
     return port ? 1 : 0;
 }
 
@@ -29,12 +29,14 @@ bool SerialLink::ConnectPath(const std::string& path) {
     if (state_.connected()) return true;
     state_.SetPortPath(path);
     platform::ResolvedPort port = platform::ResolvePort(path);
-    TransportHandle device = OpenSerialTransport(port.devicePath, &lastOpenError_);
+    OpenResult opened = OpenSerialTransport(port.devicePath);
+    lastOpenError_ = opened.cause;
+    TransportHandle device = std::move(opened.port);
     if (!device) {
         ui_.ShowMessage("COM error.");
         return false;
     }
-    state_.Attach(device, std::make_shared<SerialReopener>(std::move(port.identity)));
+    state_.Attach(device, std::make_shared<SerialReopener>(std::move(port.identity), std::move(port.devicePath)));
     ui_.UncheckDtrBox();
     device->SetDtr(false);
     device.reset();

@@ -6,7 +6,7 @@
 
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
-#include "platform/serial_device.h"
+#include "engine/transport.h"
 
 namespace varnok {
 
@@ -24,9 +24,8 @@ public:
 std::string MakePortPath(int comNumber);
 
 // Opens and configures the port at `path` (a "\\.\COM<n>" path or a device node) into `port`.
-// Returns 1 when open and configured, 0 otherwise (`port` is then empty; `error`, when given,
-// says why).
-int OpenPort(const std::string& path, TransportHandle& port, platform::SerialOpenError* error = nullptr);
+// Returns 1 when open and configured, 0 otherwise (`port` is then empty).
+int OpenPort(const std::string& path, TransportHandle& port);
 
 // The connect, disconnect and shutdown sequences on a serial device. The ConnectionState owns
 // the connection (port, reader thread); the link opens the device and drives the window's part.
@@ -51,13 +50,13 @@ public:
     // Raises (checked) or lowers DTR; a refusal (no modem lines) is ignored.
     void SetDtr(bool checked);
     // Why the last connect could not open the port (the message box says only "COM error.").
-    platform::SerialOpenError LastOpenError() const { return lastOpenError_; }
+    OpenCause LastOpenError() const { return lastOpenError_; }
 
 private:
     ConnectionState& state_;
     LogSink& log_;
     ConnectionUi& ui_;
-    platform::SerialOpenError lastOpenError_ = platform::SerialOpenError::None;
+    OpenCause lastOpenError_ = OpenCause::Opened;
 };
 
 }  // namespace varnok

@@ -2,13 +2,10 @@
 
 #include <vector>
 
-namespace varnok {
+#include "platform/present_devices.h"
+#include "platform/virtual_ports.h"
 
-TransportHandle OpenSerialTransport(const std::string& devicePath, platform::SerialOpenError* error) {
-    platform::SerialHandle device = platform::OpenSerialDevice(devicePath, error);
-    if (!device) return nullptr;
-    return std::make_shared<SerialTransport>(std::move(device));
-}
+namespace varnok {
 
 namespace {
 
@@ -24,13 +21,52 @@ TransportCause CauseOf(platform::SerialStatus status) {
     return TransportCause::DeviceGone;
 }
 
+// The one place where the device's reason for not opening becomes the transport's.
+OpenCause CauseOf(platform::SerialOpenError error) {
+    switch (error) {
+        case platform::SerialOpenError::None: return OpenCause::Opened;
+        case platform::SerialOpenError::NoSuchDevice: return OpenCause::NoSuchDevice;
+        case platform::SerialOpenError::NotATerminal: return OpenCause::NotATerminal;
+        case platform::SerialOpenError::PermissionDenied: return OpenCause::PermissionDenied;
+        case platform::SerialOpenError::InUse: return OpenCause::InUse;
+        case platform::SerialOpenError::SettingsRefused: return OpenCause::SettingsRefused;
+        case platform::SerialOpenError::Other: break;
+    }
+    return OpenCause::Other;
+}
+
 TransportResult ResultOf(platform::SerialIo io) { return {io.count, CauseOf(io.status)}; }
 
+// Whether another device than the one of `ours` has the node `devicePath` now: a port registered
+// there by another registrant, or a present device of another identity. The module's own stale
+// registration (a restart in progress) is not another device.
+bool NodeHasAnotherDevice(const std::string& devicePath, const platform::PortIdentity& ours) {
+    if (devicePath.empty()) return false;
+    for (const platform::VirtualPort& port : platform::ListVirtualPorts())
+        if (platform::SameDeviceNode(port.devicePath, devicePath))
+            return platform::VirtualPortIdentity(port) != ours.key;
+    std::vector<platform::PresentDevice> devices;
+    if (!platform::ListPresentDevices(devices)) return false;
+    for (const platform::PresentDevice& device : devices)
+        if (platform::SameDeviceNode(device.devicePath, devicePath)) return device.identity != ours.key;
+    return false;
+}
+
 }  // namespace
+
+OpenResult OpenSerialTransport(const std::string& devicePath) {
+    platform::SerialOpenError error = platform::SerialOpenError::Other;
+    platform::SerialHandle device = platform::OpenSerialDevice(devicePath, &error);
+    if (!device) return {nullptr, error == platform::SerialOpenError::None ? OpenCause::Other : CauseOf(error)};
+    return {std::make_shared<SerialTransport>(std::move(device)), OpenCause::Opened};
+}
 
 void SerialTransport::Close() { platform::CloseSerialDevice(*device_); }
 
 bool SerialTransport::IsOpen() const { return platform::SerialIsOpen(*device_); }
+
+// A vanished or hung-up device fails the query of its receive queue, as a closed one does.
+bool SerialTransport::Gone() { return platform::SerialBytesWaiting(*device_).status == platform::SerialStatus::Gone; }
 
 TransportCause SerialTransport::WaitReadable(int timeoutMs) {
     return CauseOf(platform::SerialWaitReadable(*device_, timeoutMs));
@@ -59,18 +95,21 @@ void SerialTransport::DiscardInput() {
 
 TransportCause SerialTransport::SetDtr(bool raised) { return CauseOf(platform::SerialSetDtr(*device_, raised)); }
 
-TransportHandle SerialReopener::Reopen() {
+OpenResult SerialReopener::Reopen() {
+    std::lock_guard lock(mutex_);
     platform::ResolvedPort found = platform::FollowPort(identity_);
-    if (found.devicePath.empty()) return nullptr;
-    TransportHandle port = OpenSerialTransport(found.devicePath);
-    if (!port) return nullptr;
+    if (found.devicePath.empty())
+        return {nullptr, NodeHasAnotherDevice(devicePath_, identity_) ? OpenCause::NameTaken : OpenCause::NoSuchDevice};
+    OpenResult opened = OpenSerialTransport(found.devicePath);
+    if (!opened.port) return opened;
     // The node may have changed hands between the lookup and the open: look again.
     if (platform::FindPort(found.identity) != found.devicePath) {
-        port->Close();
-        return nullptr;
+        opened.port->Close();
+        return {nullptr, OpenCause::NameTaken};
     }
     identity_ = std::move(found.identity);
-    return port;
+    devicePath_ = std::move(found.devicePath);
+    return opened;
 }
 
 }  // namespace varnok

@@ -2,9 +2,10 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "engine/module_clock.h"
-#include "platform/serial_device.h"
+#include "engine/transport.h"
 #include "tools/console_text.h"
 #include "tools/module_identity.h"
 #include "tools/option_prompts.h"
@@ -17,22 +18,28 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // What stands after "cannot open the port X": the cause, and what to do about it where that is clear.
-std::string DescribeOpenError(platform::SerialOpenError error, bool byComNumber) {
-    using platform::SerialOpenError;
-    switch (error) {
-        case SerialOpenError::NoSuchDevice:
-            return byComNumber ? ": no such port is present (varnok-run --list shows the ports)" : ": no such device";
-        case SerialOpenError::NotATerminal: return ": not a serial port (not a terminal device)";
-        case SerialOpenError::PermissionDenied:
-            return ": permission denied; serial ports belong to the group \"dialout\": add your user to it "
+std::string DescribeOpenError(OpenCause cause, bool byComNumber) {
+    switch (cause) {
+        case OpenCause::NoSuchDevice:
+            if (byComNumber) return ": no such port is present (varnok-run --list shows the ports)";
+            break;
+        case OpenCause::PermissionDenied:
+            return std::string(": ") + OpenCauseText(cause) +
+                   "; serial ports belong to the group \"dialout\": add your user to it "
                    "(sudo usermod -aG dialout $USER) and log in again";
-        case SerialOpenError::InUse: return ": in use by another program";
-        case SerialOpenError::SettingsRefused: return ": the device refused the line settings (115200 8N1)";
-        case SerialOpenError::None:
-        case SerialOpenError::Other: break;
+        case OpenCause::Opened:
+        case OpenCause::Other: return "";
+        case OpenCause::NotATerminal:
+        case OpenCause::InUse:
+        case OpenCause::SettingsRefused:
+        case OpenCause::NameTaken:
+        case OpenCause::ConnectionOver: break;
     }
-    return "";
+    return std::string(": ") + OpenCauseText(cause);
 }
+
+// What the log shows when a module that had gone away was opened again between two rounds.
+constexpr char kReconnectedLogText[] = "reconnected.\r\n";
 
 std::string ItemLabel(std::int32_t index, const TestItem& item) {
     return "item " + std::to_string(index) + " \"" + std::string(item.name) + "\"";
@@ -89,6 +96,7 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
 
     OptionPrompts prompts(options_.answers, [this](const std::string& text) { Report(text); });
     RunContext context{state_, log_, settings_, prompts, ui_};
+    context.moduleWaitLimitMs = options_.restartWaitMs;
     // Without --repeat, --until-fail repeats the rounds until a failure (or Ctrl-C).
     const int rounds = options_.repeat.value_or(options_.untilFail ? 0 : 1);
     runStart_ = runStart;
@@ -108,9 +116,24 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
     return report;
 }
 
+std::optional<OpenCause> PortRun::BringBackModule() {
+    const std::uint64_t connection = state_.runConnectionId();
+    if (!state_.PortGone(connection)) return std::nullopt;
+    state_.CloseForReopen(connection);
+    const OpenCause cause = state_.Reopen(connection);
+    if (cause != OpenCause::Opened) {
+        Report(std::string("the module has gone away: ") + OpenCauseText(cause));
+        return cause;
+    }
+    state_.AppendWhileCurrent(connection, log_, kReconnectedLogText);
+    Report("the module had gone away and is back: reconnected");
+    return std::nullopt;
+}
+
 bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
     const bool repeating = options_.repeat || options_.untilFail;
     const int rounds = options_.repeat.value_or(0);
+    bool roundBegins = true;
     for (std::int32_t index : options_.items) {
         // Between two items (of a round or of two rounds) the module gets its pause.
         if (anyItemRun_) state_.PauseWhileRunGoesOn(options_.itemPauseMs, state_.runConnectionId());
@@ -118,6 +141,18 @@ bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
         // Ctrl-C between two items (or during the pause) ends them all: no later item starts.
         if (state_.RunStopRequested()) return false;
         const TestItem& item = *catalogue_.Find(index);
+        if (round > 1 && std::exchange(roundBegins, false)) {
+            if (std::optional<OpenCause> away = BringBackModule()) {
+                // The round fails at its first item, which does not run, with the reason.
+                RunResult run;
+                run.outcome = RunOutcome::ModuleNotBack;
+                run.moduleCause = *away;
+                Report(ItemLabel(index, item) + ": " + DescribeOutcome(run));
+                report.items.push_back(
+                    ItemResult{index, run.outcome, 0.0, {}, FailureText(run), std::string(item.name), round});
+                return false;
+            }
+        }
         if (repeating && IsTerminal(stderr)) {
             char elapsed[32];
             std::snprintf(elapsed, sizeof elapsed, "%.0f s", SecondsSince(runStart_));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/connection_state.h"
@@ -48,6 +49,10 @@ private:
     void Report(const std::string& text) const;
     // Runs the items once; false when one of them did not pass.
     bool RunRound(int round, RunContext& context, PortReport& report);
+    // Before a round after the first: a module that went away since (a pulled cable, a restart of
+    // its own) is opened again by its identity, as directive R does, and the log says so. nullopt
+    // when the module is there; otherwise why it is away, which fails the round.
+    std::optional<OpenCause> BringBackModule();
 
     const PortChoice port_;
     const RunOptions& options_;

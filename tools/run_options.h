@@ -30,6 +30,11 @@ struct PortChoice {
 // click leaves them.
 inline constexpr int kDefaultItemPauseMs = 500;
 
+// How long directive R waits for the restarting module to come back, after its pause, when no
+// --restart-wait-ms is given: long enough for a module's own restart, short enough that a module
+// that is not coming back fails its item instead of holding the bench.
+inline constexpr int kDefaultRestartWaitMs = 120000;
+
 struct RunOptions {
     bool help = false;
     bool version = false;  // --version
@@ -43,6 +48,7 @@ struct RunOptions {
     bool identify = false;                   // --identify: read the module's identity after connecting
     bool logNamedByModule = false;           // --log-dir files named after the module's IMEI too
     int itemPauseMs = kDefaultItemPauseMs;   // --item-pause-ms: between two items
+    int restartWaitMs = kDefaultRestartWaitMs;  // --restart-wait-ms: directive R's wait; 0: without limit
     std::vector<PortChoice> ports;           // in the order given; every one runs the items at the same time
     std::optional<std::string> logPath;      // --log: a file, or "-" for standard output
     std::optional<std::string> logDir;       // --log-dir: each port's log in a file of its own there

@@ -54,6 +54,11 @@ std::string FailureText(const RunResult& run) {
         case RunOutcome::ConnectionClosed:
         case RunOutcome::Stopped:
         case RunOutcome::NoSuchItem: break;
+        case RunOutcome::ModuleNotBack:
+            // A step of directive R has its limit; between two rounds the module was found away.
+            if (run.command.empty()) return std::string("module away: ") + OpenCauseText(run.moduleCause);
+            return "module not back within " + std::to_string(run.timeoutMs) +
+                   " ms after its restart: " + OpenCauseText(run.moduleCause);
     }
     return WordsOf(run.outcome).english;
 }
@@ -70,7 +75,8 @@ std::string DescribeOutcome(const RunResult& run) {
         case RunOutcome::ConnectionClosed:
         case RunOutcome::NoSuchItem:
         case RunOutcome::OutOfLimits:
-        case RunOutcome::NoValue: break;
+        case RunOutcome::NoValue:
+        case RunOutcome::ModuleNotBack: break;
     }
     return "failed: " + FailureText(run);
 }

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ using ::testing::ElementsAre;
 namespace varnok::test {
 namespace {
 
+using namespace std::chrono_literals;
 using Events = std::vector<std::string>;
 
 class ScriptedRun : public ::testing::Test {
@@ -98,6 +102,103 @@ TEST(ScriptedReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen
     EXPECT_EQ(state.Port(), after);
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
     EXPECT_EQ(progress.events, (Events{"AT+CFUN=1,1/5000", "*R/10", "waiting@0", "back@3", "AT+CSQ/5000"}));
+}
+
+// A reopen that fails for another reason than the device's absence says why on the dots line, when
+// the reason first shows and whenever it changes; with a limit (varnok-run's), the wait ends there
+// and the item fails with the last reason.
+TEST(ScriptedReopen, TheDotsSayWhyTheDeviceDoesNotOpenAndALimitEndsTheWaitWithThatCause) {
+    auto reopener = std::make_shared<ScriptedReopener>(
+        std::vector<std::shared_ptr<ScriptedTransport>>{},
+        std::vector<OpenCause>{OpenCause::InUse, OpenCause::InUse, OpenCause::PermissionDenied});
+    ConnectionState state;
+    RecordingLog log;
+    ScriptedConnection connection{state, log};
+    ASSERT_TRUE(connection.Connect(std::make_shared<ScriptedTransport>(), reopener));
+    state.BeginRun();
+    RunBench run{state, log};
+    run.context.moduleWaitLimitMs = 1000;
+
+    EXPECT_EQ(run.RunRows({{"*R", 10, ""}, {"AT+CSQ", 5000, ""}}), RunOutcome::ModuleNotBack);
+    EXPECT_EQ(run.last.moduleCause, OpenCause::NoSuchDevice);
+    EXPECT_EQ(run.last.timeoutMs, 1000);
+    EXPECT_EQ(run.last.command, "*R");
+    const Events entries = log.Entries();
+    ASSERT_GE(entries.size(), 8u);
+    EXPECT_EQ(
+        Events(entries.begin(), entries.begin() + 8),
+        (Events{"(in use by another program)", ".", ".", "(permission denied)", ".", "(no such device)", ".", "."}));
+    for (std::size_t k = 8; k < entries.size(); ++k) EXPECT_EQ(entries[k], ".") << k;  // nothing was sent
+    EXPECT_EQ(run.controls.Events(), (Events{"disable", "enable"}));
+}
+
+// A run's log line that cannot be written (a blocked standard output) holds up no disconnect: the
+// line is written outside the connection's lock.
+TEST(ScriptedReopen, ABlockedLogHoldsUpNoDisconnect) {
+    ConnectionState state;
+    RecordingLog log;
+    ScriptedConnection connection{state, log};
+    ASSERT_TRUE(
+        connection.Connect(std::make_shared<ScriptedTransport>(),
+                           std::make_shared<ScriptedReopener>(std::vector<std::shared_ptr<ScriptedTransport>>{})));
+    state.BeginRun();
+    std::promise<void> held;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    log.HoldAfter(".", [&] {
+        held.set_value();
+        released.wait();
+    });
+    RunBench run{state, log};
+    auto running = std::async(std::launch::async, [&] { return run.RunRows({{"*R", 10, ""}}); });
+    ASSERT_EQ(held.get_future().wait_for(10s), std::future_status::ready);  // the run is inside the log
+
+    auto disconnect = std::async(std::launch::async, [&] { connection.Disconnect(); });
+    const bool disconnected = disconnect.wait_for(10s) == std::future_status::ready;
+    release.set_value();
+    EXPECT_TRUE(disconnected) << "the disconnect waited for the run's log line";
+    EXPECT_EQ(running.get(), RunOutcome::ConnectionClosed);
+}
+
+// Opens the device only when the test lets it: a slow open.
+class HeldReopener : public TransportOpener {
+public:
+    OpenResult Reopen() override {
+        if (!enteredOnce_.exchange(true)) entered.set_value();
+        released.wait();
+        return {port, OpenCause::Opened};
+    }
+
+    std::shared_ptr<ScriptedTransport> port = std::make_shared<ScriptedTransport>();
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+
+private:
+    std::atomic<bool> enteredOnce_{false};
+};
+
+// A slow open of the restarting module holds up no disconnect: the device's search and open run
+// outside the connection's lock, and what they found is stored only while the run's connection is
+// still the open one. Here it is not: the port found is closed unused.
+TEST(ScriptedReopen, ASlowOpenHoldsUpNoDisconnectAndIsNotStoredAfterIt) {
+    ConnectionState state;
+    RecordingLog log;
+    ScriptedConnection connection{state, log};
+    auto reopener = std::make_shared<HeldReopener>();
+    ASSERT_TRUE(connection.Connect(std::make_shared<ScriptedTransport>(), reopener));
+    state.BeginRun();
+    RunBench run{state, log};
+    auto running = std::async(std::launch::async, [&] { return run.RunRows({{"*R", 10, ""}}); });
+    ASSERT_EQ(reopener->entered.get_future().wait_for(10s), std::future_status::ready);
+
+    auto disconnect = std::async(std::launch::async, [&] { connection.Disconnect(); });
+    const bool disconnected = disconnect.wait_for(10s) == std::future_status::ready;
+    reopener->release.set_value();
+    EXPECT_TRUE(disconnected) << "the disconnect waited for the open";
+    EXPECT_EQ(running.get(), RunOutcome::ConnectionClosed);
+    EXPECT_EQ(state.Port(), nullptr);
+    EXPECT_FALSE(reopener->port->IsOpen());
 }
 
 }  // namespace

@@ -72,14 +72,14 @@ TEST_P(StaleRegistration, LeadsToTheFreedNameOnlyWhenTheModuleRegisteredItAgain)
     const std::string path = module->slavePath();
     platform::ResolvedPort opened = platform::ResolvePort(c.byComPath ? kComPath : path);
     ASSERT_EQ(opened.devicePath, path);
-    SerialReopener reopener(opened.identity);
+    SerialReopener reopener(opened.identity, opened.devicePath);
     module.reset();
     std::unique_ptr<PtyEnd> next = TakeName(path);
     if (!next) GTEST_SKIP() << "another process took " << path << " first";
     if (c.renewed) {
         ASSERT_TRUE(Register(path));
     }
-    TransportHandle port = reopener.Reopen();
+    TransportHandle port = reopener.Reopen().port;
     if (!c.renewed) {
         EXPECT_FALSE(port) << "the reopen opened another program's terminal " << path;
         return;
@@ -100,11 +100,12 @@ INSTANTIATE_TEST_SUITE_P(Registrations, StaleRegistration,
 // After one restart the reopen holds the module's new device in its turn: when that one goes
 // away with the registration kept, its freed name is not the module's either.
 TEST_F(RegisteredPortReopen, HoldsTheNewDeviceAfterARestart) {
-    SerialReopener reopener(platform::ResolvePort(kComPath).identity);
+    platform::ResolvedPort opened = platform::ResolvePort(kComPath);
+    SerialReopener reopener(opened.identity, opened.devicePath);
     auto restarted = std::make_unique<PtyEnd>(SlaveMode::Raw);
     ASSERT_TRUE(Register(restarted->slavePath()));
     module.reset();
-    TransportHandle port = reopener.Reopen();
+    TransportHandle port = reopener.Reopen().port;
     ASSERT_TRUE(port);
     port->Close();
     port.reset();
@@ -112,7 +113,7 @@ TEST_F(RegisteredPortReopen, HoldsTheNewDeviceAfterARestart) {
     restarted.reset();
     std::unique_ptr<PtyEnd> next = TakeName(path);
     if (!next) GTEST_SKIP() << "another process took " << path << " first";
-    EXPECT_FALSE(reopener.Reopen()) << "the reopen opened another program's terminal " << path;
+    EXPECT_FALSE(reopener.Reopen().port) << "the reopen opened another program's terminal " << path;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/command_exchange.h"
 #include "engine/result.h"
 #include "platform/serial_device.h"
@@ -100,7 +103,7 @@ TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
     ASSERT_TRUE(state.CloseForReopen(connection));
     EXPECT_EQ(SendCommand(state, log, 500, "AT", ""), E_FAIL);  // closed: a send error
     EXPECT_EQ(log.Entries().back(), "COM send error.\r\n");
-    ASSERT_EQ(state.Reopen(connection), ReopenResult::Reopened);
+    ASSERT_EQ(state.Reopen(connection), OpenCause::Opened);
     peer.Send("\r\n+KSUP: 0\r\n");
     EXPECT_TRUE(log.WaitFor("+KSUP: 0"));  // the reader reads from the new handle
     link.DisconnectPort();
@@ -109,6 +112,30 @@ TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
 // A new terminal device starts in the kernel's default mode, XON/XOFF on. The port passes every
 // byte the module sends, 0x13 (XOFF) and 0x11 (XON) included, and an XOFF from the module holds
 // back nothing the tool sends afterwards.
+// A reopen that cannot open the module's device says why, in the terms of a connect: here the
+// device is back but another program holds it.
+TEST(SerialLink, AReopenSaysWhyTheDeviceDoesNotOpen) {
+    PtyEnd peer{SlaveMode::Raw};
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    SerialLink link(state, log, ui);
+    ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
+    const std::uint64_t connection = state.connectionId();
+    ASSERT_TRUE(state.CloseForReopen(connection));
+    // The reader lets go of the closed port at its next wake-up.
+    platform::SerialHandle other;
+    for (int i = 0; i < 500 && !other; ++i) {
+        other = platform::OpenSerialDevice(peer.slavePath());
+        if (!other) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(other);
+    EXPECT_EQ(state.Reopen(connection), OpenCause::InUse);
+    other.reset();
+    EXPECT_EQ(state.Reopen(connection), OpenCause::Opened);
+    link.DisconnectPort();
+}
+
 TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernelsDefaultMode) {
     PtyEnd peer(SlaveMode::KernelDefault);
     ASSERT_TRUE(peer.IsOpen());

@@ -102,6 +102,11 @@ bool ScriptedTransport::IsOpen() const {
     return !closed_;
 }
 
+bool ScriptedTransport::Gone() {
+    std::lock_guard lock(mutex_);
+    return Failing();
+}
+
 TransportCause ScriptedTransport::WaitReadable(int timeoutMs) {
     std::unique_lock lock(mutex_);
     // Counted as waiting from here on, so that WaitUntilReaderIdle and a held write see that the
@@ -214,16 +219,19 @@ bool ScriptedTransport::AnswerWhatWasWritten(Clock::time_point now) {
     return holdWrite;
 }
 
-ScriptedReopener::ScriptedReopener(std::vector<std::shared_ptr<ScriptedTransport>> ports)
-    : ports_(ports.begin(), ports.end()) {}
+ScriptedReopener::ScriptedReopener(std::vector<std::shared_ptr<ScriptedTransport>> ports, std::vector<OpenCause> causes)
+    : ports_(ports.begin(), ports.end()), causes_(causes.begin(), causes.end()) {}
 
-TransportHandle ScriptedReopener::Reopen() {
+OpenResult ScriptedReopener::Reopen() {
     std::lock_guard lock(mutex_);
     ++reopens_;
-    if (ports_.empty()) return nullptr;
+    const OpenCause cause = causes_.empty() ? OpenCause::NoSuchDevice : causes_.front();
+    if (!causes_.empty()) causes_.pop_front();
+    if (ports_.empty()) return {nullptr, cause};
     std::shared_ptr<ScriptedTransport> port = std::move(ports_.front());
     ports_.pop_front();
-    return port;
+    if (!port) return {nullptr, cause};
+    return {std::move(port), OpenCause::Opened};
 }
 
 int ScriptedReopener::Reopens() const {

@@ -70,6 +70,7 @@ public:
 
     void Close() override;
     bool IsOpen() const override;
+    bool Gone() override;
     TransportCause WaitReadable(int timeoutMs) override;
     void InterruptWait() override;
     TransportResult Read(void* buffer, std::size_t size) override;
@@ -109,16 +110,19 @@ private:
 };
 
 // Opens the connection's device again after a restart: hands out the ports given, in order, one
-// per reopen; a null entry, or none left, is a device not back yet.
+// per reopen; a null entry, or none left, is a device not back yet, for the cause given for that
+// reopen in `causes` (in order, one per reopen; none left: absent, NoSuchDevice).
 class ScriptedReopener : public TransportOpener {
 public:
-    explicit ScriptedReopener(std::vector<std::shared_ptr<ScriptedTransport>> ports);
-    TransportHandle Reopen() override;
+    explicit ScriptedReopener(std::vector<std::shared_ptr<ScriptedTransport>> ports,
+                              std::vector<OpenCause> causes = {});
+    OpenResult Reopen() override;
     int Reopens() const;
 
 private:
     mutable std::mutex mutex_;
     std::deque<std::shared_ptr<ScriptedTransport>> ports_;
+    std::deque<OpenCause> causes_;
     int reopens_ = 0;
 };
 
