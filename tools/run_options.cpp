@@ -23,6 +23,7 @@ enum class Kind {
     All,
     Item,
     ItemPause,
+    RestartWait,
     Com,
     Device,
     Settings,
@@ -116,6 +117,13 @@ constexpr OptionRow kOptions[] = {
      "MS",
      "pause MS milliseconds between two items, as an operator's clicks\n"
      "do (default 500; 0: none)",
+     ""},
+    {"--restart-wait-ms",
+     Kind::RestartWait,
+     "MS",
+     "after the module's restart (directive R), wait at most MS milliseconds\n"
+     "for it to come back, then fail the item with the reason the port gave\n"
+     "(default 120000; 0: wait without limit, as the window does)",
      ""},
     {"--network",
      Kind::Network,
@@ -364,6 +372,15 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
                 return false;
             }
             options.items.push_back(static_cast<std::int32_t>(*n));
+            return true;
+        }
+        case Kind::RestartWait: {
+            auto ms = ParseDecimal(value);
+            if (!ms || *ms < 0 || *ms > 3600000) {
+                error = "--restart-wait-ms: milliseconds from 0 to 3600000 expected, not \"" + value + "\"";
+                return false;
+            }
+            options.restartWaitMs = static_cast<int>(*ms);
             return true;
         }
         case Kind::ItemPause: {

@@ -1,5 +1,6 @@
 // A module that goes away between two rounds of --repeat: opened again by its identity at the next
 // round when it is back, with the log saying so; a round while it is away fails with the reason.
+// And a module that does not come back from its restart within --restart-wait-ms fails its item.
 #include <gmock/gmock.h>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -46,6 +47,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AwayCase{"back", true, 0, "the module had gone away and is back: reconnected"},
                       AwayCase{"still_away", false, 1, "failed: module away: no such device"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The restart directive waits no longer than --restart-wait-ms: the item fails with the reason the
+// port gave, after the row of dots.
+TEST_F(E2eTest, AModuleNotBackWithinTheRestartWaitFailsItsItemWithTheReason) {
+    StartModule();
+    module->SetRestartDownTime(60000);
+    Finished run = RunToEnd(RunArgs({"--item",
+                                     "0",
+                                     "--network",
+                                     "0",
+                                     "--apn",
+                                     "a",
+                                     "--user",
+                                     "u",
+                                     "--password",
+                                     "p",
+                                     "--restart-wait-ms",
+                                     "500"}),
+                            60s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("AT+CFUN=1,1\r"));
+    EXPECT_THAT(run.out, HasSubstr(".."));
+    EXPECT_THAT(run.err, HasSubstr("module not back within 500 ms after its restart: no such device"));
+}
 
 }  // namespace
 }  // namespace varnok::test
