@@ -14,6 +14,7 @@ linux_packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic
   python3-serial  # the pyserial reference of bench/runner_throughput_bench
+  jq  # the README's example that reads a results file
   # The Debian package and its checks: lintian, man (the manual pages), appstreamcli (the
   # AppStream data).
   dpkg-dev lintian man-db appstream
