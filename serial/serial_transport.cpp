@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/present_devices.h"
-#include "platform/virtual_ports.h"
 
 namespace varnok {
 
@@ -37,16 +36,12 @@ OpenCause CauseOf(platform::SerialOpenError error) {
 
 TransportResult ResultOf(platform::SerialIo io) { return {io.count, CauseOf(io.status)}; }
 
-// Whether another device than the one of `ours` has the node `devicePath` now: a port registered
-// there by another registrant, or a present device of another identity. The module's own stale
-// registration (a restart in progress) is not another device.
+// Whether another device than the one of `ours` has the node `devicePath` now: a present device
+// (a registered virtual port among them) of another identity. The module's own stale registration
+// (a restart in progress) is not another device.
 bool NodeHasAnotherDevice(const std::string& devicePath, const platform::PortIdentity& ours) {
-    if (devicePath.empty()) return false;
-    for (const platform::VirtualPort& port : platform::ListVirtualPorts())
-        if (platform::SameDeviceNode(port.devicePath, devicePath))
-            return platform::VirtualPortIdentity(port) != ours.key;
     std::vector<platform::PresentDevice> devices;
-    if (!platform::ListPresentDevices(devices)) return false;
+    if (devicePath.empty() || !platform::ListPresentDevices(devices)) return false;
     for (const platform::PresentDevice& device : devices)
         if (platform::SameDeviceNode(device.devicePath, devicePath)) return device.identity != ours.key;
     return false;
