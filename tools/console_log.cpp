@@ -2,14 +2,15 @@
 
 #include <chrono>
 
-#include "engine/command_exchange.h"
 #include "tools/console_text.h"
-#include "tools/control_pictures.h"
 
 namespace varnok::tools {
 
 ConsoleLog::ConsoleLog(std::FILE* out, bool timestamps, std::function<void()> beginOutput)
-    : out_(out), timestamps_(timestamps), pictures_(IsTerminal(out)), beginOutput_(std::move(beginOutput)) {}
+    : out_(out),
+      timestamps_(timestamps),
+      breaksLines_(timestamps || IsTerminal(out)),
+      beginOutput_(std::move(beginOutput)) {}
 
 void ConsoleLog::BeginOutput() {
     std::lock_guard lock(mutex_);
@@ -25,8 +26,6 @@ void ConsoleLog::BeginLocked() {
 void ConsoleLog::Append(std::string_view text) {
     std::lock_guard lock(mutex_);
     decoder_.Decode(text, shown_);
-    // The time-out ends the exchange's lines: the report shows it among them.
-    if (text == kTimeoutLogText) received_.Take({std::string(text)});
     WriteShown();
 }
 
@@ -50,12 +49,17 @@ void ConsoleLog::ForgetReceived() {
 
 void ConsoleLog::WriteShown() {
     BeginLocked();
+    if (breaksLines_) {
+        breaks_.Break(shown_, broken_);
+        shown_.swap(broken_);
+        broken_.clear();
+    }
     if (timestamps_) {
         stamper_.Stamp(shown_, std::chrono::system_clock::now(), stamped_);
         shown_.swap(stamped_);
         stamped_.clear();
     }
-    WriteText(out_, pictures_ ? WithControlPictures(shown_) : shown_);
+    WriteText(out_, shown_);
     shown_.clear();
 }
 

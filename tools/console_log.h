@@ -10,6 +10,7 @@
 #include "engine/line_stamps.h"
 #include "engine/log_sink.h"
 #include "platform/codepage.h"
+#include "tools/line_breaks.h"
 #include "tools/recent_lines.h"
 
 namespace varnok::tools {
@@ -19,9 +20,10 @@ namespace varnok::tools {
 // written in call order and flushed, so the output follows the module live and never stops inside
 // a text; the lines of one read go out in one write, decoded by the one converter of the log.
 // With time stamps, every line that begins starts with "[HH:MM:SS.mmm] ", the local time of the
-// call it began in; without them the bytes are exactly the log view's. On a terminal, control
-// characters other than CR, LF and TAB show as their pictures (tools/control_pictures.h), so the
-// module cannot send the terminal escape sequences; a file or a pipe gets the bytes as they are.
+// call it began in; without them the bytes in a file or a pipe are exactly the log view's. On a
+// terminal and with time stamps, a CR without an LF (the command sent) ends its line with an LF
+// added (tools/line_breaks.h), as the log view starts a new line there; on a terminal, WriteText
+// shows control characters as their pictures, so the module cannot send escape sequences.
 class ConsoleLog : public LogSink {
 public:
     // `beginOutput` runs once, before the first write or at BeginOutput, whichever comes first
@@ -33,8 +35,9 @@ public:
     // The run has its port: the output may begin now even when nothing is written yet.
     void BeginOutput();
 
-    // The last lines received since the last call of ForgetReceived, and the exchange's
-    // "timeout." among them, as the log shows them (UTF-8, without their line ends), oldest first.
+    // The last lines received from the module since the last call of ForgetReceived, as the log
+    // shows them (UTF-8, without their line ends), oldest first. The tool's own texts (the
+    // command sent, "timeout.") are not among them.
     std::vector<std::string> LastReceived();
     void ForgetReceived();
 
@@ -45,10 +48,12 @@ private:
     std::mutex mutex_;
     std::FILE* out_;
     const bool timestamps_;
-    const bool pictures_;                      // out_ is a terminal
+    const bool breaksLines_;                   // out_ is a terminal, or time stamps are asked for
     std::function<void()> beginOutput_;        // under mutex_; emptied once it ran
     platform::SystemCodePageDecoder decoder_;  // under mutex_
     std::string shown_;                        // under mutex_: the texts being written, decoded
+    LoneCrBreaks breaks_;                      // under mutex_
+    std::string broken_;                       // under mutex_: shown_ with its lines broken
     LineStamper stamper_;                      // under mutex_
     std::string stamped_;                      // under mutex_: shown_ with its stamps
     RecentLines received_;                     // under mutex_

@@ -8,10 +8,16 @@
 
 namespace varnok::tools {
 
-// Writes `utf8` whole and flushes the stream.
+// Writes `utf8` whole and flushes the stream. On a terminal every text passes here through one
+// filter (WithControlPictures, tools/control_pictures.h): whatever came from outside (the module's
+// replies, its identity values, an items file's text quoted in a message) can never reach the
+// terminal as a control sequence.
 void WriteText(std::FILE* stream, std::string_view utf8);
 
 // Whether `stream` goes to a terminal (on Windows, a console) rather than to a file or a pipe.
 bool IsTerminal(std::FILE* stream);
+
+// The system's part of WriteText: writes text already filtered to the terminal behind `stream`.
+void WriteToTerminal(std::FILE* stream, std::string_view utf8);
 
 }  // namespace varnok::tools

@@ -1,10 +1,10 @@
-#include "tools/console_text.h"
-
 #include <unistd.h>
+
+#include "tools/console_text.h"
 
 namespace varnok::tools {
 
-void WriteText(std::FILE* stream, std::string_view utf8) {
+void WriteToTerminal(std::FILE* stream, std::string_view utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), stream);
     std::fflush(stream);
 }

@@ -18,20 +18,16 @@ HANDLE ConsoleOf(std::FILE* stream) {
 
 }  // namespace
 
-void WriteText(std::FILE* stream, std::string_view utf8) {
-    if (HANDLE console = ConsoleOf(stream)) {
-        std::fflush(stream);
-        int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-        if (size > 0) {
-            ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-            DWORD written = 0;
-            ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        }
-        return;
-    }
-    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+void WriteToTerminal(std::FILE* stream, std::string_view utf8) {
+    HANDLE console = ConsoleOf(stream);
     std::fflush(stream);
+    int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (console && size > 0) {
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+        DWORD written = 0;
+        ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    }
 }
 
 bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }

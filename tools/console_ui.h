@@ -1,5 +1,5 @@
-// What the runner and the connect sequence ask of the main window, on a console: messages go to
-// standard error; the run controls are a state that records how a run left them.
+// What the runner and the connect sequence ask of the main window, on a console: the runner's
+// messages go to standard error; the run controls are a state that records how a run left them.
 #pragma once
 
 #include <atomic>
@@ -14,12 +14,19 @@ namespace varnok::tools {
 // Prints one line "varnok-run: <text>" on standard error.
 void ReportLine(const std::string& text);
 
-class ConsoleUi : public ConnectionUi, public RunControls {
+// The connect sequence's part on a console: its "COM error." box says nothing the caller does not
+// say better (PortRun reports why the port could not be opened), so it prints nothing.
+class ConsoleConnectionUi : public ConnectionUi {
+public:
+    void ShowMessage(const std::string&) override {}
+    void UncheckDtrBox() override {}
+};
+
+class ConsoleUi : public RunControls {
 public:
     // `prefix` goes in front of every message (the port's name when several ports run).
     explicit ConsoleUi(std::string prefix = {}) : prefix_(std::move(prefix)) {}
     void ShowMessage(const std::string& text) override { ReportLine(prefix_ + text); }
-    void UncheckDtrBox() override {}
     void EnableRunControls(bool enable) override { enabled_.store(enable); }
     void EnableRunControlsAtEnd(const std::function<bool()>& runConnectionOpen) override {
         if (runConnectionOpen()) enabled_.store(true);

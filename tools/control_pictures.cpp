@@ -21,7 +21,15 @@ std::string WithControlPictures(std::string_view utf8) {
     for (std::size_t at = 0; at < utf8.size(); ++at) {
         const auto byte = static_cast<unsigned char>(utf8[at]);
         // Bytes below 0x80 never occur inside a UTF-8 sequence, so each is a character of its own.
-        if ((byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\t') || byte == 0x7F) {
+        if (byte == '\r') {
+            const std::size_t end = utf8.find_first_not_of('\r', at);
+            if (end != std::string_view::npos && utf8[end] == '\n') {
+                out.append(utf8, at, end - at);
+                at = end - 1;
+            } else {
+                AppendUtf8(ControlPicture(byte), out);
+            }
+        } else if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) {
             AppendUtf8(ControlPicture(byte), out);
         } else if (byte == 0xC2 && at + 1 < utf8.size() && static_cast<unsigned char>(utf8[at + 1]) >= 0x80 &&
                    static_cast<unsigned char>(utf8[at + 1]) <= 0x9F) {

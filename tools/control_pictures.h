@@ -11,9 +11,10 @@ namespace varnok::tools {
 // The picture of a C0 control character (below U+0020) or of DEL (U+007F).
 constexpr char32_t ControlPicture(char32_t c) { return c == 0x7F ? 0x2421 : 0x2400 + c; }
 
-// `utf8` as a terminal may show it: every C0 control character but CR, LF and TAB, and DEL, as its
-// picture; a C1 control character (U+0080 to U+009F, which some terminals obey as ESC sequences)
-// as U+FFFD. All other bytes stay as they are.
+// `utf8` as a terminal may show it: every C0 control character but LF, TAB and a line end's CR (one
+// or more CRs followed by LF), and DEL, as its picture, so a CR inside a line cannot send the
+// cursor back over what was written; a C1 control character (U+0080 to U+009F, which some
+// terminals obey as ESC sequences) as U+FFFD. All other bytes stay as they are.
 std::string WithControlPictures(std::string_view utf8);
 
 // Appends the UTF-8 form of `c` (below U+10000).

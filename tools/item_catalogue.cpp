@@ -5,6 +5,13 @@
 #include "tools/start_values.h"
 
 namespace varnok::tools {
+namespace {
+
+// How many problems of a damaged items file are listed; the rest are counted. A file of 1 MiB
+// can hold half a million, which no one reads on a terminal.
+constexpr std::size_t kProblemsListed = 20;
+
+}  // namespace
 
 std::string DefaultItemsPath() { return TestItemsPathBeside(DefaultSettingsPath()); }
 
@@ -16,10 +23,13 @@ bool LoadCatalogue(const RunOptions& options, TestCatalogue& catalogue, std::str
     const bool onlyMissing = file.problems.size() == 1 && file.problems[0].fault == ItemsFault::Missing;
     if (onlyMissing && !options.itemsPath) return true;
     if (!file.problems.empty()) {
-        for (const ItemsProblem& problem : file.problems) {
+        for (std::size_t i = 0; i < file.problems.size() && i < kProblemsListed; ++i) {
             if (!error.empty()) error += "\n";
-            error += ProblemLine(path, problem);
+            error += ProblemLine(path, file.problems[i]);
         }
+        if (file.problems.size() > kProblemsListed)
+            error += "\n" + path + ": " + std::to_string(file.problems.size() - kProblemsListed) +
+                     " more problems not listed (" + std::to_string(file.problems.size()) + " in all)";
         return false;
     }
     catalogue = TestCatalogue(std::move(file.items), std::move(file.limits));

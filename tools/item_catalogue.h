@@ -13,7 +13,8 @@ namespace varnok::tools {
 std::string DefaultItemsPath();
 
 // The built-in items and those of `--items` (or of DefaultItemsPath() when there is one). False
-// with `error` (one "file:line: reason" line per problem) when the file has a problem, or when a
+// with `error` (one "file:line: reason" line per problem, the first twenty of them and then how
+// many more) when the file has a problem, or when a
 // file given with --items is not there: nothing runs from a file that is not what its author meant.
 bool LoadCatalogue(const RunOptions& options, TestCatalogue& catalogue, std::string& error);
 

@@ -6,7 +6,6 @@
 
 #include "engine/measurement.h"
 
-#include "platform/user_files.h"
 #include "tools/xml_text.h"
 
 namespace varnok::tools {
@@ -32,6 +31,10 @@ Counts CountsOf(const PortReport& port) {
     counts.tests = port.openError.empty() ? port.items.size() : 1;
     counts.errors = port.openError.empty() ? 0 : 1;
     for (const ItemResult& item : port.items) counts.failures += item.outcome != RunOutcome::Completed;
+    if (!port.interruption.empty()) {
+        ++counts.tests;
+        ++counts.errors;
+    }
     counts.seconds = port.seconds;
     return counts;
 }
@@ -113,7 +116,11 @@ std::string JunitXml(const std::vector<PortReport>& ports) {
         if (port.identified) {
             xml += "    <properties>\n";
             for (const auto& [name, value] : IdentityFields(port.identity))
-                xml += "      <property" + Attribute("name", name) + Attribute("value", ShownValue(value)) + "/>\n";
+                xml += "      <property" + Attribute("name", name) +
+                       Attribute("value", ShownValue(port.identity, value)) + "/>\n";
+            if (!port.identity.unread.empty())
+                xml += "      <property" + Attribute("name", "identity-unread") +
+                       Attribute("value", port.identity.unread) + "/>\n";
             xml += "    </properties>\n";
         }
         if (!port.openError.empty()) {
@@ -122,15 +129,14 @@ std::string JunitXml(const std::vector<PortReport>& ports) {
                    Attribute("type", "port error") + "/>\n    </testcase>\n";
         }
         for (const ItemResult& item : port.items) AppendTestcase(port, item, xml);
+        if (!port.interruption.empty()) {
+            xml += "    <testcase" + Attribute("name", "interrupted") + Attribute("classname", port.port) +
+                   Attribute("time", Seconds(0)) + ">\n      <error" + Attribute("message", port.interruption) +
+                   Attribute("type", "interrupted") + "/>\n    </testcase>\n";
+        }
         xml += "  </testsuite>\n";
     }
     return xml += "</testsuites>\n";
-}
-
-bool WriteJunitReport(const std::string& path, const std::vector<PortReport>& ports, std::string& error) {
-    if (platform::ReplaceFileAtomically(path, JunitXml(ports))) return true;
-    error = "cannot write the JUnit report \"" + path + "\"";
-    return false;
 }
 
 }  // namespace varnok::tools

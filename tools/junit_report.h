@@ -12,14 +12,12 @@ namespace varnok::tools {
 // The report as an XML document (UTF-8). A testcase is named as the item list names the item
 // (with " (round k)" for repeated runs) and takes the item's seconds; an item that did not pass
 // has a failure whose message says how it ended and whose text holds the last lines received. A
-// port that could not be opened has one testcase "connect" with an error saying why. A port whose
+// port that could not be opened has one testcase "connect" with an error saying why; a run that
+// was interrupted ends with a testcase "interrupted" whose error says what did not run. A port whose
 // module was identified has its five values as testsuite properties (manufacturer, model,
-// revision, imei, iccid; "missing" for a value not given). Whatever bytes the module sent, the
+// revision, imei, iccid; "missing" for a value not given, "not read" for one never asked for, with
+// the reason in a property "identity-unread"). Whatever bytes the module sent, the
 // document is well-formed.
 std::string JunitXml(const std::vector<PortReport>& ports);
-
-// Writes JunitXml(ports) to `path` through a temporary file renamed over it, so a reader never
-// sees half a report. False with `error` (one line) when it cannot be written.
-bool WriteJunitReport(const std::string& path, const std::vector<PortReport>& ports, std::string& error);
 
 }  // namespace varnok::tools

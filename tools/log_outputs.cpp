@@ -7,29 +7,12 @@
 #include "platform/output_files.h"
 #include "platform/port_path.h"
 #include "platform/user_files.h"
+#include "tools/run_files.h"
 
 namespace varnok::tools {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Why a log file is refused, after its path in quotes.
-std::string RefusalOf(const platform::OutputFile& file) {
-    using platform::OutputFileError;
-    switch (file.error) {
-        case OutputFileError::SymbolicLink:
-            return " is a symbolic link; a log is never written through a link (remove it or give another path)";
-        case OutputFileError::SeveralNames:
-            return " has other names (hard links); writing it would change them too (remove it or give another path)";
-        case OutputFileError::NotAFile: return " is not a regular file";
-        case OutputFileError::NoFolder: return ": its folder does not exist";
-        case OutputFileError::PermissionDenied: return ": permission denied";
-        case OutputFileError::ReadOnly: return ": the file system is read-only";
-        case OutputFileError::None:
-        case OutputFileError::Other: break;
-    }
-    return ": " + file.detail;
-}
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
@@ -100,7 +83,7 @@ bool LogOutputs::Open(const std::vector<std::string>& paths, std::string& error)
         if (!path.empty()) {
             platform::OutputFile file = platform::OpenOutputFile(path);
             if (!file.stream) {
-                error = "cannot write the log file \"" + path + "\"" + RefusalOf(file);
+                error = "cannot write the log file \"" + path + "\": " + OutputRefusal(file.error, file.detail);
                 return false;
             }
             stream = file.stream;

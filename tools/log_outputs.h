@@ -30,9 +30,10 @@ public:
     LogOutputs& operator=(const LogOutputs&) = delete;
 
     // Opens the log files (`paths` from LogFilePaths), making those not there yet and leaving the
-    // content of the others as it is until Begin. A symbolic link, a file with other names, a
-    // folder, a FIFO or a device (the null device aside) is refused, in the open itself. False
-    // with `error` (one line) then, or when a file cannot be opened: then nothing is run.
+    // content of the others as it is until Begin, by the rule of platform::OpenOutputFile: a
+    // device or a pipe is written as it is (also behind a link, /dev/stderr); a symbolic link to a
+    // file, a file with other names or a folder is refused, in the open itself. False with `error`
+    // (one line) then, or when a file cannot be opened: then nothing is run.
     bool Open(const std::vector<std::string>& paths, std::string& error);
     // The stream of port `port` (its index in the options).
     std::FILE* For(std::size_t port) const { return streams_[port]; }

@@ -35,9 +35,10 @@ int RunPorts(const RunOptions& options, const TestCatalogue& catalogue, const Mo
     std::string error;
     std::vector<std::string> logPaths;
     LogOutputs logs;
+    ReportOutput junit;
     if (!CheckDistinctPorts(options, error) || !LogFilePaths(options, logPaths, error) ||
         !CheckRunFiles(options, options.settingsPath.value_or(DefaultSettingsPath()), logPaths, error) ||
-        !logs.Open(logPaths, error)) {
+        (options.junitPath && !junit.Open(*options.junitPath, error)) || !logs.Open(logPaths, error)) {
         ReportLine(error);
         return kUsageOrPortError;
     }
@@ -92,7 +93,7 @@ int RunPorts(const RunOptions& options, const TestCatalogue& catalogue, const Mo
         ReportLine(error);
         status = kUsageOrPortError;
     }
-    if (options.junitPath && !WriteJunitReport(*options.junitPath, reports, error)) {
+    if (options.junitPath && !junit.Write(JunitXml(reports), error)) {
         ReportLine(error);
         status = kUsageOrPortError;
     }

@@ -52,8 +52,19 @@ ModuleIdentity ReadModuleIdentity(ConnectionState& state, std::uint64_t connecti
     for (const auto& [command, value] : questions) {
         if (state.RunStopRequested() || !state.IsOpen(connection)) break;
         log.ForgetReceived();
-        if (SendCommandOn(state, connection, log, kIdentityTimeoutMs, command, "") >= 0)
+        const ExchangeResult result = Exchange(state, connection, log, kIdentityTimeoutMs, command, "");
+        if (result.Succeeded()) {
             *value = IdentityValue(command, log.LastReceived());
+        } else if (result.end == ExchangeEnd::SendError || result.end == ExchangeEnd::ConnectionClosed) {
+            // Not an answer of the module: the values from here on were never asked for.
+            RunResult failed;
+            failed.outcome =
+                result.end == ExchangeEnd::SendError ? RunOutcome::SendError : RunOutcome::ConnectionClosed;
+            failed.command = command;
+            failed.exchange = result;
+            identity.unread = FailureText(failed);
+            break;
+        }
     }
     log.ForgetReceived();
     return identity;

@@ -21,7 +21,8 @@ std::string IdentityValue(std::string_view command, const std::vector<std::strin
 
 // Sends the five commands on `connection`, each waiting up to 5 s for its OK. A command that fails
 // (an error reply, a time-out) leaves its value empty: a module that does not tell is not a
-// failed run. Stops early when the connection is over or a stop is requested.
+// failed run. A command that cannot be sent (the device gone, the connection over) ends the
+// reading with `unread` saying why. Stops early when the connection is over or a stop is requested.
 ModuleIdentity ReadModuleIdentity(ConnectionState& state, std::uint64_t connection, ConsoleLog& log);
 
 }  // namespace varnok::tools

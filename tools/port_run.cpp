@@ -64,7 +64,7 @@ PortRun::PortRun(PortChoice port, const RunOptions& options, const TestCatalogue
       reportPrefix_(std::move(reportPrefix)),
       log_(logOut, options.timestamps, std::move(beginLog)),
       ui_(reportPrefix_),
-      link_(state_, log_, ui_),
+      link_(state_, log_, connectionUi_),
       results_(results) {}
 
 void PortRun::Report(const std::string& text) const { ReportLine(reportPrefix_ + text); }
@@ -92,6 +92,8 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
     if (options_.identify) {
         report.identified = true;
         report.identity = ReadModuleIdentity(state_, state_.runConnectionId(), log_);
+        if (!report.identity.unread.empty())
+            Report("the module's identity could not be read: " + report.identity.unread);
     }
 
     OptionPrompts prompts(options_.answers, [this](const std::string& text) { Report(text); });
@@ -113,6 +115,10 @@ PortReport PortRun::Run(const std::function<bool()>& interrupted) {
     }
     link_.DisconnectPort();
     report.seconds = SecondsSince(runStart);
+    if (interrupted()) {
+        report.interruption = InterruptionText(
+            options_.items, roundReached_, positionReached_, rounds, options_.repeat || options_.untilFail);
+    }
     return report;
 }
 
@@ -134,7 +140,10 @@ bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
     const bool repeating = options_.repeat || options_.untilFail;
     const int rounds = options_.repeat.value_or(0);
     bool roundBegins = true;
-    for (std::int32_t index : options_.items) {
+    for (std::size_t position = 0; position < options_.items.size(); ++position) {
+        const std::int32_t index = options_.items[position];
+        roundReached_ = round;
+        positionReached_ = position;
         // Between two items (of a round or of two rounds) the module gets its pause.
         if (anyItemRun_) state_.PauseWhileRunGoesOn(options_.itemPauseMs, state_.runConnectionId());
         anyItemRun_ = true;
@@ -165,6 +174,7 @@ bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
         const ItemMeasures measures = catalogue_.MeasuresOf(index);
         context.measures = &measures;
         RunResult run = RunItem(item, context);
+        positionReached_ = position + 1;
         context.measures = nullptr;
         const std::string described = DescribeOutcome(run);
         ItemResult result{index,

@@ -61,9 +61,12 @@ private:
     const std::string reportPrefix_;
     std::chrono::steady_clock::time_point runStart_;  // of the whole run, for the progress line
     bool anyItemRun_ = false;                         // an item has run: the next one pauses first
+    int roundReached_ = 1;                            // the first item not run yet: its round
+    std::size_t positionReached_ = 0;                 // and its place in options_.items
     ConnectionState state_;
     ConsoleLog log_;
     ConsoleUi ui_;
+    ConsoleConnectionUi connectionUi_;
     SerialLink link_;
     ResultsFile* results_;
 };

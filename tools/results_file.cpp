@@ -10,6 +10,7 @@
 #include "platform/local_time.h"
 #include "platform/output_files.h"
 #include "platform/user_files.h"
+#include "tools/run_files.h"
 
 namespace varnok::tools {
 namespace {
@@ -55,20 +56,7 @@ bool IsResultsFile(const std::string& path) {
 }
 
 std::string Problem(const std::string& path, platform::OutputFileError error, const std::string& detail) {
-    switch (error) {
-        case platform::OutputFileError::SymbolicLink: return "the results file \"" + path + "\" is a symbolic link";
-        case platform::OutputFileError::SeveralNames:
-            return "the results file \"" + path + "\" has other names (hard links)";
-        case platform::OutputFileError::NotAFile: return "the results file \"" + path + "\" is not a regular file";
-        case platform::OutputFileError::NoFolder: return "no folder for the results file \"" + path + "\"";
-        case platform::OutputFileError::PermissionDenied:
-            return "no permission to write the results file \"" + path + "\"";
-        case platform::OutputFileError::ReadOnly:
-            return "the results file \"" + path + "\" is on a read-only file system";
-        case platform::OutputFileError::None:
-        case platform::OutputFileError::Other: break;
-    }
-    return "cannot write the results file \"" + path + "\": " + detail;
+    return "cannot write the results file \"" + path + "\": " + OutputRefusal(error, detail);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <optional>
 
-#include "platform/output_files.h"
 #include "platform/port_path.h"
+#include "platform/user_files.h"
 #include "serial/serial_link.h"
+#include "tools/console_text.h"
 
 namespace varnok::tools {
 namespace {
@@ -14,29 +15,33 @@ struct RunFile {
     std::string option;  // "--log", "--settings"...
     std::string path;
     std::optional<platform::FileIdentity> identity;
+    bool device = false;  // a character device: shared harmlessly
 };
 
 std::string Named(const RunFile& file) { return file.option + " \"" + file.path + "\""; }
 
-bool CheckReportWritable(const std::string& path, std::string& error) {
+}  // namespace
+
+std::string OutputRefusal(platform::OutputFileError error, const std::string& detail) {
     using platform::OutputFileError;
-    std::string detail;
-    const std::string head = "--junit: the report \"" + path + "\" could not be written at the end: ";
-    switch (platform::ProbeReplaceableFile(path, detail)) {
-        case OutputFileError::None: return true;
-        case OutputFileError::NoFolder: error = "--junit: there is no folder for \"" + path + "\""; return false;
-        case OutputFileError::NotAFile: error = head + "it is " + detail; return false;
-        case OutputFileError::PermissionDenied: error = head + "permission denied in its folder"; return false;
-        case OutputFileError::ReadOnly: error = head + "the file system is read-only"; return false;
+    switch (error) {
         case OutputFileError::SymbolicLink:
+            return "it is a symbolic link to a file, a folder or nothing, and an output is never written through "
+                   "such a link nor put in its place: give the file's own path (- for standard output)";
         case OutputFileError::SeveralNames:
+            return "the file has other names (hard links), which writing it would change too: remove it or give "
+                   "another path";
+        case OutputFileError::NotAFile: return "it is " + (detail.empty() ? std::string("not a regular file") : detail);
+        case OutputFileError::NoReader: return "no program reads the pipe";
+        case OutputFileError::NoFolder: return "its folder does not exist";
+        case OutputFileError::CannotCreate: return "its folder takes no new file";
+        case OutputFileError::PermissionDenied: return "permission denied";
+        case OutputFileError::ReadOnly: return "the file system is read-only";
+        case OutputFileError::None:
         case OutputFileError::Other: break;
     }
-    error = head + detail;
-    return false;
+    return detail.empty() ? "the system refused it" : detail;
 }
-
-}  // namespace
 
 bool CheckDistinctPorts(const RunOptions& options, std::string& error) {
     std::vector<std::string> devices;
@@ -56,18 +61,28 @@ bool CheckRunFiles(const RunOptions& options, const std::string& settingsPath, c
                    std::string& error) {
     std::vector<RunFile> outputs, inputs;
     for (const std::string& path : logPaths)
-        if (!path.empty()) outputs.push_back({options.logDir ? "--log-dir" : "--log", path, {}});
-    if (options.junitPath) outputs.push_back({"--junit", *options.junitPath, {}});
-    if (options.resultsPath) outputs.push_back({"--results", *options.resultsPath, {}});
-    inputs.push_back({"--settings", settingsPath, {}});
-    if (options.passwordFile) inputs.push_back({"--password-file", *options.passwordFile, {}});
+        outputs.push_back({options.logDir ? "--log-dir" : "--log",
+                           path.empty() ? std::string(kStandardOutputPath) : path,
+                           {},
+                           false});
+    if (options.junitPath) outputs.push_back({"--junit", *options.junitPath, {}, false});
+    if (options.resultsPath) outputs.push_back({"--results", *options.resultsPath, {}, false});
+    inputs.push_back({"--settings", settingsPath, {}, false});
+    if (options.passwordFile) inputs.push_back({"--password-file", *options.passwordFile, {}, false});
     for (auto* files : {&outputs, &inputs})
-        for (RunFile& file : *files) file.identity = platform::IdentifyFile(file.path);
+        for (RunFile& file : *files) {
+            if (file.path == kStandardOutputPath) {
+                file.identity = platform::IdentifyStandardOutput();  // none for a terminal or the null device
+                continue;
+            }
+            file.identity = platform::IdentifyFile(file.path);
+            file.device = platform::ClassifyOutput(file.path).kind == platform::OutputKind::Device;
+        }
 
     // Each output against the outputs before it and against every input.
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const RunFile& output = outputs[i];
-        if (!output.identity) continue;
+        if (!output.identity || output.device) continue;
         std::vector<const RunFile*> others;
         for (std::size_t j = 0; j < i; ++j) others.push_back(&outputs[j]);
         for (const RunFile& input : inputs) others.push_back(&input);
@@ -78,7 +93,55 @@ bool CheckRunFiles(const RunOptions& options, const std::string& settingsPath, c
                 return false;
             }
     }
-    return !options.junitPath || CheckReportWritable(*options.junitPath, error);
+    return true;
+}
+
+ReportOutput::~ReportOutput() {
+    if (stream_ && stream_ != stdout) std::fclose(stream_);
+}
+
+bool ReportOutput::Open(const std::string& path, std::string& error) {
+    path_ = path;
+    const std::string head = "the JUnit report \"" + path + "\" could not be written at the end: ";
+    if (path == kStandardOutputPath) {
+        stream_ = stdout;
+        return true;
+    }
+    const platform::OutputTarget target = platform::ClassifyOutput(path);
+    if (target.error == platform::OutputFileError::None && target.kind != platform::OutputKind::File) {
+        platform::OutputFile opened = platform::OpenOutputFile(path);
+        stream_ = opened.stream;
+        if (!stream_) error = head + OutputRefusal(opened.error, opened.detail);
+        return stream_ != nullptr;
+    }
+    std::string detail;
+    const platform::OutputFileError probe = platform::ProbeReplaceableFile(path, detail);
+    if (probe == platform::OutputFileError::None) return true;
+    error = head + OutputRefusal(probe, detail);
+    return false;
+}
+
+bool ReportOutput::Write(std::string_view bytes, std::string& error) {
+    bool written = false;
+    if (stream_ == stdout) {
+        WriteText(stdout, bytes);
+        written = !std::ferror(stdout);
+    } else if (stream_) {
+        written = std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size();
+        written = std::fclose(stream_) == 0 && written;
+        stream_ = nullptr;
+    } else {
+        // Replaced whole, unless a link or something else that is no file was put there meanwhile.
+        std::string detail;
+        const platform::OutputFileError probe = platform::ProbeReplaceableFile(path_, detail);
+        if (probe != platform::OutputFileError::None) {
+            error = "cannot write the JUnit report \"" + path_ + "\": " + OutputRefusal(probe, detail);
+            return false;
+        }
+        written = platform::ReplaceFileAtomically(path_, bytes);
+    }
+    if (!written) error = "cannot write the JUnit report \"" + path_ + "\"";
+    return written;
 }
 
 }  // namespace varnok::tools

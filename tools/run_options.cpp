@@ -216,9 +216,10 @@ constexpr OptionRow kOptions[] = {
     {"--junit",
      Kind::Junit,
      "FILE",
-     "a JUnit XML report to FILE at the end: one testsuite\n"
-     "per port, one testcase per item run (its seconds; for\n"
-     "a failure, how it ended and the last lines received)",
+     "a JUnit XML report to FILE at the end (- is standard\n"
+     "output): one testsuite per port, one testcase per item\n"
+     "run (its seconds; for a failure, how it ended and the\n"
+     "last lines received)",
      ""},
     {"--results",
      Kind::Results,

@@ -83,6 +83,35 @@ std::string DescribeOutcome(const RunResult& run) {
 
 const char* ResultWord(RunOutcome outcome) { return WordsOf(outcome).english; }
 
+std::string InterruptionText(const std::vector<std::int32_t>& items, int round, std::size_t position, int rounds,
+                             bool repeating) {
+    std::vector<std::string> parts;
+    if (position < items.size()) {
+        std::string rest = items.size() - position > 1 ? "items " : "item ";
+        for (std::size_t i = position; i < items.size(); ++i)
+            rest += (i > position ? ", " : "") + std::to_string(items[i]);
+        if (repeating) rest += " of round " + std::to_string(round);
+        parts.push_back(rest);
+    }
+    if (rounds == 0) {
+        parts.push_back("the rounds to come");
+    } else if (round < rounds) {
+        parts.push_back(round + 1 == rounds ? "round " + std::to_string(rounds)
+                                            : "rounds " + std::to_string(round + 1) + " to " + std::to_string(rounds));
+    }
+    if (parts.empty()) return "interrupted: no item was left to run";
+    std::string text = "interrupted: ";
+    if (rounds > 0) {
+        const std::size_t notRun = (items.size() - position) + static_cast<std::size_t>(rounds - round) * items.size();
+        text += std::to_string(notRun) + " of " + std::to_string(static_cast<std::size_t>(rounds) * items.size()) +
+                (rounds == 1 && items.size() == 1 ? " item" : " items") + " did not run: ";
+    } else {
+        text += "did not run: ";
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : "") + parts[i];
+    return text;
+}
+
 std::string ItemName(const ItemResult& item) {
     if (!item.name.empty()) return item.name;
     const TestItem* builtIn = FindTestItem(item.index);
@@ -97,6 +126,9 @@ std::vector<std::pair<std::string, std::string>> IdentityFields(const ModuleIden
             {"iccid", identity.iccid}};
 }
 
-std::string ShownValue(const std::string& value) { return value.empty() ? "missing" : value; }
+std::string ShownValue(const ModuleIdentity& identity, const std::string& value) {
+    if (!value.empty()) return value;
+    return identity.unread.empty() ? "missing" : "not read";
+}
 
 }  // namespace varnok::tools

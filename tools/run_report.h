@@ -27,6 +27,7 @@ struct ItemResult {
 // What the module says it is (--identify), UTF-8; an empty value is one the module did not give.
 struct ModuleIdentity {
     std::string manufacturer, model, revision, imei, iccid;
+    std::string unread{};  // the values could not all be asked for: why ("send error on AT+CGMI: ...")
 };
 
 struct PortReport {
@@ -38,7 +39,16 @@ struct PortReport {
     int status = kAllPassed;
     bool identified = false;  // --identify was asked for and the port opened
     ModuleIdentity identity{};
+    std::string interruption{};  // Ctrl-C or a signal ended the run: InterruptionText; else empty
 };
+
+// What an interrupted run did not run, for a reader of its report alone: "interrupted: 1991 of
+// 2000 items did not run: item 2 of round 5, rounds 6 to 1000". `items` are the item numbers of a
+// round in order; the run stopped before the item at `position` of round `round` (`position` may
+// be items.size(): the round was done); `rounds` is the number of rounds asked for, 0 for rounds
+// without end (--until-fail); `repeating` names the rounds.
+std::string InterruptionText(const std::vector<std::int32_t>& items, int round, std::size_t position, int rounds,
+                             bool repeating);
 
 // Why a run did not pass, in a line (UTF-8): "time-out after 5000 ms waiting for OK to AT+CSQ",
 // "error reply +CME ERROR: 3 to AT+CMGR=1", "prompt cancelled" ...; empty for a completed run.
@@ -51,8 +61,9 @@ std::string ItemName(const ItemResult& item);
 // value), ("model", ...), ("revision", ...), ("imei", ...), ("iccid", ...).
 std::vector<std::pair<std::string, std::string>> IdentityFields(const ModuleIdentity& identity);
 
-// What a report shows for a value: the value, or "missing".
-std::string ShownValue(const std::string& value);
+// What a report shows for a value: the value, "missing" when the module did not give it, or
+// "not read" when it was never asked for (the identity's `unread` says why).
+std::string ShownValue(const ModuleIdentity& identity, const std::string& value);
 
 // How an item ended, as its progress line says it: "completed", "failed: <FailureText>",
 // "stopped".

@@ -67,6 +67,14 @@ std::string Aligned(const std::vector<std::vector<std::string>>& rows, bool with
     return table;
 }
 
+// A line per interrupted port after the table: what did not run.
+std::string InterruptionLines(const std::vector<PortReport>& ports) {
+    std::string lines;
+    for (const PortReport& port : ports)
+        if (!port.interruption.empty()) lines += port.port + ": " + port.interruption + "\n";
+    return lines;
+}
+
 }  // namespace
 
 namespace {
@@ -108,7 +116,7 @@ std::string SummaryTable(const std::vector<PortReport>& ports, bool withPort) {
         table += aligned.substr(start, end - start) + under[row];
         start = end;
     }
-    return table;
+    return table + InterruptionLines(ports);
 }
 
 namespace {
@@ -184,7 +192,7 @@ std::string RepeatSummaryTable(const std::vector<PortReport>& ports, bool withPo
             AppendMeasurementRows(port, index, rows);
         }
     }
-    return Aligned(rows, withPort, 4);
+    return Aligned(rows, withPort, 4) + InterruptionLines(ports);
 }
 
 std::string IdentityHeader(const std::vector<PortReport>& ports) {
@@ -195,9 +203,10 @@ std::string IdentityHeader(const std::vector<PortReport>& ports) {
         const char* separator = " ";
         for (const auto& [name, value] : IdentityFields(port.identity)) {
             const std::string shownName = name == "imei" ? "IMEI" : name == "iccid" ? "ICCID" : name;
-            line += separator + shownName + " " + ShownValue(value);
+            line += separator + shownName + " " + ShownValue(port.identity, value);
             separator = ", ";
         }
+        if (!port.identity.unread.empty()) line += " (not read: " + port.identity.unread + ")";
         text += line + "\n";
     }
     return text;

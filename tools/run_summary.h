@@ -10,11 +10,13 @@
 namespace varnok::tools {
 
 // The table's lines, each ended by "\n", aligned in columns as a terminal shows them (a Japanese
-// character takes two columns). A port that could not be opened has one row saying so.
+// character takes two columns). A port that could not be opened has one row saying so; an
+// interrupted port, a line after the table saying what did not run.
 std::string SummaryTable(const std::vector<PortReport>& ports, bool withPort);
 
 // The table for repeated runs: per port and item, "passed/run" and the min, median and max seconds
-// of its runs. A port that could not be opened has one row saying so.
+// of its runs. A port that could not be opened has one row saying so; an interrupted port, a line
+// after the table.
 std::string RepeatSummaryTable(const std::vector<PortReport>& ports, bool withPort);
 
 // The lines before the table for ports whose module was identified: "COM9: manufacturer Varnok,

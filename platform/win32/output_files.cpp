@@ -34,6 +34,8 @@ OutputFileError CauseOf(DWORD error) {
         case ERROR_LOCK_VIOLATION: return OutputFileError::PermissionDenied;
         case ERROR_WRITE_PROTECT: return OutputFileError::ReadOnly;
         case ERROR_DIRECTORY: return OutputFileError::NotAFile;
+        case ERROR_PIPE_BUSY:
+        case ERROR_PIPE_NOT_CONNECTED: return OutputFileError::NoReader;
         default: return OutputFileError::Other;
     }
 }
@@ -59,7 +61,7 @@ std::optional<FileIdentity> IdentityOfOpened(const std::wstring& path, std::stri
                         std::move(newName)};
 }
 
-// What an existing node may be for a log: a regular file with one name (or the null device).
+// What an existing node may be for a log: a regular file with one name.
 OutputFileError Refusal(DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return OutputFileError::SymbolicLink;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return OutputFileError::NotAFile;
@@ -83,15 +85,40 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path) {
     return IdentityOfOpened(folder.wstring(), win32::WideToUtf8(name));
 }
 
+std::optional<FileIdentity> IdentifyStandardOutput() {
+    HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (out == INVALID_HANDLE_VALUE || out == nullptr || ::GetFileType(out) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(out, &info))
+        return std::nullopt;
+    return FileIdentity{
+        info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
+}
+
+// The null device and the console are devices; a named pipe (\\.\pipe\...) is a pipe.
+OutputTarget ClassifyOutput(const std::string& path) {
+    const std::wstring wide = Utf8ToWide(path);
+    std::wstring upper;
+    for (wchar_t c : wide) upper += (c >= L'a' && c <= L'z') ? wchar_t(c - L'a' + L'A') : c;
+    if (IsNullDeviceName(wide) || upper == L"CON" || upper == L"CONOUT$")
+        return {OutputKind::Device, OutputFileError::None, {}};
+    if (upper.rfind(L"\\\\.\\PIPE\\", 0) == 0) return {OutputKind::Pipe, OutputFileError::None, {}};
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    const OutputFileError refusal = Refusal(attributes);
+    return {OutputKind::File, refusal, refusal == OutputFileError::NotAFile ? "a folder" : ""};
+}
+
 OutputFile OpenOutputFile(const std::string& path) {
     const std::wstring wide = Utf8ToWide(path);
-    if (IsNullDeviceName(wide)) {
+    const OutputTarget target = ClassifyOutput(path);
+    if (target.error != OutputFileError::None) return {nullptr, target.error, target.detail, target.kind};
+    if (target.kind != OutputKind::File) {
         std::FILE* stream = ::_wfopen(wide.c_str(), L"wb");
-        return stream ? OutputFile{stream, OutputFileError::None, {}} : OutputFile{nullptr, OutputFileError::Other, {}};
+        if (stream) return {stream, OutputFileError::None, {}, target.kind};
+        const DWORD error = ::GetLastError();
+        return {nullptr, CauseOf(error), Detail(error), target.kind};
     }
-    const DWORD before = ::GetFileAttributesW(wide.c_str());
-    if (before != INVALID_FILE_ATTRIBUTES && Refusal(before) != OutputFileError::None)
-        return {nullptr, Refusal(before), {}};
     // OPEN_ALWAYS never empties the file; FILE_FLAG_OPEN_REPARSE_POINT opens a link as itself, so
     // a link planted after the check above is seen below and never written through.
     HANDLE file = ::CreateFileW(wide.c_str(),
@@ -136,10 +163,10 @@ bool EmptyOutputFile(std::FILE* stream) {
 
 OutputFileError ProbeReplaceableFile(const std::string& path, std::string& detail) {
     const std::wstring wide = Utf8ToWide(path);
-    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (IsNullDeviceName(wide) || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))) {
-        detail = IsNullDeviceName(wide) ? "not a regular file" : "a folder";
-        return OutputFileError::NotAFile;
+    const OutputTarget target = ClassifyOutput(path);
+    if (target.error != OutputFileError::None || target.kind != OutputKind::File) {
+        detail = target.kind == OutputKind::File ? target.detail : "not a regular file";
+        return target.error != OutputFileError::None ? target.error : OutputFileError::NotAFile;
     }
     const std::wstring temp =
         wide + L"." + std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(::GetTickCount64()) + L".probe";

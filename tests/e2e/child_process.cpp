@@ -34,7 +34,7 @@ bool OpenTerminal(int ends[2]) {
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output) {
     int out[2], err[2];
     if (output == Output::Terminal ? !OpenTerminal(out) : ::pipe2(out, O_CLOEXEC) != 0) return;
-    if (::pipe2(err, O_CLOEXEC) != 0) {
+    if (output == Output::Terminal ? !OpenTerminal(err) : ::pipe2(err, O_CLOEXEC) != 0) {
         ::close(out[0]);
         ::close(out[1]);
         return;

@@ -9,8 +9,8 @@ namespace varnok::test {
 
 class ChildProcess {
 public:
-    // Where the program's standard output goes: a pipe, or a terminal (a pseudo-terminal in raw
-    // mode, so its bytes arrive unchanged) as when a person runs it.
+    // Where the program's standard output and error go: pipes, or terminals (a pseudo-terminal in
+    // raw mode for each, so their bytes arrive unchanged) as when a person runs it.
     enum class Output { Pipe, Terminal };
 
     // Starts argv[0] with the rest as arguments and the test's environment.

@@ -208,9 +208,13 @@ TEST_F(ManyPortsTest, CtrlCStopsEveryRun) {
     ASSERT_TRUE(junit.wellFormed) << junit.parseError;
     ASSERT_EQ(junit.suites.size(), 3u);
     for (const JunitSuite& suite : junit.suites) {
-        ASSERT_EQ(suite.cases.size(), 1u);
+        // The item that was stopped, then the interruption with what did not run.
+        ASSERT_EQ(suite.cases.size(), 2u);
         ASSERT_TRUE(suite.cases[0].failed);
         EXPECT_EQ(suite.cases[0].failure.at("type"), "stopped");
+        ASSERT_TRUE(suite.cases[1].error);
+        EXPECT_EQ(suite.cases[1].errorAttributes.at("type"), "interrupted");
+        EXPECT_EQ(suite.cases[1].errorAttributes.at("message"), "interrupted: 1 of 2 items did not run: item 2");
     }
 #endif
 }

@@ -2,6 +2,8 @@
 // an items file, --repeat and --until-fail, and --identify against simulated modules.
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 #include <filesystem>
 #include <fstream>
 
@@ -82,6 +84,24 @@ TEST_F(OwnItemsTest, ADamagedFileIsAnErrorNamingItsLine) {
     Finished missing = RunToEnd(RunArgs({"--items", (dir / "none.txt").string(), "--item", "1"}), 10s);
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_THAT(missing.err, HasSubstr("none.txt: no such file"));
+}
+
+// A file damaged on every line (a binary file given by mistake, 1 MiB of it) lists its first
+// twenty problems and counts the others, instead of a line per problem.
+TEST_F(OwnItemsTest, ADamagedFileListsTwentyProblemsAndCountsTheRest) {
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "not a key value line\n";
+    const std::string items = WriteItems(text);
+    Finished run = RunToEnd(RunArgs({"--items", items, "--item", "1"}), 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 2);
+    std::vector<std::string> lines;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 21u) << run.err;
+    EXPECT_EQ(lines[0], "varnok-run: " + items + ":1: not a \"key = value\" line");
+    EXPECT_EQ(lines[19], "varnok-run: " + items + ":20: not a \"key = value\" line");
+    EXPECT_EQ(lines[20], "varnok-run: " + items + ": 480 more problems not listed (500 in all)");
 }
 
 // Five rounds of item 1: five testcases with their rounds, and passed/run in the summary.

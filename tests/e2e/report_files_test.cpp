@@ -1,6 +1,7 @@
 // The files varnok-run writes for a test bench: the log (--log, --timestamps) and the JUnit report.
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -82,7 +83,19 @@ TEST_F(ReportFilesTest, TimestampsStampEveryLineThatBegins) {
     const std::string stamped = ReadWholeFile(logFile);
 
     const std::regex stamp(R"(\[(\d\d):(\d\d):(\d\d)\.(\d\d\d)\] )");
-    EXPECT_EQ(std::regex_replace(stamped, stamp, ""), kRevisionAndSignal);
+    // The command as sent ends its line with an LF added: in a file read by lines, the echo's stamp
+    // never stands in the middle of the command's line.
+    EXPECT_EQ(std::regex_replace(stamped, stamp, ""),
+              "AT+CGMR\r\nAT+CGMR\r\r\nVRNK-LTEM.1.2.7\r\n\r\nOK\r\n"
+              "AT+CSQ\r\nAT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
+    std::istringstream byLines(stamped);
+    for (std::string fileLine; std::getline(byLines, fileLine);) {
+        if (fileLine.find_first_not_of('\r') == std::string::npos) continue;
+        EXPECT_TRUE(std::regex_search(fileLine, stamp, std::regex_constants::match_continuous)) << fileLine;
+        EXPECT_EQ(std::distance(std::sregex_iterator(fileLine.begin(), fileLine.end(), stamp), std::sregex_iterator()),
+                  1)
+            << fileLine;
+    }
     // Eight lines have text: two commands, their echoes, the revision, the CSQ reply, two OKs.
     std::vector<std::string> lines;
     std::string line;
@@ -221,9 +234,58 @@ TEST_P(FailureReasonTest, TheReportSaysWhyAndOnWhichCommand) {
 INSTANTIATE_TEST_SUITE_P(
     Modules, FailureReasonTest,
     ::testing::Values(
-        FailureCase{"silent", true, "time-out", "time-out after 5000 ms waiting for OK to AT+CSQ", "timeout."},
+        // The module sent nothing: the tool's own "timeout." is not a line received.
+        FailureCase{
+            "silent", true, "time-out", "time-out after 5000 ms waiting for OK to AT+CSQ", "No line was received."},
         FailureCase{"error", false, "error reply", "error reply +CME ERROR: 3 to AT+CSQ", "+CME ERROR: 3"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Ctrl-C between two items of a long repeat: the report and the summary say that the run was
+// interrupted and what did not run; read alone, neither passes for a green run.
+TEST_F(ReportFilesTest, AnInterruptedRunSaysWhatDidNotRun) {
+    StartModule();
+    const fs::path report = dir / "int.xml";
+    ChildProcess run(RunArgs(
+        {"--item", "1", "--item", "2", "--repeat", "1000", "--item-pause-ms", "3000", "--junit", report.string()}));
+    // In the pause after item 1 of round 1.
+    ASSERT_TRUE(run.WaitForStderr("completed", 20s)) << run.Stderr();
+    run.Signal(SIGINT);
+    ASSERT_TRUE(run.WaitForExit(20s));
+    EXPECT_EQ(run.ExitCode(), 1) << run.Stderr();
+    const std::string notRun = "interrupted: 1999 of 2000 items did not run: item 2 of round 1, rounds 2 to 1000";
+    EXPECT_THAT(run.Stderr(), ::testing::EndsWith("COM23: " + notRun + "\n"));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
+    ASSERT_TRUE(junit.wellFormed) << junit.parseError;
+    ASSERT_EQ(junit.suites.size(), 1u);
+    EXPECT_EQ(junit.suites[0].attributes.at("tests"), "2");
+    EXPECT_EQ(junit.suites[0].attributes.at("errors"), "1");
+    const std::string xml = ReadWholeFile(report);
+    EXPECT_THAT(xml, HasSubstr("<testcase name=\"interrupted\""));
+    EXPECT_THAT(xml, HasSubstr("message=\"" + notRun + "\" type=\"interrupted\""));
+}
+
+// The device gone while the identity is read: the values never asked for are "not read", with
+// the reason, not "missing" as from a module that did not tell.
+TEST_F(ReportFilesTest, TheIdentityOfAVanishedDeviceIsNotReadWithItsReason) {
+    StartModule();
+    module->SetSilent("CGMI");
+    const fs::path report = dir / "r.xml";
+    ChildProcess run(RunArgs({"--item", "1", "--identify", "--junit", report.string()}));
+    ASSERT_TRUE(run.WaitForStdout("AT+CGMI\r", 20s)) << run.Stderr();
+    module->Stop();
+    ASSERT_TRUE(run.WaitForExit(30s));
+    const std::string reason = "send error on AT+CGMM: the port is closed or the device is gone";
+    EXPECT_THAT(run.Stderr(), HasSubstr("the module's identity could not be read: " + reason));
+    EXPECT_THAT(run.Stderr(),
+                HasSubstr("COM23: manufacturer not read, model not read, revision not read, IMEI not read, ICCID not "
+                          "read (not read: " +
+                          reason + ")\n"));
+    const JunitReport junit = ReadJunit(ReadWholeFile(report));
+    ASSERT_TRUE(junit.wellFormed) << junit.parseError;
+    ASSERT_EQ(junit.suites.size(), 1u);
+    EXPECT_EQ(junit.suites[0].properties.at("model"), "not read");
+    EXPECT_EQ(junit.suites[0].properties.at("identity-unread"), reason);
+}
 
 #endif  // VARNOK_HAVE_XML_PARSER
 

@@ -77,9 +77,20 @@ TEST_P(RefusedFilesTest, RefusedBeforeAnythingIsSentOrWritten) {
     std::vector<std::string> args{"--item", "1", "--item", "2"};
     for (const std::string& option : GetParam().setUp(dir, kCom, settingsPath)) args.push_back(option);
     const auto before = Snapshot(dir);
+    std::map<std::string, std::string> links;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_symlink()) links[entry.path().string()] = fs::read_symlink(entry.path()).string();
+    // Both ends of standard output are pipes here, like a CI job's log.
     Finished run = RunToEnd(RunArgs(args), 30s);
-    ExpectRefusedUntouched(run, GetParam().message, module->ReceivedBytes(), before, dir);
+    // "%" in a message stands for the test's folder.
+    std::string message = GetParam().message;
+    if (const std::size_t at = message.find('%'); at != std::string::npos) message.replace(at, 1, dir.string());
+    ExpectRefusedUntouched(run, message, module->ReceivedBytes(), before, dir);
     EXPECT_EQ(ReadWholeFile(dir / "victim.txt"), "the victim's own text\n");
+    for (const auto& [path, target] : links) {
+        EXPECT_TRUE(fs::is_symlink(path)) << path << " was replaced";
+        EXPECT_EQ(fs::read_symlink(path).string(), target);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::create_symlink("victim.txt", d / "run.log");
                      return std::vector<std::string>{"--log", (d / "run.log").string()};
                  },
-                 "is a symbolic link"},
+                 "cannot write the log file \"%/run.log\": it is a symbolic link to a file"},
         FileCase{"log_is_a_link_to_nothing_yet",
                  [](const fs::path& d, int, std::string&) {
                      fs::create_symlink("made-through-the-link.txt", d / "run.log");
@@ -110,12 +121,30 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::vector<std::string>{"--log", (d / "run.log").string()};
                  },
                  "has other names"},
-        FileCase{"log_is_a_fifo",
+        FileCase{"log_is_a_fifo_nobody_reads",
                  [](const fs::path& d, int, std::string&) {
                      ::mkfifo((d / "fifo").c_str(), 0600);
                      return std::vector<std::string>{"--log", (d / "fifo").string()};
                  },
-                 "is not a regular file"},
+                 "cannot write the log file \"%/fifo\": no program reads the pipe"},
+        // A report path that is a link to a file is refused, not replaced by a file of its own.
+        FileCase{"report_is_a_link_to_a_file",
+                 [](const fs::path& d, int, std::string&) {
+                     fs::create_symlink("victim.txt", d / "report.xml");
+                     return std::vector<std::string>{"--junit", (d / "report.xml").string()};
+                 },
+                 "the JUnit report \"%/report.xml\" could not be written at the end: it is a symbolic link"},
+        FileCase{"report_is_a_link_to_nothing",
+                 [](const fs::path& d, int, std::string&) {
+                     fs::create_symlink("made-through-the-link.xml", d / "report.xml");
+                     return std::vector<std::string>{"--junit", (d / "report.xml").string()};
+                 },
+                 "it is a symbolic link"},
+        FileCase{"report_and_log_both_on_standard_output",
+                 [](const fs::path&, int, std::string&) {
+                     return std::vector<std::string>{"--junit", "-"};
+                 },
+                 "--junit \"-\" is the same file as --log \"-\""},
         FileCase{"log_is_the_settings_file_through_dot_dot",
                  [](const fs::path& d, int, std::string& settings) {
                      WriteWhole(d / "settings.ini", "SMS=0312345678\r\n");
@@ -180,8 +209,75 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path&, int, std::string&) {
                      return std::vector<std::string>{"--junit", "/sys/varnok-report.xml"};
                  },
-                 "could not be written at the end"}),
+                 "could not be written at the end"},
+        // /proc has folders that take no new file: said so, not "no folder".
+        FileCase{"report_in_a_folder_that_takes_no_file",
+                 [](const fs::path&, int, std::string&) {
+                     return std::vector<std::string>{"--junit", "/proc/varnok-report.xml"};
+                 },
+                 "the JUnit report \"/proc/varnok-report.xml\" could not be written at the end: its folder takes "
+                 "no new file"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+struct StreamCase {
+    const char* name;
+    std::vector<std::string> options;  // "%" stands for the test's folder
+    const char* stdoutHas;             // what standard output (a pipe) must hold
+    const char* stderrHas;
+};
+
+class StreamOutputTest : public RunFilesTest, public ::testing::WithParamInterface<StreamCase> {};
+
+// A device or a pipe, also behind a link, is written as it is: never replaced by a file, never
+// "the same file" as another output when it is the null device.
+TEST_P(StreamOutputTest, IsWrittenAsItIs) {
+    StartModule();
+    std::vector<std::string> args{"--item", "2"};
+    for (std::string option : GetParam().options) {
+        if (const std::size_t at = option.find('%'); at != std::string::npos) option.replace(at, 1, dir.string());
+        args.push_back(option);
+    }
+    Finished run = RunToEnd(RunArgs(args), 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(GetParam().stdoutHas));
+    EXPECT_THAT(run.err, HasSubstr(GetParam().stderrHas));
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout") || !fs::exists("/dev/stdout"));
+    EXPECT_FALSE(fs::exists("-"));
+    EXPECT_FALSE(fs::exists(dir / "-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, StreamOutputTest,
+    ::testing::Values(
+        StreamCase{"report_to_dash", {"--log", "%/run.log", "--junit", "-"}, "<testsuites", "passed"},
+        StreamCase{"report_through_dev_stdout", {"--log", "%/run.log", "--junit", "/dev/stdout"}, "<testsuites", ""},
+        StreamCase{"report_through_dev_stderr", {"--junit", "/dev/stderr"}, "AT+CSQ\r", "<testsuites"},
+        StreamCase{"log_through_dev_stderr", {"--log", "/dev/stderr"}, "", "+CSQ: 17,99"},
+        // With the fixture's --settings /dev/null.
+        StreamCase{"null_device_for_settings_and_log", {"--log", "/dev/null", "--junit", "/dev/null"}, "", "passed"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A device that takes no byte (/dev/full) is written as it is and its failure said plainly.
+TEST_F(RunFilesTest, ADeviceThatCannotBeWrittenIsExitTwo) {
+    StartModule();
+    Finished run = RunToEnd(RunArgs({"--item", "2", "--log", "/dev/full"}), 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("the log file \"/dev/full\" could not be written whole"));
+}
+
+// A port that is not there is said once, with its reason, and nothing else before it.
+TEST_F(RunFilesTest, AMissingDeviceIsSaidOnceWithItsReason) {
+    Finished run = RunToEnd(
+        {kRunProgram, "--device", (dir / "no-such-device").string(), "--settings", settingsPath, "--item", "2"}, 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_THAT(run.err,
+                ::testing::StartsWith("varnok-run: cannot open the port " + (dir / "no-such-device").string() +
+                                      ": no such device\n"));
+    EXPECT_THAT(run.err, Not(HasSubstr("COM error.")));
+}
 
 struct PortsCase {
     const char* name;

@@ -134,8 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "--log-dir",
                    "d"},
                   "give --message (item 5); --tcp-address (item 11)"},
-        UsageCase{
-            "junit_without_folder", {"--com", "1", "--item", "1", "--junit", "/nonexistent/report.xml"}, "no folder"},
+        UsageCase{"junit_without_folder",
+                  {"--com", "1", "--item", "1", "--junit", "/nonexistent/report.xml"},
+                  "its folder does not exist"},
         UsageCase{"several_ports_apn_prompt",
                   {"--com", "1", "--com", "2", "--item", "0", "--log-dir", "d"},
                   "--network, --apn, --user or --password (item 0)"}),
@@ -184,7 +185,9 @@ TEST_F(E2eTest, APortThatIsNotThereIsAPortError) {
     Finished run = RunToEnd({kRunProgram, "--com", "250", "--item", "1", "--settings", settingsPath}, 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_THAT(run.err, HasSubstr("COM error."));
+    // Said once, with the reason; the window's "COM error." box has no place on the console.
+    EXPECT_THAT(run.err, ::testing::StartsWith("varnok-run: cannot open the port COM250: no such port is present"));
+    EXPECT_THAT(run.err, ::testing::Not(HasSubstr("COM error.")));
     Finished byPath = RunToEnd({kRunProgram, "--device", "/nonexistent/tty", "--item", "1"}, 30s);
     EXPECT_EQ(byPath.exitCode, 2);
 }

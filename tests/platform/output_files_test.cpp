@@ -83,5 +83,58 @@ TEST_F(OutputFilesTest, AFolderIsNeitherOpenedNorReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(NativePath(folder)), fs::directory_iterator()), 2);
 }
 
+#ifndef _WIN32
+struct PlaceCase {
+    const char* name;
+    // Makes the node at `path` (in the test's folder).
+    void (*make)(const std::string& path);
+    OutputKind kind;
+    OutputFileError error;
+};
+
+class OutputPlaceTest : public OutputFilesTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+// A file only at its own path, a device or a pipe also behind a link; a link to a file is never
+// followed nor replaced, by the open and by the report's probe alike.
+TEST_P(OutputPlaceTest, OneRuleForEveryOutput) {
+    const std::string path = folder + "/out";
+    GetParam().make(path);
+    const OutputTarget target = ClassifyOutput(path);
+    EXPECT_EQ(target.kind, GetParam().kind);
+    EXPECT_EQ(target.error, GetParam().error);
+    if (GetParam().error != OutputFileError::None) {
+        EXPECT_EQ(OpenOutputFile(path).error, GetParam().error);
+        std::string detail;
+        EXPECT_EQ(ProbeReplaceableFile(path, detail), GetParam().error);
+    }
+    EXPECT_EQ(ReadWhole(folder + "/old.log"), "an old log, longer than the new one");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, OutputPlaceTest,
+    ::testing::Values(PlaceCase{"nothing_yet", [](const std::string&) {}, OutputKind::File, OutputFileError::None},
+                      PlaceCase{"regular_file",
+                                [](const std::string& p) { std::ofstream(p) << "x"; },
+                                OutputKind::File,
+                                OutputFileError::None},
+                      PlaceCase{"link_to_a_file",
+                                [](const std::string& p) { fs::create_symlink("old.log", p); },
+                                OutputKind::File,
+                                OutputFileError::SymbolicLink},
+                      PlaceCase{"link_to_nothing",
+                                [](const std::string& p) { fs::create_symlink("nothing.log", p); },
+                                OutputKind::File,
+                                OutputFileError::SymbolicLink},
+                      PlaceCase{"link_to_the_null_device",
+                                [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+                                OutputKind::Device,
+                                OutputFileError::None},
+                      PlaceCase{"folder",
+                                [](const std::string& p) { fs::create_directory(p); },
+                                OutputKind::File,
+                                OutputFileError::NotAFile}),
+    [](const auto& test) { return std::string(test.param.name); });
+#endif
+
 }  // namespace
 }  // namespace varnok::test

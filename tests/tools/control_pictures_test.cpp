@@ -35,7 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   "2J\xC2\xA0",
                                   "\xEF\xBF\xBD"
                                   "2J\xC2\xA0"},
-                      PictureCase{"japanese_untouched", "電波受信強度", "電波受信強度"}),
+                      PictureCase{"japanese_untouched", "電波受信強度", "電波受信強度"},
+                      // A CR ends a line only before an LF; inside a line it would send the cursor
+                      // back over what the line showed.
+                      PictureCase{"crs_before_lf_stay", "AT\r\r\nOK\r\n", "AT\r\r\nOK\r\n"},
+                      PictureCase{"cr_inside_a_line",
+                                  "356938\rFAKE\n",
+                                  "356938\xE2\x90\x8D"
+                                  "FAKE\n"},
+                      PictureCase{"cr_at_the_end", "AT+CGMR\r", "AT+CGMR\xE2\x90\x8D"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
