@@ -63,8 +63,8 @@ ExchangeResult ConnectionState::Exchange(std::uint64_t connection, LogSink& log,
     }
     // Bytes queued before this point and the reader's unfinished line are stale once the command
     // is about to go out; the expectation is armed before the write, so that no reply can come
-    // before it.
-    DrainBeforeCommand(port, std::move(mask));
+    // before it. From here the command's echo decides nothing.
+    DrainBeforeCommand(port, framed, std::move(mask));
     if (timeoutMs != kSendWithoutWaiting) Arm(expectedText);
 
     // A closed port (the runner's reopen step), a vanished device and a short write are all a

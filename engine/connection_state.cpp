@@ -203,10 +203,10 @@ TransportHandle ConnectionState::PortOf(std::uint64_t connection, bool& connecti
     return connectionOver ? nullptr : Port();
 }
 
-void ConnectionState::DrainBeforeCommand(const TransportHandle& port, EchoMask mask) {
+void ConnectionState::DrainBeforeCommand(const TransportHandle& port, std::string_view framedCommand, EchoMask mask) {
     std::lock_guard lock(receiveLock_);
     drainGeneration_.store(drainGeneration_.load() + 1);
-    receivedLines_.Restart(std::move(mask));
+    receivedLines_.Restart(framedCommand, std::move(mask));
     if (port) port->DiscardInput();
 }
 

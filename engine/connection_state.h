@@ -139,7 +139,7 @@ private:
     // Steps of the exchange, each under the lock it needs.
     bool KeepEscapeGuard(std::uint64_t connection);
     TransportHandle PortOf(std::uint64_t connection, bool& connectionOver) const;
-    void DrainBeforeCommand(const TransportHandle& port, EchoMask mask);
+    void DrainBeforeCommand(const TransportHandle& port, std::string_view framedCommand, EchoMask mask);
     void Arm(std::string_view expectedText);
     ExchangeResult AwaitVerdict(std::uint64_t connection, LogSink& log, std::int32_t timeoutMs);
     void MarkSendEnd() { lastSendEnd_.store(Clock::now()); }
@@ -206,10 +206,10 @@ private:
 
     // Receive side shared by the reader and the drain before a command: the reader reads and
     // assembles under receiveLock_; the drain discards queued bytes and the unfinished line under
-    // it, starts the new exchange's received stream (with the mask of the command's secret, if it
-    // has one) and advances drainGeneration_. Lines carry the generation in which their last byte
-    // was read, and only lines of the current generation are classified, so a line read before
-    // the drain never decides the command armed after it.
+    // it, starts the new exchange's received stream (looking for the command's echo, with the
+    // mask of the command's secret if it has one) and advances drainGeneration_. Lines carry the
+    // generation in which their last byte was read, and only lines of the current generation are
+    // classified, so a line read before the drain never decides the command armed after it.
     std::mutex receiveLock_;
     ReceivedLines receivedLines_;
     std::atomic<std::uint64_t> drainGeneration_{0};

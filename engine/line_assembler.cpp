@@ -1,5 +1,7 @@
 #include "engine/line_assembler.h"
 
+#include <algorithm>
+
 namespace varnok {
 
 void LineAssembler::Feed(const char* data, std::size_t size, std::vector<std::string>& lines) {
@@ -19,6 +21,13 @@ void LineAssembler::Feed(const char* data, std::size_t size, std::vector<std::st
         }
         if (++length_ == kMaxLineBytes) length_ = 0;  // 256 bytes without a line end: dropped
     }
+}
+
+void LineAssembler::BlankTail(std::size_t count) {
+    const std::size_t blanked = std::min(count, length_);
+    std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(length_ - blanked),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(length_),
+              '\0');
 }
 
 }  // namespace varnok

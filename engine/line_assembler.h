@@ -23,6 +23,11 @@ public:
     // Forgets the unfinished line.
     void Reset() { length_ = 0; }
 
+    // Replaces the last `count` bytes of the unfinished line (all of it when it is shorter) with
+    // NUL bytes, which no verdict text holds: bytes that must decide nothing keep their place, so
+    // the line is cut where it would have been, and the texts on either side of them do not join.
+    void BlankTail(std::size_t count);
+
 private:
     std::array<char, kMaxLineBytes + 2> buffer_{};
     std::size_t length_ = 0;

@@ -34,29 +34,19 @@ EchoMask::EchoMask(std::string_view command, std::string_view echo) {
     // to the secret's end.
     secretStart_ = CommonBeginning(command, echo);
     secretEnd_ = secretStart_ + secret.hidden.size();
-    pattern_ = std::string(command.substr(0, secretEnd_));
+    pattern_ = StreamPattern(command.substr(0, secretEnd_));
     for (std::size_t k = 0; k < secret.hidden.size(); ++k) {
         const bool sameLength = secret.shown.size() == secret.hidden.size();
         const char shown = sameLength ? secret.shown[k] : '*';
         shown_ += IsLineByte(shown) ? '*' : shown;
-    }
-    // Knuth-Morris-Pratt: fallback_[n] is the longest proper prefix of the pattern's first n bytes
-    // that is also their suffix, so a mismatch never needs bytes that were already received.
-    fallback_.assign(pattern_.size() + 1, 0);
-    for (std::size_t n = 2, border = 0; n <= pattern_.size(); ++n) {
-        while (border > 0 && pattern_[n - 1] != pattern_[border]) border = fallback_[border];
-        if (pattern_[n - 1] == pattern_[border]) ++border;
-        fallback_[n] = border;
     }
 }
 
 void EchoMask::Mask(char* data, std::size_t size) {
     if (empty()) return;
     for (std::size_t k = 0; k < size; ++k) {
-        if (matched_ == pattern_.size()) matched_ = fallback_[matched_];
-        while (matched_ > 0 && data[k] != pattern_[matched_]) matched_ = fallback_[matched_];
-        if (data[k] == pattern_[matched_]) ++matched_;
-        if (matched_ > secretStart_ && !IsLineByte(data[k])) data[k] = shown_[matched_ - 1 - secretStart_];
+        const std::size_t matched = pattern_.Next(data[k]);
+        if (matched > secretStart_ && !IsLineByte(data[k])) data[k] = shown_[matched - 1 - secretStart_];
     }
 }
 

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/stream_pattern.h"
 
 namespace varnok {
 
@@ -42,12 +43,10 @@ public:
     void Mask(char* data, std::size_t size);
 
 private:
-    std::string pattern_;                // the command up to the end of its secret
-    std::string shown_;                  // what each byte of the secret shows as
-    std::size_t secretStart_ = 0;        // where the secret starts in pattern_
-    std::size_t secretEnd_ = 0;          // pattern_.size()
-    std::vector<std::size_t> fallback_;  // for each matched length, the longest proper border
-    std::size_t matched_ = 0;            // how much of pattern_ the stream now ends with
+    StreamPattern pattern_;        // the command up to the end of its secret
+    std::string shown_;            // what each byte of the secret shows as
+    std::size_t secretStart_ = 0;  // where the secret starts in the pattern
+    std::size_t secretEnd_ = 0;    // the pattern's length
 };
 
 }  // namespace varnok

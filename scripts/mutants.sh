@@ -36,6 +36,7 @@ faults=(
   "armed-after-the-write|engine/command_exchange.cpp|/if (timeoutMs != kSendWithoutWaiting) Arm(expectedText);/d; /^    port.reset();/a\\    if (timeoutMs != kSendWithoutWaiting) Arm(expectedText);"
   "line-assembler-not-reset-on-drain|engine/received_lines.cpp|s/^    received_.Reset();$//; s/^    shown_.Reset();$//"
   "received-mask-off|engine/received_lines.cpp|s/mask_.Mask(masked_.data(), masked_.size());//"
+  "echo-decides-the-verdict|engine/received_lines.cpp|s/received_.BlankTail(echo_.size());//"
   "escape-guard-removed|engine/command_exchange.cpp|s/framed == kEscapeSequence \&\& !KeepEscapeGuard/false \&\& !KeepEscapeGuard/"
   "reopen-takes-any-registration|platform/posix/port_path.cpp|s/if (VirtualPortIdentity(port) != identity.key) continue;/(void)port;/"
   "failure-texts-not-checked|engine/response_reader.cpp|s/if (line.find(failure) != std::string_view::npos) return ResponseStatus::Failed;/(void)failure;/"

@@ -71,6 +71,21 @@ TEST_F(OwnItemsTest, TheFilesItemsFollowTheEighteenAndRun) {
     EXPECT_THAT(beyond.err, HasSubstr("from 0 to 19"));
 }
 
+// The echo of a command that holds its expected text is what the tool wrote: the module's error
+// answer decides the step.
+TEST_F(OwnItemsTest, AStepFailsOnTheErrorAnswerThoughItsEchoHoldsTheExpectedText) {
+    sim::SimOptions options = FastModule();
+    options.errorPattern = "KCNXCFG";
+    options.errorText = "+CME ERROR: 3";
+    StartModule(options);
+    const std::string items = WriteItems("item = t\ncommand = AT+KCNXCFG=1\ntimeout = 2000\nexpect = KCNXCFG\n");
+    Finished run = RunToEnd(RunArgs({"--items", items, "--item", "18"}), 30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("AT+KCNXCFG=1\r\r\n+CME ERROR: 3\r\n"));
+    EXPECT_THAT(run.err, Not(HasSubstr("completed")));
+}
+
 // A damaged file runs nothing, not even a built-in item: the run says where and what.
 TEST_F(OwnItemsTest, ADamagedFileIsAnErrorNamingItsLine) {
     StartModule();

@@ -126,7 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
                    Reply{"one_byte_pieces", Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "", kSuccess},
                    Reply{"error_split_inside_the_word", {"\r\nER", "ROR\r\n"}, "", E_FAIL},
                    Reply{"expected_text_split", {"\r\nCONN", "ECT 1\r\n"}, "CONNECT", kSuccess},
-                   Reply{"failure_split_after_ok", {"\r\nOK\r\n\r\n+GNSS", "EV: 1,0\r\n"}, "+GNSSEV: 1,1", E_FAIL})),
+                   Reply{"failure_split_after_ok", {"\r\nOK\r\n\r\n+GNSS", "EV: 1,0\r\n"}, "+GNSSEV: 1,1", E_FAIL},
+                   // The echo of the command is what the tool wrote: it decides nothing, even when
+                   // the command holds the expected text, however it is cut, wherever it comes.
+                   Reply{"echo_holding_the_expected_text_then_error", {"AT+X\r\r\n+CME ERROR: 3\r\n"}, "X", E_FAIL},
+                   Reply{"echo_in_pieces_then_error", {"A", "T+", "X\r\r\n+CME ", "ERROR: 3\r\n"}, "X", E_FAIL},
+                   Reply{"echo_after_an_unsolicited_line", {"\r\n+CEREG: 1\r\nAT+X\r\r\nERROR\r\n"}, "X", E_FAIL},
+                   Reply{"echo_then_the_expected_text", {"AT+X\r\r\n+X: 1\r\n\r\nOK\r\n"}, "X", kSuccess},
+                   // Only the first whole copy is the echo: a beginning of the command that parts
+                   // from it, or a second copy, is the module's own text.
+                   Reply{"beginning_of_the_command_that_parts", {"AT+X: 1\r\n"}, "X", kSuccess},
+                   Reply{"second_copy_of_the_command", {"AT+X\r\r\nAT+X\r\n"}, "X", kSuccess},
+                   // The echo's bytes keep their place: the texts on either side never join.
+                   Reply{"texts_either_side_of_the_echo", {"OAT+X\rK\r\n\r\nERROR\r\n"}, "", E_FAIL})),
     ModuleEndParamName());
 
 // A module that answers at once races the return of the write: the command is armed first, so
