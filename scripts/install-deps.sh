@@ -15,6 +15,9 @@ linux_packages=(
   fonts-ipafont-gothic
   python3-serial  # the pyserial reference of bench/runner_throughput_bench
   jq  # the README's example that reads a results file
+  # The report page's charts: Chart.js, built into varnok-run (the Windows build takes it from
+  # here too); Chromium loads the page in its test.
+  libjs-chart.js chromium
   # The Debian package and its checks: lintian, man (the manual pages), appstreamcli (the
   # AppStream data).
   dpkg-dev lintian man-db appstream
@@ -33,6 +36,7 @@ windows_packages=(
   # The installer: wixl builds it, msitools reads it back; its test looks at the installed GUI's
   # window (xwininfo) and takes a screenshot (ImageMagick's import).
   wixl msitools x11-utils imagemagick
+  libjs-chart.js  # built into varnok-run.exe's report page
 )
 
 case "$target" in

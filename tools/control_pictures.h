@@ -3,6 +3,7 @@
 // terminal gets them so that a module's bytes can never move its cursor or change its state.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,11 @@ constexpr char32_t ControlPicture(char32_t c) { return c == 0x7F ? 0x2421 : 0x24
 // terminals obey as ESC sequences) as U+FFFD. All other bytes stay as they are.
 std::string WithControlPictures(std::string_view utf8);
 
-// Appends the UTF-8 form of `c` (below U+10000).
+// Appends the UTF-8 form of `c` (up to U+10FFFF).
 void AppendUtf8(char32_t c, std::string& out);
+
+// The length of the valid UTF-8 sequence at the start of `text` and its code point; 0 when the
+// first byte begins none (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF).
+std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint);
 
 }  // namespace varnok::tools
