@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/executable.h"
+#include "platform/output_files.h"
 #include "platform/user_files.h"
 #include "settings/module_settings.h"
 #include "tools/console_text.h"
 #include "tools/console_ui.h"
+#include "tools/html_report.h"
 #include "tools/interrupt_watch.h"
 #include "tools/item_catalogue.h"
 #include "tools/junit_report.h"
@@ -20,6 +22,7 @@
 #include "tools/port_run.h"
 #include "tools/results_file.h"
 #include "tools/run_files.h"
+#include "tools/run_lines.h"
 #include "tools/run_main.h"
 #include "tools/run_options.h"
 #include "tools/run_summary.h"
@@ -97,11 +100,38 @@ int RunPorts(const RunOptions& options, const TestCatalogue& catalogue, const Mo
         ReportLine(error);
         status = kUsageOrPortError;
     }
+    if (options.htmlPath && !WriteHtmlReport(*options.htmlPath, ResultLinesOf(reports), error)) {
+        ReportLine(error);
+        status = kUsageOrPortError;
+    }
     const bool repeated = options.repeat || options.untilFail;
     WriteText(
         stderr,
         IdentityHeader(reports) + (repeated ? RepeatSummaryTable(reports, several) : SummaryTable(reports, several)));
     return status;
+}
+
+// The report page from a results file (--html FILE --from RESULTS): its damaged lines are named
+// and left out; a file without results is refused.
+int WriteHistoryPage(const RunOptions& options) {
+    std::string error;
+    const auto page = platform::IdentifyFile(*options.htmlPath);
+    if (page && page == platform::IdentifyFile(*options.fromPath)) {
+        ReportLine("--html \"" + *options.htmlPath + "\" is the same file as --from \"" + *options.fromPath +
+                   "\": writing the page would destroy the results; give another path");
+        return kUsageOrPortError;
+    }
+    const std::optional<ResultsFileContents> file = ReadResultsFile(*options.fromPath, error);
+    if (!file) {
+        ReportLine("--from: " + error + "; no page written");
+        return kUsageOrPortError;
+    }
+    for (const std::string& skipped : file->skipped) ReportLine(skipped);
+    if (!WriteHtmlReport(*options.htmlPath, file->lines, error)) {
+        ReportLine(error);
+        return kUsageOrPortError;
+    }
+    return kAllPassed;
 }
 
 // Runs what the command line asks for; the exit status.
@@ -122,6 +152,7 @@ int RunCommand(const std::vector<std::string>& args) {
         return kAllPassed;
     }
     if (options->list) return ListPorts() ? kAllPassed : kUsageOrPortError;
+    if (options->fromPath) return WriteHistoryPage(*options);
     TestCatalogue catalogue;
     if (!LoadCatalogue(*options, catalogue, error)) {
         // One "file:line: reason" line per problem.

@@ -187,6 +187,7 @@ bool PortRun::RunRound(int round, RunContext& context, PortReport& report) {
                           std::move(run.measurements)};
         Report(ItemLabel(index, item) + ": " + described);
         if (result.outcome != RunOutcome::Completed) result.lastReceived = log_.LastReceived();
+        result.endedAt = IsoLocalTime(std::chrono::system_clock::now());
         const bool passed = result.outcome == RunOutcome::Completed;
         if (results_) results_->Append(report, result);
         report.items.push_back(std::move(result));

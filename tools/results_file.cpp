@@ -156,7 +156,8 @@ bool ResultsFile::Open(const std::string& path, std::string& error) {
 }
 
 void ResultsFile::Append(const PortReport& port, const ItemResult& item) {
-    const std::string line = ResultsLine(port, item, station_, IsoLocalTime(std::chrono::system_clock::now()));
+    const std::string line = ResultsLine(
+        port, item, station_, item.endedAt.empty() ? IsoLocalTime(std::chrono::system_clock::now()) : item.endedAt);
     std::lock_guard lock(mutex_);
     if (!stream_) return;
     // At the end of what is there now: whatever else appended meanwhile stays before this line.

@@ -4,6 +4,7 @@
 
 #include "platform/user_files.h"
 #include "tools/json_value.h"
+#include "tools/results_file.h"
 
 namespace varnok::tools {
 namespace {
@@ -71,8 +72,8 @@ std::optional<ResultLine> ReadResultLine(std::string_view text, std::string& err
         return std::nullopt;
     }
     if (const JsonValue* schema = json->Member("schema");
-        !schema || !schema->Is(Kind::String) || schema->text != kResultsSchemaRead) {
-        error = "not a line of schema " + std::string(kResultsSchemaRead);
+        !schema || !schema->Is(Kind::String) || schema->text != kResultsSchema) {
+        error = "not a line of schema " + std::string(kResultsSchema);
         return std::nullopt;
     }
     ResultLine line;
@@ -146,7 +147,7 @@ std::optional<ResultsFileContents> ReadResultsFile(const std::string& path, std:
         error = "the results file \"" + path + "\" holds no results (" +
                 (lineNumber == 0 ? std::string("it is empty")
                                  : "none of its " + std::to_string(lineNumber) + " lines is a line of schema " +
-                                       std::string(kResultsSchemaRead)) +
+                                       std::string(kResultsSchema)) +
                 ")";
         return std::nullopt;
     }

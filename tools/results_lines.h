@@ -11,9 +11,6 @@
 
 namespace varnok::tools {
 
-// The schema every line names; a line with another is not read.
-inline constexpr std::string_view kResultsSchemaRead = "varnok-results/1";
-
 // One measurement of an item run.
 struct ResultMeasurement {
     std::string name;
@@ -41,8 +38,8 @@ struct ResultLine {
 };
 
 // Reads one line of the file. nullopt and `error` (what is wrong, one line) when it is not JSON,
-// names another schema, or lacks a key the report needs (item, name, outcome) or has one of the
-// wrong kind.
+// names another schema than kResultsSchema (tools/results_file.h), or lacks a key the report needs (item, name,
+// outcome) or has one of the wrong kind.
 std::optional<ResultLine> ReadResultLine(std::string_view line, std::string& error);
 
 // A whole results file read: the lines taken, and one message per line left out

@@ -67,6 +67,7 @@ bool CheckRunFiles(const RunOptions& options, const std::string& settingsPath, c
                            false});
     if (options.junitPath) outputs.push_back({"--junit", *options.junitPath, {}, false});
     if (options.resultsPath) outputs.push_back({"--results", *options.resultsPath, {}, false});
+    if (options.htmlPath) outputs.push_back({"--html", *options.htmlPath, {}, false});
     inputs.push_back({"--settings", settingsPath, {}, false});
     if (options.passwordFile) inputs.push_back({"--password-file", *options.passwordFile, {}, false});
     for (auto* files : {&outputs, &inputs})

@@ -35,6 +35,8 @@ enum class Kind {
     Timestamps,
     Junit,
     Results,
+    Html,
+    From,
     Items,
     ListItems,
     Repeat,
@@ -229,6 +231,20 @@ constexpr OptionRow kOptions[] = {
      "outcome, reason, duration and measurements; a file\n"
      "that is not a results file is refused",
      ""},
+    {"--html",
+     Kind::Html,
+     "FILE",
+     "a report page to FILE at the end (docs/report.md): the\n"
+     "ports' modules, pass rates, measurements against their\n"
+     "limits, a chart of each over the rounds, the failures;\n"
+     "one HTML file that opens offline in any browser",
+     ""},
+    {"--from",
+     Kind::From,
+     "FILE",
+     "with --html: the page from the results file FILE (a\n"
+     "history of many runs) instead of a run; runs nothing",
+     ""},
     {"--log-name-imei",
      Kind::LogNamedByModule,
      "",
@@ -241,7 +257,8 @@ constexpr std::string_view kUsageHead =
     R"(Usage: varnok-run (--com N | --device PATH)... (--item N ... | --all) [answers] [--settings PATH]
                   [--items FILE] [--repeat N] [--until-fail] [--identify]
                   [--log FILE | --log-dir DIR] [--timestamps] [--junit FILE]
-                  [--results FILE]
+                  [--results FILE] [--html FILE]
+       varnok-run --html FILE --from RESULTS
        varnok-run --list
        varnok-run --list-items [--items FILE]
        varnok-run --help | --version
@@ -428,6 +445,8 @@ bool TakeOption(const OptionRow& option, const std::string& value, RunOptions& o
         case Kind::Timestamps: options.timestamps = true; return true;
         case Kind::Junit: options.junitPath = value; return true;
         case Kind::Results: options.resultsPath = value; return true;
+        case Kind::Html: options.htmlPath = value; return true;
+        case Kind::From: options.fromPath = value; return true;
         case Kind::Settings: options.settingsPath = value; return true;
         case Kind::PasswordFile: {
             std::optional<std::string> password = ReadPasswordFile(value, error);
@@ -473,8 +492,9 @@ bool CheckOutputs(const RunOptions& options, std::string& error) {
         return false;
     }
     if ((options.logPath && options.logPath->empty()) || (options.logDir && options.logDir->empty()) ||
-        (options.junitPath && options.junitPath->empty()) || (options.resultsPath && options.resultsPath->empty())) {
-        error = "--log, --log-dir, --junit and --results need a path";
+        (options.junitPath && options.junitPath->empty()) || (options.resultsPath && options.resultsPath->empty()) ||
+        (options.htmlPath && options.htmlPath->empty())) {
+        error = "--log, --log-dir, --junit, --results and --html need a path";
         return false;
     }
     return true;
@@ -523,6 +543,20 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
     if (options.logNamedByModule && (!options.identify || !options.logDir)) {
         error = "--log-name-imei needs --identify and --log-dir";
         return std::nullopt;
+    }
+    if (options.fromPath) {
+        // A page from a history: nothing runs, so nothing of a run may be asked for.
+        if (!options.htmlPath || options.htmlPath->empty() || options.fromPath->empty()) {
+            error = "--from FILE makes a report page from a results file: give --html FILE too";
+            return std::nullopt;
+        }
+        if (!options.ports.empty() || !options.items.empty() || all || options.list || options.listItems ||
+            options.repeat || options.untilFail || options.identify || options.logPath || options.logDir ||
+            options.junitPath || options.resultsPath) {
+            error = "--from makes a page from a results file and runs nothing: give only --html FILE with it";
+            return std::nullopt;
+        }
+        return options;
     }
     if (!options.list && !options.listItems) {
         if (options.items.empty() && !all) {

@@ -55,6 +55,8 @@ struct RunOptions {
     bool timestamps = false;                 // --timestamps
     std::optional<std::string> junitPath;    // --junit
     std::optional<std::string> resultsPath;  // --results
+    std::optional<std::string> htmlPath;     // --html: the report page
+    std::optional<std::string> fromPath;     // --from: the page from this results file, without a run
     std::optional<std::string> settingsPath;
     std::optional<std::string> passwordFile;  // where --password came from, when from a file
     PromptAnswers answers;

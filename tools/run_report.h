@@ -22,6 +22,7 @@ struct ItemResult {
     std::string name{};                       // as the test list shows it; empty: the built-in item's
     int round = 0;                            // 1, 2, ... with --repeat or --until-fail; 0 otherwise
     std::vector<Measurement> measurements{};  // what the item measured, judged against its limits
+    std::string endedAt{};                    // local time it ended, as IsoLocalTime gives it (tools/results_file.h)
 };
 
 // What the module says it is (--identify), UTF-8; an empty value is one the module did not give.
