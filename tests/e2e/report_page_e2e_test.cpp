@@ -56,15 +56,16 @@ TEST_F(ReportPageE2eTest, ThePageAfterARunHasTheLastLinesTheHistoryOnlyTheReason
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     const std::string afterRun = ReadWholeFile(page);
-    EXPECT_EQ(Count(afterRun, "<canvas"), 1u);
-    EXPECT_EQ(Count(afterRun, "<pre>+CSQ: 17,99\n"), 3u) << "each failure with the module's last lines";
+    // Charts of rssi_dbm and of the item's duration (ber has no value: +CSQ's 99 is "not known").
+    EXPECT_EQ(Count(afterRun, "<canvas"), 2u);
+    EXPECT_EQ(Count(afterRun, "+CSQ: 17,99\n"), 3u) << "each failure with the module's last lines";
     EXPECT_THAT(afterRun, HasSubstr(">0 %<"));
 
     const Finished fromFile = RunToEnd({kRunProgram, "--html", history.string(), "--from", results.string()}, 30s);
     ASSERT_TRUE(fromFile.ended);
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
     const std::string fromHistory = ReadWholeFile(history);
-    EXPECT_EQ(Count(fromHistory, "<canvas"), 1u);
+    EXPECT_EQ(Count(fromHistory, "<canvas"), 2u);
     EXPECT_THAT(fromHistory, Not(HasSubstr("+CSQ: 17,99")));
     // The same failures with the same reasons: only the last lines differ.
     const std::string reason = "rssi_dbm = -79 dBm";
