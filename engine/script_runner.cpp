@@ -172,15 +172,28 @@ private:
         return std::nullopt;
     }
 
+    // Runs one prompt or message box; the run's progress knows that the run waits for the operator
+    // meanwhile.
+    template <typename Prompt>
+    auto Asked(Prompt prompt) {
+        if (c_.progress) c_.progress->WaitingForOperator(true);
+        auto answer = prompt();
+        if (c_.progress) c_.progress->WaitingForOperator(false);
+        return answer;
+    }
+
     std::optional<RunOutcome> AskValue(const ScriptStep& step, FormedCommand& formed) {
         const std::string initial = step.kind == StepKind::SmsPhone ? c_.settings.smsPhone : std::string();
-        std::optional<std::string> answer = c_.prompts.PromptValue(step.valuePrompt, initial);
+        std::optional<std::string> answer = Asked([&] { return c_.prompts.PromptValue(step.valuePrompt, initial); });
         if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer) return RunOutcome::PromptCancelled;
         if (step.kind == StepKind::PsmTimer) {
             std::optional<int> minutes = ParseTimerMinutes(*answer);
             if (!minutes) {
-                c_.controls.ShowMessage(kTimerRangeMessage);
+                Asked([&] {
+                    c_.controls.ShowMessage(kTimerRangeMessage);
+                    return true;
+                });
                 return RunOutcome::TimerOutOfRange;
             }
             formed.command = FillFormat(step.format, {FiveBinaryDigits(*minutes)});
@@ -193,7 +206,8 @@ private:
     }
 
     std::optional<RunOutcome> AskTcpServer(std::string_view format, FormedCommand& formed) {
-        std::optional<TcpServerAnswer> answer = c_.prompts.PromptTcpServer(c_.settings.tcpAddress, c_.settings.tcpPort);
+        std::optional<TcpServerAnswer> answer =
+            Asked([&] { return c_.prompts.PromptTcpServer(c_.settings.tcpAddress, c_.settings.tcpPort); });
         if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer) return RunOutcome::PromptCancelled;
         c_.settings.tcpAddress = answer->address;
@@ -204,7 +218,8 @@ private:
 
     // Only the row of the chosen network and the network itself are taken.
     std::optional<RunOutcome> AskApnSet() {
-        std::optional<ApnAnswer> answer = c_.prompts.PromptApnSet(c_.settings.apnSets, c_.settings.network);
+        std::optional<ApnAnswer> answer =
+            Asked([&] { return c_.prompts.PromptApnSet(c_.settings.apnSets, c_.settings.network); });
         if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer || !IsValidNetwork(answer->network)) return RunOutcome::PromptCancelled;
         c_.settings.apnSets[answer->network] = answer->apnSet;

@@ -11,13 +11,15 @@ long long WholeSeconds(RunStatus::Clock::duration duration) {
 
 }  // namespace
 
+RunStatus::RunStatus(std::function<Clock::time_point()> now) : now_(std::move(now)) {}
+
 void RunStatus::Begin(const std::string& name, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     phase_ = Phase::Running;
     name_ = name;
     runStart_ = stepStart_ = now;
     stepLimitMs_ = 0;
-    waitingForModule_ = false;
+    waitingForOperator_ = waitingForModule_ = false;
 }
 
 void RunStatus::End(RunOutcome outcome) {
@@ -25,7 +27,7 @@ void RunStatus::End(RunOutcome outcome) {
     if (phase_ != Phase::Running) return;
     phase_ = Phase::Ended;
     outcome_ = outcome;
-    waitingForModule_ = false;
+    waitingForOperator_ = waitingForModule_ = false;
 }
 
 void RunStatus::Clear() {
@@ -40,9 +42,17 @@ bool RunStatus::Running() const {
 
 void RunStatus::StepStarted(const TestStep& step) {
     std::lock_guard lock(mutex_);
-    stepStart_ = Clock::now();
+    stepStart_ = now_();
     stepLimitMs_ = step.timeoutMs > 0 ? step.timeoutMs : 0;
-    waitingForModule_ = false;
+    waitingForOperator_ = waitingForModule_ = false;
+}
+
+// The time the operator takes is no part of the step's wait: it begins with the answer, when the
+// command goes out.
+void RunStatus::WaitingForOperator(bool waiting) {
+    std::lock_guard lock(mutex_);
+    waitingForOperator_ = waiting;
+    if (!waiting) stepStart_ = now_();
 }
 
 void RunStatus::WaitingForModule(bool waiting) {
@@ -55,12 +65,16 @@ std::string RunStatus::Caption(const std::string& base, Clock::time_point now) c
     switch (phase_) {
         case Phase::None: return base;
         case Phase::Running: {
-            std::string text = base + " - 実行中 " + name_ + " " + std::to_string(WholeSeconds(now - runStart_)) + "秒";
-            if (waitingForModule_) return text + "（モジュール待ち）";
-            if (stepLimitMs_ > 0)
-                text += "（待ち " + std::to_string(WholeSeconds(now - stepStart_)) + "/" +
-                        std::to_string((stepLimitMs_ + 999) / 1000) + "秒）";
-            return text;
+            std::string state = "実行中";
+            if (waitingForOperator_) {
+                state += "（入力待ち）";
+            } else if (waitingForModule_) {
+                state += "（モジュール待ち）";
+            } else if (stepLimitMs_ > 0) {
+                state += "（待ち " + std::to_string(WholeSeconds(now - stepStart_)) + "/" +
+                         std::to_string((stepLimitMs_ + 999) / 1000) + "秒）";
+            }
+            return state + " " + name_ + " " + std::to_string(WholeSeconds(now - runStart_)) + "秒 - " + base;
         }
         case Phase::Ended: break;
     }
@@ -72,7 +86,7 @@ std::string RunStatus::Caption(const std::string& base, Clock::time_point now) c
         case OutcomeKind::Failed: word = std::string("失敗（") + words.japanese + "）"; break;
         case OutcomeKind::NotRun: return base;
     }
-    return base + " - " + word + " " + name_;
+    return word + " " + name_ + " - " + base;
 }
 
 }  // namespace varnok::ui

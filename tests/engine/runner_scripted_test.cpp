@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -40,6 +42,43 @@ protected:
 
 // The device goes once the module has answered the first command: the run's next write is a send
 // error, the run ends there, and the controls come back since the connection is still open.
+// What the run status is told: each step, the prompts open (with what the module has been sent by
+// then), and the wait for the module with the reopens made by then.
+struct ProgressEvents : RunProgress {
+    std::function<int()> reopens = [] { return 0; };
+    std::function<std::string()> written = [] { return std::string(); };
+    Events events;
+    void StepStarted(const TestStep& step) override {
+        events.push_back(std::string(step.command) + "/" + std::to_string(step.timeoutMs));
+    }
+    void WaitingForOperator(bool waiting) override {
+        events.push_back((waiting ? "asking, sent:" : "answered, sent:") + written());
+    }
+    void WaitingForModule(bool waiting) override {
+        events.push_back((waiting ? "waiting@" : "back@") + std::to_string(reopens()));
+    }
+};
+
+// A prompt of a step comes before its command: the run waits for the operator while it is open,
+// and the command goes out only after the answer, so the step's wait begins there. A timer value
+// out of range is told in a message box, which is a wait for the operator too.
+TEST_F(ScriptedRun, TheRunWaitsForTheOperatorWhileAPromptOrItsMessageIsOpen) {
+    ProgressEvents progress;
+    progress.written = [this] { return port->Written(); };
+    run.context.progress = &progress;
+    run.prompts.value = "+8190";
+    port->Answer("AT+CMGS=\"+8190\"\r", {"\r\nOK\r\n"});
+    EXPECT_EQ(run.RunRows({{"*PAT+CMGS=\"%s\"", 5000, ""}}), RunOutcome::Completed);
+    EXPECT_EQ(progress.events, (Events{"*PAT+CMGS=\"%s\"/5000", "asking, sent:", "answered, sent:"}));
+    EXPECT_EQ(port->Written(), "AT+CMGS=\"+8190\"\r");
+
+    progress.events.clear();
+    run.prompts.value = "32";
+    EXPECT_EQ(run.RunRows({{"*UAT+CPSMS=1,,,\"%s\"", 5000, ""}}), RunOutcome::TimerOutOfRange);
+    EXPECT_EQ(progress.events.size(), 5u);
+    EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "asking, sent:AT+CMGS=\"+8190\"\r"), 2);
+}
+
 TEST_F(ScriptedRun, ADeviceGoneMidRunEndsItAtTheNextWriteWithASendError) {
     port->AnswerThenVanish("ATE0\r", {"\r\nOK\r\n"});
     EXPECT_EQ(run.RunRows({{"ATE0", 5000, ""}, {"AT+CSQ", 5000, ""}, {"AT+CGMR", 5000, ""}}), RunOutcome::SendError);
@@ -76,19 +115,8 @@ TEST(ScriptedReopen, TheRunGoesOnOnThePortThatCameBackAfterOneDotPerFailedReopen
     ModuleSettings settings;
     FakePrompts prompts;
     RecordingControls controls;
-    // What the run status is told: each step, and the wait for the module with the reopens made
-    // by then.
-    struct Progress : RunProgress {
-        std::shared_ptr<ScriptedReopener> reopener;
-        Events events;
-        void StepStarted(const TestStep& step) override {
-            events.push_back(std::string(step.command) + "/" + std::to_string(step.timeoutMs));
-        }
-        void WaitingForModule(bool waiting) override {
-            events.push_back((waiting ? "waiting@" : "back@") + std::to_string(reopener->Reopens()));
-        }
-    } progress;
-    progress.reopener = reopener;
+    ProgressEvents progress;
+    progress.reopens = [&reopener] { return reopener->Reopens(); };
     RunContext context{state, log, settings, prompts, controls, {}, &progress};
     const std::vector<TestStep> rows{{"AT+CFUN=1,1", 5000, ""}, {"*R", 10, ""}, {"AT+CSQ", 5000, ""}, {"", 0, ""}};
 

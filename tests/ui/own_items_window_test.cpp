@@ -62,7 +62,7 @@ TEST_F(OwnItemsWindowTest, TheFilesItemsFollowTheEighteenAndRun) {
         EXPECT_EQ(w.testList.GetLBText(18), "IMEIの読み出し");
         ConnectToTheModule(w);
         Execute(w, 18);
-        EXPECT_TRUE(CaptionHas(w, "Varn_test2 - 完了 IMEIの読み出し"));
+        EXPECT_TRUE(CaptionHas(w, "完了 IMEIの読み出し - Varn_test2"));
         EXPECT_TRUE(ModuleReceived("AT+CGSN\r"));
         EXPECT_TRUE(WaitUntil([&] { return w.logView.GetWindowText().find("356938035643809") != std::string::npos; }));
     });
@@ -100,8 +100,8 @@ TEST_F(OwnItemsWindowTest, TheCaptionShowsTheWaitAndThenTheFailure) {
         ConnectToTheModule(w);
         Execute(w, 18);
         EXPECT_TRUE(CaptionHas(w, "（待ち ")) << w.GetWindowText();
-        EXPECT_THAT(w.GetWindowText(), ::testing::MatchesRegex("Varn_test2 - 実行中 電波 [0-9]+秒（待ち [0-9]/2秒）"));
-        EXPECT_TRUE(CaptionHas(w, "Varn_test2 - 失敗（タイムアウト） 電波")) << w.GetWindowText();
+        EXPECT_THAT(w.GetWindowText(), ::testing::MatchesRegex("実行中（待ち [0-9]/2秒） 電波 [0-9]+秒 - Varn_test2"));
+        EXPECT_TRUE(CaptionHas(w, "失敗（タイムアウト） 電波 - Varn_test2")) << w.GetWindowText();
         dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
         EXPECT_EQ(w.GetWindowText(), "Varn_test2");
     });
@@ -119,8 +119,27 @@ TEST_F(OwnItemsWindowTest, ADisconnectDuringARunShowsAborted) {
         Execute(w, 9);
         EXPECT_TRUE(CaptionHas(w, "（待ち "));
         dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
-        EXPECT_TRUE(CaptionHas(w, "Varn_test2 - 中止 GPS測位開始"));
+        EXPECT_TRUE(CaptionHas(w, "中止 GPS測位開始 - Varn_test2"));
     });
+}
+
+// While a prompt of the step is open the run waits for the operator, not for the module: the
+// caption says so and counts no wait; the step's wait is counted once the command has gone out.
+TEST_F(OwnItemsWindowTest, WhileAPromptIsOpenTheCaptionSaysTheRunWaitsForTheOperator) {
+    std::string captionWhileAsked;
+    answers.On(res::IDD_INPUT_TCP, [&](dialogkit::CDialog& prompt) {
+        EXPECT_TRUE(CaptionHas(*window, "（入力待ち）")) << window->GetWindowText();
+        captionWhileAsked = window->GetWindowText();
+        dialogkit::SimulateKeyPress(prompt, res::IDC_ADDRESS_EDIT, dialogkit::VK_ESCAPE);
+    });
+    RunWindow([&](CVarnok_testDlg& w) {
+        ConnectToTheModule(w);
+        Execute(w, 11);  // TCPクライアントの設定 asks for the server before its first command
+        EXPECT_TRUE(CaptionHas(w, "失敗（入力取消）"));
+    });
+    EXPECT_EQ(answers.ShownCount(res::IDD_INPUT_TCP), 1);
+    EXPECT_THAT(captionWhileAsked, StartsWith("実行中（入力待ち） "));
+    EXPECT_THAT(captionWhileAsked, ::testing::Not(HasSubstr("（待ち ")));
 }
 
 }  // namespace
