@@ -11,6 +11,7 @@ namespace varnok::platform {
 struct PortEntry {
     std::string displayName;     // the device's whole friendly name, with its "(COM<n>)" tag
     std::int32_t comNumber = 0;  // read from the tag; 0 or greater
+    bool likelyModule = false;   // a USB device or a registered virtual port (PresentDevice)
 };
 
 inline constexpr std::int32_t kMaxPorts = 256;

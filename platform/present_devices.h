@@ -13,6 +13,9 @@ struct PresentDevice {
     std::string devicePath;    // the device node, e.g. /dev/ttyACM0 or a simulated module's /dev/pts/4
     int comNumber = 0;         // by the rule of docs/com-ports.md; the same for the same device across runs
     std::string identity;      // what the number is kept for (docs/com-ports.md), or a virtual port's registration
+    // A USB device or a registered virtual port, where modules are found, rather than a port of
+    // the machine's own (an on-board UART, often its console): the first start selects one.
+    bool likelyModule = false;
 };
 
 // "<description> - <devicePath> (COM<n>)" with exactly one COM tag, the one for `comNumber`: a

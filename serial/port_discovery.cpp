@@ -44,7 +44,8 @@ bool EnumeratePorts(PortTable& table) {
     std::vector<PortEntry> accepted;
     for (const platform::PresentDevice& device : devices) {
         std::int32_t number = 0;
-        if (ParseComNumber(device.friendlyName, number)) accepted.push_back({device.friendlyName, number});
+        if (ParseComNumber(device.friendlyName, number))
+            accepted.push_back({device.friendlyName, number, device.likelyModule});
     }
     // The table holds kMaxPorts rows. With more ports than that, the lowest COM numbers are kept:
     // the choice then does not depend on the order in which the system happens to list devices,

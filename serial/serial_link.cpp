@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/port_path.h"
+#include "serial/open_failure.h"
 #include "serial/serial_transport.h"
 
 namespace varnok {
@@ -23,9 +24,11 @@ SerialLink::~SerialLink() {
     state_.Shutdown();
 }
 
-bool SerialLink::ConnectPort(int comNumber) { return ConnectPath(MakePortPath(comNumber)); }
+bool SerialLink::ConnectPort(int comNumber) { return Connect(MakePortPath(comNumber), true); }
 
-bool SerialLink::ConnectPath(const std::string& path) {
+bool SerialLink::ConnectPath(const std::string& path) { return Connect(path, false); }
+
+bool SerialLink::Connect(const std::string& path, bool byComNumber) {
     if (state_.connected()) return true;
     state_.SetPortPath(path);
     platform::ResolvedPort port = platform::ResolvePort(path);
@@ -33,15 +36,16 @@ bool SerialLink::ConnectPath(const std::string& path) {
     lastOpenError_ = opened.cause;
     TransportHandle device = std::move(opened.port);
     if (!device) {
-        ui_.ShowMessage("COM error.");
+        ui_.ShowMessage(ComErrorText(lastOpenError_, byComNumber));
         return false;
     }
     state_.Attach(device, std::make_shared<SerialReopener>(std::move(port.identity), std::move(port.devicePath)));
     ui_.UncheckDtrBox();
     device->SetDtr(false);
     device.reset();
+    ui_.PortOpened();
     if (!state_.StartReader(log_)) {
-        ui_.ShowMessage("COM error.");
+        ui_.ShowMessage(ComErrorText(OpenCause::Other, byComNumber));
         return false;
     }
     return true;

@@ -18,6 +18,9 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // Unchecks the DTR check box (the connect sequence lowers DTR).
     virtual void UncheckDtrBox() = 0;
+    // The port is open and its reader not started yet: what the window does to its log for a new
+    // connection (emptying it) happens here, before the first line received can reach it.
+    virtual void PortOpened() {}
 };
 
 // "\\.\COM<n>".
@@ -37,8 +40,8 @@ public:
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
-    // Opens COM<comNumber>, unchecks the DTR box, lowers DTR, starts the reader; the connection
-    // gets a new connectionId. "COM error." on failure. Returns true when connected.
+    // Opens COM<comNumber>, unchecks the DTR box, lowers DTR, tells the window (PortOpened),
+    // starts the reader; the connection gets a new connectionId. "COM error." on failure. Returns true when connected.
     bool ConnectPort(int comNumber);
     // The same for a device node given directly (the headless runner's --device).
     bool ConnectPath(const std::string& path);
@@ -49,10 +52,12 @@ public:
     void ShutdownPort();
     // Raises (checked) or lowers DTR; a refusal (no modem lines) is ignored.
     void SetDtr(bool checked);
-    // Why the last connect could not open the port (the message box says only "COM error.").
+    // Why the last connect could not open the port.
     OpenCause LastOpenError() const { return lastOpenError_; }
 
 private:
+    bool Connect(const std::string& path, bool byComNumber);
+
     ConnectionState& state_;
     LogSink& log_;
     ConnectionUi& ui_;

@@ -6,6 +6,7 @@
 
 #include "engine/module_clock.h"
 #include "engine/transport.h"
+#include "serial/open_failure.h"
 #include "tools/console_text.h"
 #include "tools/module_identity.h"
 #include "tools/option_prompts.h"
@@ -17,25 +18,13 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// What stands after "cannot open the port X": the cause, and what to do about it where that is clear.
+// What stands after "cannot open the port X": the cause, and for a port asked for by number where
+// to find the ports present.
 std::string DescribeOpenError(OpenCause cause, bool byComNumber) {
-    switch (cause) {
-        case OpenCause::NoSuchDevice:
-            if (byComNumber) return ": no such port is present (varnok-run --list shows the ports)";
-            break;
-        case OpenCause::PermissionDenied:
-            return std::string(": ") + OpenCauseText(cause) +
-                   "; serial ports belong to the group \"dialout\": add your user to it "
-                   "(sudo usermod -aG dialout $USER) and log in again";
-        case OpenCause::Opened:
-        case OpenCause::Other: return "";
-        case OpenCause::NotATerminal:
-        case OpenCause::InUse:
-        case OpenCause::SettingsRefused:
-        case OpenCause::NameTaken:
-        case OpenCause::ConnectionOver: break;
-    }
-    return std::string(": ") + OpenCauseText(cause);
+    const std::string text = OpenFailureCause(cause, byComNumber);
+    if (text.empty()) return "";
+    const bool absentPort = byComNumber && cause == OpenCause::NoSuchDevice;
+    return ": " + text + (absentPort ? " (varnok-run --list shows the ports)" : "");
 }
 
 // What the log shows when a module that had gone away was opened again between two rounds.

@@ -31,6 +31,13 @@ std::int32_t KeepChosenPort(PortTable& table, const ChosenPort& chosen) {
     return static_cast<std::int32_t>(at - begin);
 }
 
+std::int32_t DefaultPortRow(const PortTable& table) {
+    const std::int32_t count = std::clamp<std::int32_t>(table.portCount, 0, kMaxPorts);
+    for (std::int32_t row = 0; row < count; ++row)
+        if (table.ports[static_cast<std::size_t>(row)].likelyModule) return row;
+    return count > 0 ? 0 : -1;
+}
+
 bool SamePorts(const PortTable& a, const PortTable& b) {
     if (a.portCount != b.portCount) return false;
     for (std::int32_t row = 0; row < a.portCount; ++row) {

@@ -28,6 +28,11 @@ std::string AbsentPortName(std::int32_t comNumber);
 // its last row for it.
 std::int32_t KeepChosenPort(PortTable& table, const ChosenPort& chosen);
 
+// The row selected when the settings name no port: the first that looks like a module (a USB
+// device or a registered virtual port), so that a first start does not offer the machine's own
+// port (often its console); row 0 when none does, -1 for an empty table. The list keeps its order.
+std::int32_t DefaultPortRow(const PortTable& table);
+
 // Same rows, same names, same order.
 bool SamePorts(const PortTable& a, const PortTable& b);
 

@@ -1,5 +1,7 @@
 #include "ui/varnok_test_dlg.h"
 
+#include <algorithm>
+#include <array>
 #include <system_error>
 
 #include "engine/command_exchange.h"
@@ -85,7 +87,8 @@ bool CVarnok_testDlg::OnInitDialog() {
         return false;
     }
     SortPorts(portTable);
-    FillPortList(0);
+    // The settings file's port, when it names one, replaces this choice (LoadSettings below).
+    FillPortList(DefaultPortRow(portTable));
     baseCaption_ = GetWindowText();
     LoadOwnItems();
     testList.SetCurSel(0);
@@ -153,8 +156,9 @@ void CVarnok_testDlg::OnConnectClicked() {
     if (!state.connected()) {
         int row = portList.GetCurSel();
         if (row < 0 || row >= portTable.portCount) return;
+        // The log is emptied in PortOpened, before the reader starts: a connection's first lines
+        // stay.
         if (!link_.ConnectPort(portTable.ports[static_cast<std::size_t>(row)].comNumber)) return;
-        ClearLog();
         connectButton.SetWindowText(kDisconnectText);
         // A run of the last connection may still be on its way out: it gives the controls back.
         if (!runAlive_.load()) EnableRunControls(true);
@@ -193,7 +197,7 @@ void CVarnok_testDlg::RereadPorts() {
     if (!EnumeratePorts(present)) return;  // nothing better to show than what is there
     SortPorts(present);
     const int row = portList.GetCurSel();
-    std::int32_t newRow = present.portCount > 0 ? 0 : -1;
+    std::int32_t newRow = DefaultPortRow(present);
     if (row >= 0 && row < portTable.portCount) {
         const PortEntry& chosen = portTable.ports[static_cast<std::size_t>(row)];
         newRow = KeepChosenPort(present, ChosenPort{chosen.comNumber, chosen.displayName});
@@ -302,12 +306,25 @@ void CVarnok_testDlg::OnDtrClicked() { link_.SetDtr(dtrCheckBox.GetCheck() == BS
 void CVarnok_testDlg::OnDestroy() {
     EndRun();
     log_.Detach();
-    if (startupCompleted_) {
-        int row = portList.GetCurSel();
-        std::int32_t comNumber =
-            row >= 0 && row < portTable.portCount ? portTable.ports[static_cast<std::size_t>(row)].comNumber : 0;
-        SaveSettings(settingsPath, settings, comNumber);
-    }
+    SaveAtClose();
+}
+
+// The session ends (logout; SIGTERM or SIGHUP on Linux): the close that Esc makes, with the
+// settings saved before the window goes, since on Windows the process may end once the system's
+// notice has been answered.
+void CVarnok_testDlg::OnEndSession() {
+    EndRun();
+    SaveAtClose();
+    CDialog::OnEndSession();
+}
+
+// After a start-up that ended at the no-device message the file stays as it was.
+void CVarnok_testDlg::SaveAtClose() {
+    if (!startupCompleted_) return;
+    int row = portList.GetCurSel();
+    std::int32_t comNumber =
+        row >= 0 && row < portTable.portCount ? portTable.ports[static_cast<std::size_t>(row)].comNumber : 0;
+    SaveSettings(settingsPath, settings, comNumber);
 }
 
 // A run still going when the window closes is asked to stop at its next wait; the gate is closed
@@ -337,19 +354,32 @@ void CVarnok_testDlg::EnableRunControlsAtEnd(const std::function<bool()>& runCon
     gate_.RunAndWait([this, runConnectionOpen] { GiveWindowBack(runConnectionOpen()); });
 }
 
+// A run control that had the focus when the controls were disabled (実行 clicked) passes it on to
+// the next enabled control meanwhile, and gets it back when they are enabled again, unless the
+// operator has put it elsewhere by then: the keyboard (Esc, Tab) always reaches the window.
 void CVarnok_testDlg::SetRunControlsEnabled(bool enable) {
-    execButton.EnableWindow(enable);
-    testList.EnableWindow(enable);
-    commandBox.EnableWindow(enable);
-    sendButton.EnableWindow(enable);
-    clearButton.EnableWindow(enable);
-    dtrCheckBox.EnableWindow(enable);
+    const std::array<dialogkit::CWnd*, 6> runControls{
+        &execButton, &testList, &commandBox, &sendButton, &clearButton, &dtrCheckBox};
+    const int focused = GetFocusedControlId();
+    const bool runControlFocused = std::any_of(
+        runControls.begin(), runControls.end(), [focused](dialogkit::CWnd* c) { return c->GetDlgCtrlID() == focused; });
+    for (dialogkit::CWnd* control : runControls) control->EnableWindow(enable);
+    if (!enable && runControlFocused && focused != 0) {
+        focusAfterRun_ = focused;
+        focusDuringRun_ = GetFocusedControlId();
+    } else if (enable && focusAfterRun_ != 0) {
+        const int now = GetFocusedControlId();
+        if (now == 0 || now == focusDuringRun_) GotoDlgCtrl(focusAfterRun_);
+        focusAfterRun_ = 0;
+    }
 }
 
 void CVarnok_testDlg::ShowMessage(const std::string& text) {
     std::string copy = text;
     gate_.RunAndWait([this, copy] { dialogkit::MessageBox(this, copy); });
 }
+
+void CVarnok_testDlg::PortOpened() { ClearLog(); }
 
 void CVarnok_testDlg::UncheckDtrBox() {
     gate_.RunAndWait([this] { dtrCheckBox.SetCheck(BST_UNCHECKED); });

@@ -65,6 +65,8 @@ public:
     void ShowMessage(const std::string& text) override;
     // ConnectionUi.
     void UncheckDtrBox() override;
+    // Empties the log for the new connection, before its reader starts.
+    void PortOpened() override;
 
     // True from Execute until the run has given the window back: Execute starts no run meanwhile,
     // and the run controls stay disabled.
@@ -101,6 +103,7 @@ protected:
     bool OnInitDialog() override;
     bool PreTranslateMessage(const dialogkit::Message& message) override;
     void OnDestroy() override;
+    void OnEndSession() override;
 
 private:
     void OnConnectClicked();
@@ -118,6 +121,7 @@ private:
     void GiveWindowBack(bool enableRunControls);
     void EndRun();
     void LoadOwnItems();
+    void SaveAtClose();
     // Shows the run status in the caption; TickRunStatus again every half second while run `run`
     // goes on.
     void ShowRunStatus();
@@ -135,6 +139,10 @@ private:
     // Written on the UI thread only (and by the window's end).
     std::atomic<bool> runAlive_{false};
     int runNumber_ = 0;  // counts the runs started, on the UI thread
+    // The run control that had the focus when the run controls were disabled (0: none), and
+    // where the focus went then (UI thread).
+    int focusAfterRun_ = 0;
+    int focusDuringRun_ = 0;
     bool startupCompleted_ = false;
 };
 

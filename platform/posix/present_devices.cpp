@@ -80,6 +80,7 @@ struct Found {
     std::string pathIdentity;  // the device's place in the device tree, the fallback key
     std::string key;           // the identity the device is known by: the one numbered, else its place
     int comNumber = 0;
+    bool onUsb = false;
 };
 
 // Fills description and identities from the USB device above the tty, or from its driver.
@@ -96,6 +97,7 @@ void Describe(const std::string& root, const std::string& ttyDir, Found& found) 
         }
     }
     if (!usbDir.empty()) {
+        found.onUsb = true;
         std::string vendor = Attribute(usbDir, "idVendor"), product = Attribute(usbDir, "idProduct");
         std::string maker = Attribute(usbDir, "manufacturer"), name = Attribute(usbDir, "product");
         std::string text = name;
@@ -181,9 +183,10 @@ void NumberHotPluggedDevices(std::vector<Found>& found, const std::vector<Virtua
 }
 
 PresentDevice MakeDevice(const std::string& description, const std::string& devicePath, int comNumber,
-                         const std::string& identity) {
+                         const std::string& identity, bool likelyModule) {
     PresentDevice device;
     device.identity = identity;
+    device.likelyModule = likelyModule;
     device.description = CleanDescription(ToSystemCodePage(description));
     device.devicePath = devicePath;
     device.comNumber = comNumber;
@@ -203,12 +206,14 @@ bool ListPresentDevices(std::vector<PresentDevice>& devices) {
     });
     NumberHotPluggedDevices(found, virtualPorts);
     for (const Found& device : found)
-        devices.push_back(MakeDevice(device.description, "/dev/" + device.name, device.comNumber, device.key));
+        devices.push_back(
+            MakeDevice(device.description, "/dev/" + device.name, device.comNumber, device.key, device.onUsb));
     for (const VirtualPort& port : virtualPorts)
         devices.push_back(MakeDevice(port.description.empty() ? std::string("Virtual port") : port.description,
                                      port.devicePath,
                                      port.comNumber,
-                                     VirtualPortIdentity(port)));
+                                     VirtualPortIdentity(port),
+                                     true));
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <setupapi.h>
 
+#include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
@@ -75,9 +77,10 @@ int TaggedNumber(const std::wstring& friendlyName) {
     return end > tag + 4 ? ComNumberOfName(friendlyName.substr(tag + 1, end - tag - 1)) : -1;
 }
 
-// The COM ports of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM (values: device name -> "COM<n>").
-std::set<int> SerialCommPorts() {
-    std::set<int> ports;
+// The COM ports of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM (values: device name -> "COM<n>"), each
+// with its device name.
+std::map<int, std::wstring> SerialCommPorts() {
+    std::map<int, std::wstring> ports;
     HKEY key = nullptr;
     if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS)
         return ports;
@@ -92,10 +95,51 @@ std::set<int> SerialCommPorts() {
         if (r == ERROR_NO_MORE_ITEMS) break;
         if (r != ERROR_SUCCESS || type != REG_SZ) continue;
         int number = ComNumberOfName(data);
+        if (number >= 0) ports.emplace(number, std::wstring(valueName, valueNameSize));
+    }
+    ::RegCloseKey(key);
+    return ports;
+}
+
+// Whether the whole of `text` is `prefix` followed by one or more digits.
+bool IsNumbered(const std::wstring& text, std::wstring_view prefix) {
+    if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
+    return text.find_first_not_of(L"0123456789", prefix.size()) == std::wstring::npos;
+}
+
+// The COM ports mapped in HKLM\Software\Wine\Ports: under Wine, the ports a user registered
+// (a module's device); Windows has no such key.
+std::set<int> RegisteredWinePorts() {
+    std::set<int> ports;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wine\\Ports", 0, KEY_READ, &key) != ERROR_SUCCESS) return ports;
+    for (DWORD index = 0;; ++index) {
+        wchar_t valueName[256];
+        DWORD valueNameSize = 256;
+        LONG r = ::RegEnumValueW(key, index, valueName, &valueNameSize, nullptr, nullptr, nullptr, nullptr);
+        if (r == ERROR_NO_MORE_ITEMS) break;
+        if (r != ERROR_SUCCESS) continue;
+        int number = ComNumberOfName(std::wstring(valueName, valueNameSize));
         if (number >= 0) ports.insert(number);
     }
     ::RegCloseKey(key);
     return ports;
+}
+
+// A device on USB (a module, or its adapter): its instance id names the bus it was found on.
+bool IsOnUsb(HDEVINFO list, SP_DEVINFO_DATA& device) {
+    wchar_t id[512] = {};
+    if (!::SetupDiGetDeviceInstanceIdW(list, &device, id, 511, nullptr)) return false;
+    const std::wstring_view instance(id);
+    return instance.compare(0, 3, L"USB") == 0 || instance.compare(0, 8, L"FTDIBUS\\") == 0;
+}
+
+// A port that only the SERIALCOMM map lists is a virtual port driver's, unless its device is
+// the standard serial driver's ("\Device\Serial0"; Wine's own ports, "winserial1"), which only
+// a port registered for Wine by the user overrides.
+bool IsVirtualPort(int number, const std::wstring& deviceName, const std::set<int>& registered) {
+    if (registered.count(number)) return true;
+    return !IsNumbered(deviceName, L"\\Device\\Serial") && !IsNumbered(deviceName, L"winserial");
 }
 
 }  // namespace
@@ -116,15 +160,22 @@ bool ListPresentDevices(std::vector<PresentDevice>& devices) {
         if (number >= 0) named.insert(number);
         // The COM number is the device's identity on Windows (port_path.cpp): its path stands for it.
         const std::string path = number >= 0 ? "\\\\.\\COM" + std::to_string(number) : std::string();
-        devices.push_back({ToCodePage(description), ToCodePage(friendlyName), path, number >= 0 ? number : 0, path});
+        devices.push_back({ToCodePage(description),
+                           ToCodePage(friendlyName),
+                           path,
+                           number >= 0 ? number : 0,
+                           path,
+                           IsOnUsb(list, device)});
     }
     ::SetupDiDestroyDeviceInfoList(list);
 
-    for (int number : SerialCommPorts()) {
+    const std::set<int> registered = RegisteredWinePorts();
+    for (const auto& [number, deviceName] : SerialCommPorts()) {
         if (named.count(number)) continue;
         std::string name = "COM" + std::to_string(number);
         const std::string path = "\\\\.\\" + name;
-        devices.push_back({name, name + " (" + name + ")", path, number, path});
+        devices.push_back(
+            {name, name + " (" + name + ")", path, number, path, IsVirtualPort(number, deviceName, registered)});
     }
     return true;
 }

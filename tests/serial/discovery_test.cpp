@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/port_path.h"
 #include "platform/present_devices.h"
@@ -56,6 +58,17 @@ TEST_F(DiscoveryOnFakeMachine, ListsRealDevicesAndVirtualPortsSortedByNumber) {
         ASSERT_TRUE(ParseComNumber(table.ports[i].displayName, number));
         EXPECT_EQ(number, table.ports[i].comNumber);
     }
+}
+
+// The devices on USB and the registered virtual port are where a module is found; the on-board
+// UART (often the machine's console) is not.
+TEST_F(DiscoveryOnFakeMachine, UsbDevicesAndVirtualPortsAreMarkedAsLikelyModules) {
+    PortTable table;
+    ASSERT_TRUE(EnumeratePorts(table));
+    SortPorts(table);
+    std::vector<std::pair<std::int32_t, bool>> marks;
+    for (int i = 0; i < table.portCount; ++i) marks.emplace_back(table.ports[i].comNumber, table.ports[i].likelyModule);
+    EXPECT_EQ(marks, (std::vector<std::pair<std::int32_t, bool>>{{1, false}, {3, true}, {4, true}, {5, true}}));
 }
 
 TEST_F(DiscoveryOnFakeMachine, DescriptionsTellTheModemFromTheAdapter) {

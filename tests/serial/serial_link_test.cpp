@@ -18,7 +18,7 @@ using ::testing::HasSubstr;
 namespace varnok::test {
 namespace {
 
-TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorThenConnectsAfterRelease) {
+TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorAndItsCauseThenConnectsAfterRelease) {
     PtyEnd peer{SlaveMode::Raw};
     ASSERT_TRUE(peer.IsOpen());
     platform::SerialHandle other = platform::OpenSerialDevice(peer.slavePath());
@@ -29,7 +29,7 @@ TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorThenConnectsAfterRele
     test::RecordingConnectionUi ui;
     SerialLink link(state, log, ui);
     EXPECT_FALSE(link.ConnectPath(peer.slavePath()));
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error."});
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error.\nin use by another program"});
     EXPECT_FALSE(state.connected());
     EXPECT_EQ(state.readerState(), ReaderState::Stopped);
     EXPECT_FALSE(state.Port());
@@ -42,13 +42,33 @@ TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorThenConnectsAfterRele
     link.DisconnectPort();
 }
 
-TEST(SerialLink, AbsentPortIsAComError) {
+// The window empties its log for a new connection while the port is open and its reader not yet
+// started: the first lines the module sends on the new connection are never wiped.
+TEST(SerialLink, TheWindowIsToldOfTheOpenPortBeforeItsReaderStarts) {
+    PtyEnd peer{SlaveMode::Raw};
+    ConnectionState state;
+    test::RecordingLog log;
+    test::RecordingConnectionUi ui;
+    std::vector<std::string> seen;
+    ui.onPortOpened = [&] {
+        seen.push_back(std::string(state.connected() ? "connected" : "not connected") + ", reader " +
+                       std::to_string(static_cast<int>(state.readerState())) + ", DTR box unchecked " +
+                       std::to_string(ui.dtrUnchecks.load()));
+    };
+    SerialLink link(state, log, ui);
+    ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
+    EXPECT_EQ(seen, std::vector<std::string>{"not connected, reader 0, DTR box unchecked 1"});
+    EXPECT_EQ(state.readerState(), ReaderState::Running);
+    link.DisconnectPort();
+}
+
+TEST(SerialLink, AbsentPortIsAComErrorWithItsCause) {
     ConnectionState state;
     test::RecordingLog log;
     test::RecordingConnectionUi ui;
     SerialLink link(state, log, ui);
     EXPECT_FALSE(link.ConnectPort(4242));  // no such COM number registered or present
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error."});
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error.\nno such port is present"});
     EXPECT_EQ(state.portPath(), "\\\\.\\COM4242");
 }
 

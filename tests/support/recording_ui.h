@@ -1,7 +1,9 @@
-// A ConnectionUi that records the message boxes shown and the unchecks of the DTR box.
+// A ConnectionUi that records the message boxes shown and the unchecks of the DTR box, and runs
+// `onPortOpened` where the window empties its log for a new connection.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,11 +19,15 @@ public:
         messages_.push_back(text);
     }
     void UncheckDtrBox() override { ++dtrUnchecks; }
+    void PortOpened() override {
+        if (onPortOpened) onPortOpened();
+    }
     std::vector<std::string> Messages() const {
         std::lock_guard lock(mutex_);
         return messages_;
     }
     std::atomic<int> dtrUnchecks{0};
+    std::function<void()> onPortOpened;
 
 private:
     mutable std::mutex mutex_;

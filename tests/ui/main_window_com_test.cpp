@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -67,6 +69,46 @@ public:
 };
 
 using MainWindowOnComTest = MainWindowFixture;
+
+#ifndef _WIN32
+// The machine's own UART ttyS0 (COM1, often its console) in the tests' private device tree, for
+// as long as it lives; under Wine, Wine lists its own COM1 beside the module anyway.
+class OnBoardUart {
+public:
+    OnBoardUart() {
+        namespace fs = std::filesystem;
+        const fs::path port = sysfs_ / "devices" / "pnp0" / "00:00" / "00:00:0" / "00:00:0.0";
+        const fs::path tty = port / "tty" / "ttyS0";
+        fs::create_directories(tty);
+        std::ofstream(tty / "type") << "4\n";  // a 16550A: hardware is there
+        fs::create_directory_symlink(port, tty / "device");
+        fs::create_directory_symlink(tty, sysfs_ / "class" / "tty" / "ttyS0");
+    }
+    ~OnBoardUart() {
+        std::filesystem::remove(sysfs_ / "class" / "tty" / "ttyS0");
+        std::filesystem::remove_all(sysfs_ / "devices");
+    }
+    OnBoardUart(const OnBoardUart&) = delete;
+    OnBoardUart& operator=(const OnBoardUart&) = delete;
+
+private:
+    const std::filesystem::path sysfs_ = PrivateEnvironment::Root() / "sysfs";
+};
+#endif
+
+// With no port in the settings, the first start selects the module, not the machine's own port
+// that sorts before it; the list keeps its numeric order, and the choice is saved.
+TEST_F(MainWindowOnComTest, TheFirstStartSelectsTheModuleRatherThanTheMachinesOwnPort) {
+#ifndef _WIN32
+    OnBoardUart console;
+#endif
+    RunWindow([&](CVarnok_testDlg& w) {
+        ASSERT_GT(ModuleRow(w), 0) << "a port of the machine's own is listed before the module";
+        EXPECT_THAT(w.portList.GetLBText(0), HasSubstr("(COM1)"));
+        EXPECT_EQ(w.portList.GetCurSel(), ModuleRow(w));
+    });
+    EXPECT_THAT(ReadFile(settingsPath), HasSubstr("COM=" + std::to_string(moduleOnPort.ComNumber()) + "\r\n"));
+}
 
 TEST_F(MainWindowOnComTest, StartsAt480By637DisconnectedWithListsFilledAndPanelHidden) {
     RunWindow([&](CVarnok_testDlg& w) {
@@ -282,6 +324,51 @@ TEST_F(MainWindowOnComTest, EscWhileConnectedEndsTheWindowSavesSettingsAndReleas
     EXPECT_EQ(result, dialogkit::IDCANCEL);
     EXPECT_THAT(ReadFile(settingsPath), HasSubstr("COM=" + std::to_string(moduleOnPort.ComNumber())));
     window.reset();  // the object's end shuts the port down
+    TransportHandle port;
+    EXPECT_EQ(OpenPort(MakePortPath(moduleOnPort.ComNumber()), port), 1);
+    if (port) port->Close();
+}
+
+// 実行 clicked with the mouse has the focus, and the run disables it: meanwhile the focus is on an
+// enabled control of the window, and when the run has ended it is back on 実行, where Esc and
+// the keys reach the window again.
+TEST_F(MainWindowOnComTest, TheFocusStaysInTheWindowDuringARunAndReturnsToExecuteAfterIt) {
+    int result = RunWindow([&](CVarnok_testDlg& w) {
+        ConnectToTheModule(w);
+        w.testList.SetCurSel(9);  // GPS start: a 5000 ms pause after "+GNSSEV: 1,1"
+        w.execButton.SetFocus();
+        ASSERT_EQ(w.GetFocusedControlId(), res::IDC_EXEC_BUTTON);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "+GNSSEV: 1,1"); }));
+        const int during = w.GetFocusedControlId();
+        EXPECT_NE(during, 0) << "no control has the focus during the run";
+        EXPECT_EQ(during, res::IDC_LOG_VIEW);
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive() && RunControlStates(w) == kAllEnabled; }));
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_EXEC_BUTTON);
+        // GPS end gives the module back as the other cases expect it (under Wine they share one
+        // module), and the focus comes back to 実行 again.
+        w.testList.SetCurSel(10);
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        ASSERT_TRUE(WaitUntil([&] { return LogHas(w, "AT+CFUN=1"); }));
+        ASSERT_TRUE(WaitUntil([&] { return !w.IsRunAlive() && RunControlStates(w) == kAllEnabled; }));
+        EXPECT_EQ(w.GetFocusedControlId(), res::IDC_EXEC_BUTTON);
+        dialogkit::SimulateKeyPress(w, w.GetFocusedControlId(), VK_ESCAPE);
+        EXPECT_FALSE(w.IsRunning());
+    });
+    EXPECT_EQ(result, dialogkit::IDCANCEL);
+}
+
+// The end of the session (a logout; on Linux SIGTERM, as a desktop session or a service manager
+// sends it) closes the window as Esc does: the settings are saved and the port is freed.
+TEST_F(MainWindowOnComTest, TheEndOfTheSessionClosesTheWindowAndSavesTheSettings) {
+    int result = RunWindow([&](CVarnok_testDlg& w) {
+        ConnectToTheModule(w);
+        dialogkit::SimulateSessionEnd(w);
+        EXPECT_TRUE(WaitUntil([&] { return !w.IsRunning(); }));
+    });
+    EXPECT_EQ(result, dialogkit::IDCANCEL);
+    EXPECT_THAT(ReadFile(settingsPath), HasSubstr("COM=" + std::to_string(moduleOnPort.ComNumber()) + "\r\n"));
+    window.reset();
     TransportHandle port;
     EXPECT_EQ(OpenPort(MakePortPath(moduleOnPort.ComNumber()), port), 1);
     if (port) port->Close();

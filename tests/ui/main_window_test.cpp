@@ -4,6 +4,8 @@
 // backends (main_window_com_test.cpp).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "engine/command_exchange.h"
+#include "platform/virtual_ports.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "serial/serial_link.h"
@@ -228,7 +231,7 @@ TEST_F(MainWindowTest, DisconnectDuringTheReopenLoopEndsTheRunAndLeavesThePortFr
 
 // The stored port may be missing at start-up only for a while (a module restarting): it stays the
 // selection, listed as absent, and is saved back unless the operator picks another row. 接続 on it
-// is the usual "COM error.", never a connection to another device.
+// is "COM error." with the cause on its next line, never a connection to another device.
 TEST_F(MainWindowTest, TheStoredPortStaysSelectedAndListedAsAbsentWhileItIsAway) {
     sim::SimOptions second;
     second.comNumber = kComNumber + 1;
@@ -248,7 +251,7 @@ TEST_F(MainWindowTest, TheStoredPortStaysSelectedAndListedAsAbsentWhileItIsAway)
              EXPECT_FALSE(w.state.connected());
          },
          "COM=9\r\n",
-         {"COM error."}},
+         {"COM error.\nno such port is present"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,6 +269,44 @@ TEST_F(MainWindowTest, TheStoredPortStaysSelectedAndListedAsAbsentWhileItIsAway)
         EXPECT_EQ(file.rfind(c.saved, 0), 0u) << file;
         EXPECT_THAT(file, HasSubstr("APN0=kept\r\n"));
     }
+}
+
+// SIGHUP (the terminal or the session went away) while a prompt is open: the prompt and the run
+// end, and the window closes with the settings saved.
+TEST_F(MainWindowTest, SighupWhileAPromptIsOpenEndsTheRunAndSavesTheSettings) {
+    answers.On(res::IDD_INPUT, [&](CDialog&) { ::kill(::getpid(), SIGHUP); });
+    int result = RunWindow([&](CVarnok_testDlg& w) {
+        Connect(w);
+        w.testList.SetCurSel(5);  // SMS: asks for the number
+        dialogkit::SimulateClick(w, res::IDC_EXEC_BUTTON);
+        EXPECT_TRUE(WaitUntil([&] { return !w.IsRunning(); }));
+    });
+    EXPECT_EQ(result, dialogkit::IDCANCEL);
+    EXPECT_EQ(answers.ShownCount(res::IDD_INPUT), 1);
+    EXPECT_FALSE(window->IsRunAlive());
+    EXPECT_THAT(ReadFile(settingsPath), HasSubstr("COM=" + std::to_string(kComNumber) + "\r\n"));
+}
+
+// A port name too long for the closed list keeps its "(COM<n>)" tag in sight: its middle gives way,
+// and what is shown fits the box.
+TEST_F(MainWindowTest, ALongPortNameKeepsItsComTagInSightInTheClosedList) {
+    ASSERT_TRUE(platform::RegisterVirtualPort(
+        {10, "/dev/null", "Sierra Wireless HL7800 LTE-M module, AT command port", static_cast<long>(::getpid()), {}}));
+    RunWindow([&](CVarnok_testDlg& w) {
+        int row = -1;
+        for (int i = 0; i < w.portList.GetCount(); ++i)
+            if (w.portList.GetLBText(i).find("(COM10)") != std::string::npos) row = i;
+        ASSERT_GE(row, 0);
+        w.portList.SetCurSel(row);
+        EXPECT_THAT(dialogkit::DisplayedText(w, res::IDC_PORT_LIST), ::testing::EndsWith("(COM10)"));
+        const auto& controls = res::FindDialogTemplate(res::IDD_VARNOK_TEST_DIALOG)->controls;
+        std::size_t index = 0;
+        while (controls[index].id != res::IDC_PORT_LIST) ++index;
+        const dialogkit::TextRoom room = dialogkit::ControlTextRoom(w, index);
+        EXPECT_GT(room.availableWidth, 0);
+        EXPECT_LE(room.neededWidth, room.availableWidth);
+    });
+    platform::UnregisterVirtualPort(10);
 }
 
 TEST_F(MainWindowTest, CloseBoxDuringARunWaitingWithoutLimitEndsTheRunAndTheWindow) {
@@ -455,7 +496,7 @@ TEST_F(MainWindowTest, TheChosenPortNeverDriftsToAnotherDeviceWhileItIsAway) {
         EXPECT_EQ(w.portList.GetLBText(1), "見つかりません (COM5)");
         dialogkit::SimulateClick(w, res::IDC_CONNECT_BUTTON);
         EXPECT_FALSE(w.state.connected());
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"COM error."});
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"COM error.\nno such port is present"});
         dialogkit::SimulateDropDown(w, res::IDC_PORT_LIST);  // still away: nothing moves
         EXPECT_EQ(SelectedComNumber(w), kComNumber);
 

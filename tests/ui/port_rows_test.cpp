@@ -80,5 +80,29 @@ TEST(PortRows, AFullTableGivesUpItsLastRowForTheChosenPort) {
     EXPECT_EQ(table.ports[kMaxPorts - 1].comNumber, 2 * (kMaxPorts - 2));
 }
 
+// With no saved choice the first likely module is selected, wherever it stands; row 0 only when
+// no port looks like one.
+TEST(PortRows, TheDefaultRowIsTheFirstLikelyModule) {
+    const struct {
+        const char* what;
+        std::vector<bool> modules;
+        std::int32_t row;
+    } cases[] = {
+        {"the console first, then a module", {false, true, true}, 1},
+        {"a module first", {true, false}, 0},
+        {"no module", {false, false}, 0},
+        {"no port", {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortTable table;
+        for (bool module : c.modules) {
+            table.ports[static_cast<std::size_t>(table.portCount)] = {"P", table.portCount + 1, module};
+            ++table.portCount;
+        }
+        EXPECT_EQ(ui::DefaultPortRow(table), c.row);
+    }
+}
+
 }  // namespace
 }  // namespace varnok::test

@@ -16,6 +16,9 @@ std::vector<CDialog*>& Running() {
     static std::vector<CDialog*> running;
     return running;
 }
+// The session ended while no dialog ran (during a start-up): the next one to run is told. UI
+// thread only.
+bool sessionEndPending = false;
 }  // namespace
 
 CDialog::CDialog(int templateId, CDialog* owner) : templateId_(templateId), owner_(owner) {}
@@ -36,6 +39,10 @@ int CDialog::DoModal() {
 
     DoDataExchange();
     bool focusFirst = OnInitDialog();
+    if (sessionEndPending && owner_ == nullptr && !ended_) {
+        sessionEndPending = false;
+        OnEndSession();
+    }
     if (!ended_) result_ = peer_->RunModal(focusFirst);
 
     auto& running = Running();
@@ -80,10 +87,15 @@ void CDialog::SetApplicationIcon() {
     if (peer_) peer_->SetApplicationIcon();
 }
 int CDialog::GetFocusedControlId() const { return peer_ ? peer_->FocusedControlId() : 0; }
+void CDialog::GotoDlgCtrl(int controlId) {
+    detail::ControlPeer* control = peer_ ? peer_->Control(controlId) : nullptr;
+    if (control != nullptr && control->IsEnabled() && control->IsVisible()) control->Focus();
+}
 
 bool CDialog::OnInitDialog() { return true; }
 void CDialog::OnOK() { EndDialog(IDOK); }
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnEndSession() { EndDialog(IDCANCEL); }
 
 bool CDialog::PreTranslateMessage(const Message& message) {
     if (message.kind != Message::KeyDown || !peer_) return false;
@@ -155,6 +167,15 @@ bool DispatchKeyDown(CDialog& dialog, const Message& message) {
 void RequestClose(CDialog& dialog) {
     if (!dialog.IsInputEnabled()) return;
     dialog.OnCommand(IDCANCEL);
+}
+
+void EndSession() {
+    // A copy: ending a dialog changes the list once its loop has returned.
+    const std::vector<CDialog*> running = Running();
+    if (running.empty()) sessionEndPending = true;
+    for (CDialog* dialog : running) {
+        if (dialog->owner_ == nullptr && !dialog->ended_) dialog->OnEndSession();
+    }
 }
 
 }  // namespace dialogkit

@@ -60,6 +60,8 @@ public:
     // Sets the application icon (resource 128) as the window's large and small icon.
     void SetApplicationIcon();
     int GetFocusedControlId() const;
+    // Gives control `controlId` the focus as the keyboard would, when it is enabled and visible.
+    void GotoDlgCtrl(int controlId);
 
     detail::DialogPeer* Peer() const { return peer_.get(); }
     // Kept by the backend: a modal window owned by this one opens or closes.
@@ -81,6 +83,10 @@ protected:
     // default button (IDOK when the template has none), Esc is IDCANCEL.
     virtual bool PreTranslateMessage(const Message& message);
     virtual void OnDestroy() {}
+    // The session ends (EndSession): the base ends the dialog as its close box does, with
+    // IDCANCEL. A window that keeps something saves it here at the latest: on Windows the process
+    // may be ended as soon as the system's notice has been answered.
+    virtual void OnEndSession();
 
     // The message map: `handler` runs for clicks of control `id`.
     void MapClick(int id, std::function<void()> handler);
@@ -93,6 +99,7 @@ protected:
 private:
     friend bool DispatchKeyDown(CDialog& dialog, const Message& message);
     friend void RequestClose(CDialog& dialog);
+    friend void EndSession();
 
     int templateId_;
     CDialog* owner_;
@@ -109,5 +116,11 @@ private:
 // and the close box of its window.
 bool DispatchKeyDown(CDialog& dialog, const Message& message);
 void RequestClose(CDialog& dialog);
+
+// The user's session ends (logout, shutdown; on Linux SIGTERM or SIGHUP as well): every dialog
+// running without an owner is told (OnEndSession), and those it owns end with it. When none runs
+// (a start-up), the next one is told as soon as it has been set up. UI thread only; the backends
+// call it.
+void EndSession();
 
 }  // namespace dialogkit

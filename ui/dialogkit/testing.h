@@ -38,6 +38,9 @@ void SimulateDropDown(CDialog& dialog, int controlId);
 void SimulateContextMenu(CDialog& dialog, int controlId);
 // The close box of the window.
 void SimulateCloseBox(CDialog& dialog);
+// The end of the user's session as the system tells it: SIGTERM to the process on Linux,
+// WM_QUERYENDSESSION and WM_ENDSESSION to `dialog`'s window on Windows.
+void SimulateSessionEnd(CDialog& dialog);
 
 // Serves the UI thread's events until `done` returns true or `limit` passes; returns `done()`.
 bool PumpEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);

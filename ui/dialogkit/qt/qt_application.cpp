@@ -1,13 +1,25 @@
 // The application object of the Qt backend. Its notify is where every key-down of a dialog or
-// of one of its controls meets the dialog's PreTranslateMessage before Qt dispatches it.
+// of one of its controls meets the dialog's PreTranslateMessage before Qt dispatches it. SIGTERM
+// and SIGHUP (the desktop session ending, a service manager stopping the program) end the session
+// as the system's logout does on Windows: the handler only writes a byte into a pipe, whose read
+// end the UI thread watches.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTranslator>
+#include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <memory>
 
 #include "ui/dialogkit/application.h"
+#include "ui/dialogkit/dialog.h"
 #include "ui/dialogkit/peer.h"
 #include "ui/dialogkit/qt/qt_widgets.h"
 #include "ui/dialogkit/types.h"
@@ -29,6 +41,59 @@ void AskForContextMenu(QWidget& widget) {
     QContextMenuEvent event(QContextMenuEvent::Keyboard, at, widget.mapToGlobal(at));
     QApplication::sendEvent(&widget, &event);
 }
+
+// The pipe's write end, for the signal handler.
+volatile std::sig_atomic_t signalPipeWriteEnd = -1;
+
+extern "C" void OnSessionSignal(int) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    // Nothing more can be done in a handler; a full pipe has a byte waiting already.
+    [[maybe_unused]] ssize_t written = ::write(signalPipeWriteEnd, &byte, 1);
+    errno = savedErrno;
+}
+
+constexpr int kSessionSignals[] = {SIGTERM, SIGHUP};
+
+// SIGTERM and SIGHUP, from their handler to EndSession on the UI thread.
+class SessionSignals {
+public:
+    SessionSignals() {
+        if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        signalPipeWriteEnd = pipe_[1];
+        notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            char bytes[16];
+            while (::read(pipe_[0], bytes, sizeof bytes) > 0) {}
+            EndSession();
+        });
+        struct sigaction action {};
+        action.sa_handler = OnSessionSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kSessionSignals); ++i)
+            ::sigaction(kSessionSignals[i], &action, &saved_[i]);
+        installed_ = true;
+    }
+    ~SessionSignals() {
+        if (installed_) {
+            for (std::size_t i = 0; i < std::size(kSessionSignals); ++i)
+                ::sigaction(kSessionSignals[i], &saved_[i], nullptr);
+        }
+        notifier_.reset();
+        signalPipeWriteEnd = -1;
+        for (int fd : pipe_)
+            if (fd >= 0) ::close(fd);
+    }
+    SessionSignals(const SessionSignals&) = delete;
+    SessionSignals& operator=(const SessionSignals&) = delete;
+
+private:
+    int pipe_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    struct sigaction saved_[std::size(kSessionSignals)]{};
+    bool installed_ = false;
+};
 
 class DialogApplication : public QApplication {
 public:
@@ -68,6 +133,7 @@ struct Application::Impl {
     }
     DialogApplication app;
     QTranslator qtTexts;
+    SessionSignals sessionSignals;  // after the application: its notifier needs it
 };
 
 Application::Application(int& argc, char** argv, std::string appName) : impl_(std::make_unique<Impl>(argc, argv)) {

@@ -45,6 +45,7 @@ void QtControlPeer::SetText(std::string_view text) {
 }
 std::string QtControlPeer::DisplayedText() const {
     if (auto* e = lineEdit()) return ToUtf8(e->displayText());
+    if (auto* c = combo(); c != nullptr && !c->isEditable()) return ToUtf8(ComboShownText(*c));
     return Text();
 }
 void QtControlPeer::Enable(bool enable) { widget_->setEnabled(enable); }

@@ -13,12 +13,17 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -41,9 +46,26 @@ public:
     DropDownComboBox(CDialog& dialog, int controlId, QWidget* parent)
         : QComboBox(parent), dialog_(dialog), controlId_(controlId) {}
 
+    // The list opens at least as wide as its widest item, as Windows' CB_SETDROPPEDWIDTH lets a
+    // list be wider than its box.
     void showPopup() override {
         dialog_.OnDropDown(controlId_);
+        int widest = 0;
+        for (int i = 0; i < count(); ++i) widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+        const int frame =
+            2 * view()->frameWidth() + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this);
+        view()->setMinimumWidth(widest + frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 8);
         QComboBox::showPopup();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        option.currentText = ComboShownText(*this);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 
 private:
@@ -52,6 +74,17 @@ private:
 };
 
 }  // namespace
+
+QRect ComboTextRect(const QComboBox& combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+}
+
+QString ComboShownText(const QComboBox& combo) {
+    return combo.fontMetrics().elidedText(combo.currentText(), Qt::ElideMiddle, ComboTextRect(combo).width());
+}
 
 DialogWidget::DialogWidget(CDialog& dialog, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

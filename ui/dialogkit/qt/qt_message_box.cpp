@@ -58,16 +58,20 @@ private:
     QEventLoop loop_;
 };
 
-// The caption in a box `width` pixels wide. The title bar is drawn by the window system, in a
-// font of its own: the wider of the application's font and the box's stands for it, and the
-// title bar keeps the room of three of its buttons (icon, close box, margins) from the text.
+// The caption in a box `width` pixels wide. The title bar is drawn by the window manager, in a
+// font of its own, often bold: the widest of the application's font, its bold form and the box's
+// stands for it. A window manager's title bar holds an icon and up to three buttons even on a box
+// that cannot be minimised or resized (Openbox), with margins between: the room of six of them is
+// kept from the text, or the caption is cut to its first and last letters.
 TextRoom CaptionRoom(const QWidget& box, const QString& caption, int width) {
     const int titleBarHeight = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const QFontMetrics boxFont(box.font());
-    const QFontMetrics applicationFont(QApplication::font());
+    QFont boldFont = QApplication::font();
+    boldFont.setBold(true);
     TextRoom room;  // widths only: the title bar's height is the window system's
-    room.neededWidth = std::max(boxFont.horizontalAdvance(caption), applicationFont.horizontalAdvance(caption));
-    room.availableWidth = width - 3 * titleBarHeight;
+    room.neededWidth = std::max({QFontMetrics(box.font()).horizontalAdvance(caption),
+                                 QFontMetrics(QApplication::font()).horizontalAdvance(caption),
+                                 QFontMetrics(boldFont).horizontalAdvance(caption)});
+    room.availableWidth = width - 6 * titleBarHeight;
     return room;
 }
 

@@ -1,6 +1,9 @@
 // Input simulation for tests, and what they read of the screen, on Qt: events go through
 // QApplication::notify like real input. The hooks and the waiting are the same on every backend
 // (ui/dialogkit/testing.cpp).
+#include <signal.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -105,6 +108,8 @@ void SimulateCloseBox(CDialog& dialog) {
     if (QWidget* window = qt::WindowWidget(dialog)) window->close();
 }
 
+void SimulateSessionEnd(CDialog&) { ::kill(::getpid(), SIGTERM); }
+
 bool detail::ServeEventsFor(std::chrono::milliseconds limit) {
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
@@ -156,6 +161,9 @@ TextRoom ControlTextRoom(CDialog& dialog, std::size_t templateIndex) {
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         text = group->title();
         place = group->contentsRect();
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        text = qt::ComboShownText(*combo);
+        place = qt::ComboTextRect(*combo);
     } else {
         return room;
     }

@@ -1,7 +1,9 @@
 // Qt backend internals shared by its files.
 #pragma once
 
+#include <QComboBox>
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstddef>
@@ -41,6 +43,11 @@ QWidget* ControlWidget(CDialog& dialog, int controlId);
 QWidget* WindowWidget(CDialog& dialog);
 // The widget of the control at `templateIndex` in template order (labels with id -1 included).
 QWidget* TemplateControlWidget(CDialog& dialog, std::size_t templateIndex);
+
+// A drop-down list's closed box: where its text stands, and the text as drawn there. A text too
+// long for the box loses its middle, so that a port's "(COM<n>)" tag at the end stays in sight.
+QRect ComboTextRect(const QComboBox& combo);
+QString ComboShownText(const QComboBox& combo);
 
 // Qt key <-> virtual-key code.
 int VirtualKeyFromQt(int qtKey);

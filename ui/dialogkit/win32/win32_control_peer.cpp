@@ -79,7 +79,18 @@ std::string Win32ControlPeer::DisplayedText() const {
     return Text();
 }
 
-void Win32ControlPeer::Enable(bool enable) { ::EnableWindow(window_, enable ? TRUE : FALSE); }
+// A disabled window keeps no focus: Windows would leave the dialog with none at all, so that Esc,
+// Tab and Enter reach nothing until a click. The focus moves on to the next tab stop first, as Qt
+// moves it along its focus chain.
+void Win32ControlPeer::Enable(bool enable) {
+    if (!enable && HasFocus()) {
+        HWND dialog = ::GetParent(window_);
+        HWND next = ::GetNextDlgTabItem(dialog, window_, FALSE);
+        if (next != nullptr && next != window_)
+            ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    }
+    ::EnableWindow(window_, enable ? TRUE : FALSE);
+}
 bool Win32ControlPeer::IsEnabled() const { return ::IsWindowEnabled(window_) != FALSE; }
 void Win32ControlPeer::Show(bool show) { ::ShowWindow(window_, show ? SW_SHOWNA : SW_HIDE); }
 bool Win32ControlPeer::IsVisible() const {

@@ -216,6 +216,13 @@ private:
                 }
                 return FALSE;
             case WM_CLOSE: RequestClose(dialog_); return TRUE;
+            // The session ends (logout, shutdown): agree, and once it is sure, close as the close
+            // box does. The windows are saved before the answer, since the process may end right
+            // after it. Owned windows end with their owner.
+            case WM_QUERYENDSESSION: ::SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE); return TRUE;
+            case WM_ENDSESSION:
+                if (wParam != FALSE && dialog_.Owner() == nullptr) EndSession();
+                return TRUE;
             case WM_PAINT:
                 if (icon_ != nullptr && ::IsIconic(window_)) {
                     PaintIcon();

@@ -136,6 +136,14 @@ void SimulateCloseBox(CDialog& dialog) {
     win32::ProcessQueuedMessages();
 }
 
+void SimulateSessionEnd(CDialog& dialog) {
+    HWND window = win32::WindowOf(dialog);
+    if (window == nullptr) return;
+    if (::SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == FALSE) return;
+    ::SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    win32::ProcessQueuedMessages();
+}
+
 bool detail::ServeEventsFor(std::chrono::milliseconds limit) {
     // Returns as soon as a message is there, and serves what is queued.
     ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(limit.count()), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
