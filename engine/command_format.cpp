@@ -33,7 +33,7 @@ std::optional<int> ParseTimerMinutes(std::string_view answer) {
         if (value > 1000) value = 1000;
     }
     if (negative) value = -value;
-    if (value < 1 || value > 31) return std::nullopt;
+    if (value < kTimerMinutesLow || value > kTimerMinutesHigh) return std::nullopt;
     return static_cast<int>(value);
 }
 

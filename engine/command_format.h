@@ -20,9 +20,13 @@ std::string FillFormat(std::string_view format, std::initializer_list<std::strin
 // One '*' per character of the password, for the log in place of the password.
 std::string MaskPassword(std::string_view password);
 
+// The PSM timer's minutes that its five bits can send (0 is not a timer).
+inline constexpr int kTimerMinutesLow = 1;
+inline constexpr int kTimerMinutesHigh = 31;
+
 // The answer to the timer prompt read as a decimal integer from its start (optional sign, then
-// digits, up to the first other character; no number reads as 0). The minutes when they are 1 to
-// 31, nullopt otherwise.
+// digits, up to the first other character; no number reads as 0). The minutes when they are
+// kTimerMinutesLow to kTimerMinutesHigh, nullopt otherwise.
 std::optional<int> ParseTimerMinutes(std::string_view answer);
 
 // Five base-2 digits, most significant first: 10 gives "01010". `minutes` is 0 to 31.

@@ -35,8 +35,8 @@ FirstRefusal CheckValues(std::span<const FieldValue> values, CheckOrder order) {
     for (std::size_t i = 0; i < outer; ++i) {
         for (std::size_t j = 0; j < inner; ++j) {
             const std::size_t index = order == CheckOrder::ValueByValue ? i : j;
-            if (const char* message = Refusal(values[index], kChecks[order == CheckOrder::ValueByValue ? j : i]))
-                return {message, index};
+            const Check check = kChecks[order == CheckOrder::ValueByValue ? j : i];
+            if (const char* message = Refusal(values[index], check)) return {message, index, check};
         }
     }
     return {};

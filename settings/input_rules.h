@@ -74,6 +74,7 @@ enum class CheckOrder { ValueByValue, CheckByCheck };
 struct FirstRefusal {
     const char* message = nullptr;  // nullptr when every value passes
     std::size_t index = 0;
+    Check check = Check::FullWidth;  // the check that refused it
     explicit operator bool() const { return message != nullptr; }
 };
 FirstRefusal CheckValues(std::span<const FieldValue> values, CheckOrder order = CheckOrder::ValueByValue);

@@ -43,6 +43,10 @@ bool ResolveItems(RunOptions& options, const TestCatalogue& catalogue, std::stri
         if (!catalogue.Find(index)) {
             error = "--item: an item number from 0 to " + std::to_string(catalogue.Count() - 1) + " expected, not \"" +
                     std::to_string(index) + "\"";
+            // Numbers from 18 on are the items file's: say where they would come from.
+            if (catalogue.Count() == kTestItemCount)
+                error +=
+                    "; items from " + std::to_string(kTestItemCount) + " on come from an items file (--items FILE)";
             return false;
         }
     }

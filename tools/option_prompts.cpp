@@ -19,7 +19,8 @@ std::optional<std::string> OptionPrompts::PromptValue(ValuePrompt prompt, const 
     }
     TakenValue start = TakeStoredValue(initialValue);
     if (FirstRefusal refusal = CheckValues({start.As(InputField::Value)})) {
-        report_(std::string("prompt \"") + promptText + "\": start value refused: " + refusal.message);
+        report_(std::string("prompt \"") + promptText +
+                "\": start value refused: " + RefusalText(refusal.check, InputField::Value));
         return std::nullopt;
     }
     if (start.text.empty()) {
@@ -59,7 +60,7 @@ std::optional<ApnAnswer> OptionPrompts::PromptApnSet(const std::array<ApnSet, 3>
         }
         TakenValue stored = TakeStoredValue(field.startValue);
         if (FirstRefusal refusal = CheckValues({stored.As(field.field)})) {
-            report_(std::string("APN prompt: stored value refused: ") + refusal.message);
+            report_("APN prompt: stored value refused: " + RefusalText(refusal.check, field.field));
             return std::nullopt;
         }
         field.into = stored.text;
@@ -81,7 +82,8 @@ std::optional<TcpServerAnswer> OptionPrompts::PromptTcpServer(const std::string&
     TakenValue takenAddress = TakeStoredValue(answer.address), takenPort = TakeStoredValue(answer.port);
     if (FirstRefusal refusal = CheckValues({takenAddress.As(InputField::TcpAddress), takenPort.As(InputField::TcpPort)},
                                            CheckOrder::CheckByCheck)) {
-        report_(std::string("TCP prompt: stored value refused: ") + refusal.message);
+        const InputField field = refusal.index == 0 ? InputField::TcpAddress : InputField::TcpPort;
+        report_("TCP prompt: stored value refused: " + RefusalText(refusal.check, field));
         return std::nullopt;
     }
     answer.address = takenAddress.text;

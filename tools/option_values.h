@@ -24,4 +24,8 @@ TakenValue TakeOptionValue(std::string_view utf8);
 // A value from the settings file, already in the system code page.
 TakenValue TakeStoredValue(std::string_view systemText);
 
+// The refusal of a value of `field` by `check`, in varnok-run's words (English; the dialogs show
+// the Japanese of settings/input_rules.h): "at most 64 characters".
+std::string RefusalText(Check check, InputField field);
+
 }  // namespace varnok::tools

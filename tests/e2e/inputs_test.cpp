@@ -72,18 +72,16 @@ TEST_F(E2eTest, ControlCharactersInOptionsAreRefused) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"--item", "0", "--apn", "x\rAT+CFUN=0"}, "--apn: 制御文字は指定できません。"},
-        {{"--item", "0", "--user", "u\nAT"}, "--user: 制御文字は指定できません。"},
-        {{"--item", "0", "--password", "p\x1b[2J"}, "--password: 制御文字は指定できません。"},
-        {{"--item", "5", "--message", "a\tb"}, "--message: 制御文字は指定できません。"},
-        {{"--item", "5", "--phone", "090\x7f"}, "--phone: 制御文字は指定できません。"},
-        {{"--item", "7", "--index", "1\x01"}, "--index: 制御文字は指定できません。"},
-        {{"--item", "16", "--t3412", "1\r0"}, "--t3412: 制御文字は指定できません。"},
-        {{"--item", "11", "--tcp-address", "h\x1a"}, "--tcp-address: 制御文字は指定できません。"},
-        // The TCP dialog's order: full-width for both fields, control characters for both, lengths.
-        {{"--item", "11", "--tcp-address", "h\rx", "--tcp-port", "１"}, "--tcp-port: 全角文字は指定できません。"},
-        {{"--item", "11", "--tcp-address", std::string(65, 'a'), "--tcp-port", "8\r0"},
-         "--tcp-port: 制御文字は指定できません。"},
+        {{"--item", "0", "--apn", "x\rAT+CFUN=0"}, "--apn: control characters are not allowed"},
+        {{"--item", "0", "--user", "u\nAT"}, "--user: control characters are not allowed"},
+        {{"--item", "0", "--password", "p\x1b[2J"}, "--password: control characters are not allowed"},
+        {{"--item", "5", "--message", "a\tb"}, "--message: control characters are not allowed"},
+        {{"--item", "5", "--phone", "090\x7f"}, "--phone: control characters are not allowed"},
+        {{"--item", "11", "--tcp-address", "h\x1a"}, "--tcp-address: control characters are not allowed"},
+        // Numbers are digits only.
+        {{"--item", "7", "--index", "1\x01"}, "--index: a message index"},
+        {{"--item", "16", "--t3412", "1\r0"}, "--t3412: minutes"},
+        {{"--item", "11", "--tcp-address", "h", "--tcp-port", "8\r0"}, "--tcp-port: a port number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -129,7 +127,7 @@ TEST_F(E2eTest, AStoredValueWithAControlCharacterIsNeverSent) {
         Finished run = RunToEnd(argv, 60s);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_THAT(run.err, HasSubstr("value refused: 制御文字は指定できません。"));
+        EXPECT_THAT(run.err, HasSubstr("value refused: control characters are not allowed"));
         EXPECT_THAT(module->ReceivedBytes(), Not(HasSubstr("AT+CFUN=0")));
         EXPECT_EQ(module->ReceivedBytes().find_first_of("\x00\x01\x7f"s), std::string::npos);
     }

@@ -86,36 +86,17 @@ const std::string k65(65, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Options, UsageTest,
     ::testing::Values(
-        UsageCase{"nothing", {}, "no item"}, UsageCase{"no_port", {"--item", "1"}, "no port"},
-        UsageCase{"item_out_of_range", {"--com", "1", "--item", "18"}, "0 to 17"},
-        UsageCase{"all_and_item", {"--com", "1", "--all", "--item", "2"}, "exclude"},
-        UsageCase{"unknown_option", {"--com", "1", "--item", "1", "--bogus"}, "--bogus"},
-        UsageCase{"bad_network", {"--com", "1", "--item", "0", "--network", "3"}, "--network"},
-        UsageCase{"item_pause_not_a_number", {"--com", "1", "--all", "--item-pause-ms", "soon"}, "--item-pause-ms"},
-        UsageCase{"apn_too_long", {"--com", "1", "--item", "0", "--apn", k65}, "APNが長すぎます。"},
-        UsageCase{"user_too_long", {"--com", "1", "--item", "0", "--user", k65}, "ユーザ名が長すぎます。"},
-        UsageCase{"password_too_long", {"--com", "1", "--item", "0", "--password", k65}, "パスワードが長すぎます。"},
-        UsageCase{"address_too_long", {"--com", "1", "--item", "11", "--tcp-address", k65}, "アドレスが長すぎます。"},
-        UsageCase{"port_too_long", {"--com", "1", "--item", "11", "--tcp-port", "123456"}, "ポート番号が長すぎます。"},
-        UsageCase{"phone_too_long", {"--com", "1", "--item", "5", "--phone", k65}, "入力が長すぎます。"},
-        UsageCase{"full_width", {"--com", "1", "--item", "0", "--apn", "ａｐｎ"}, "全角文字は指定できません。"},
-        UsageCase{"full_width_space_not_trimmed",
-                  {"--com", "1", "--item", "5", "--message", "hi　"},
-                  "全角文字は指定できません。"},
-        UsageCase{"not_in_code_page",
-                  {"--com", "1", "--item", "5", "--message", "\xe2\x82\xac"},
-                  "全角文字は指定できません。"},
-        // The TCP dialog checks both fields for full-width characters before their lengths.
-        UsageCase{"tcp_full_width_first",
-                  {"--com", "1", "--item", "11", "--tcp-address", k65, "--tcp-port", "１"},
-                  "--tcp-port: 全角文字は指定できません。"},
-        // Several ports: the logs need a folder, and every prompt needs its answer as an option.
+        UsageCase{"nothing", {}, "no item"},
+        // What each option takes and the rules between them are tested in process
+        // (tests/tools/run_options_test.cpp); here a refusal of each kind ends the program.
+        UsageCase{"refused_value", {"--com", "1", "--item", "0", "--apn", k65}, "--apn: too long"},
+        UsageCase{"com_zero", {"--com", "0", "--item", "1"}, "--com: a COM number from 1"},
         UsageCase{"several_ports_without_log_dir", {"--com", "1", "--com", "2", "--item", "1"}, "--log-dir"},
-        UsageCase{"several_ports_one_log",
-                  {"--com", "1", "--com", "2", "--item", "1", "--log", "x.log"},
-                  "--log takes the log of one port"},
-        UsageCase{"log_and_log_dir", {"--com", "1", "--item", "1", "--log", "x.log", "--log-dir", "d"}, "exclude"},
-        UsageCase{"port_twice", {"--com", "1", "--com", "1", "--item", "1", "--log-dir", "d"}, "COM1 is given twice"},
+        // The items on offer are known once the items file is read.
+        UsageCase{"item_out_of_range",
+                  {"--com", "1", "--item", "18"},
+                  "0 to 17 expected, not \"18\"; items from 18 on come from an items file (--items FILE)"},
+        // Several ports: every prompt needs its answer as an option.
         UsageCase{"several_ports_prompt_without_option",
                   {"--com",
                    "1",
@@ -146,10 +127,28 @@ TEST_F(E2eTest, ValuesAtTheirLimitsPassAndBlanksAreTrimmed) {
     StartModule();
     const std::string address64(64, 'a');
     Finished run =
-        RunToEnd(RunArgs({"--item", "11", "--tcp-address", " " + address64 + "\t", "--tcp-port", "99999"}), 30s);
+        RunToEnd(RunArgs({"--item", "11", "--tcp-address", " " + address64 + "\t", "--tcp-port", "65535"}), 30s);
     ASSERT_TRUE(run.ended);
     EXPECT_NE(run.exitCode, 2) << run.err;
-    EXPECT_EQ(module->ReceivedBytes(), "AT+KTCPCFG=1,0,\"" + address64 + "\",99999\r");
+    EXPECT_EQ(module->ReceivedBytes(), "AT+KTCPCFG=1,0,\"" + address64 + "\",65535\r");
+}
+
+// A number the command line does not take is refused before the port is opened: nothing reaches
+// the module, and the exit status is a usage error's (a timer out of range used to fail the item
+// after connecting, and a loose index went out as it was typed).
+TEST_F(E2eTest, ALooseNumberIsRefusedBeforeThePortOpens) {
+    StartModule();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--item", "16", "--t3412", "32"},
+                                                 {"--item", "16", "--t3412", "1e1"},
+                                                 {"--item", "7", "--index", "1abc"},
+                                                 {"--item", "7", "--index", ""}}) {
+        Finished run = RunToEnd(RunArgs(args), 30s);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.exitCode, 2) << args[3] << ": " << run.err;
+        EXPECT_THAT(run.err, HasSubstr(args[2] + ": ")) << run.err;
+        EXPECT_EQ(run.out, "") << args[3];
+    }
+    EXPECT_EQ(module->ReceivedBytes(), "");
 }
 
 TEST_F(E2eTest, ARefusedPasswordIsNeverPrinted) {
