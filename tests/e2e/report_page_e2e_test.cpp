@@ -92,7 +92,7 @@ TEST_F(ReportPageE2eTest, AResultsFileWithoutResultsIsRefused) {
 
     const Finished alone = RunToEnd({kRunProgram, "--from", empty.string()}, 30s);
     EXPECT_EQ(alone.exitCode, 2);
-    EXPECT_THAT(alone.err, HasSubstr("give --html FILE too"));
+    EXPECT_THAT(alone.err, HasSubstr("--from needs --html"));
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ TEST_F(E2eTest, ATimerOutOfRangeShowsTheRangeAndSendsNothing) {
     StartModule();
     Finished run = RunToEnd(RunArgs({"--item", "16", "--t3412", "32"}), 30s);
     ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.err, HasSubstr("設定可能範囲：1-31"));
+    // A command line is checked whole before the port opens: a usage error, in English.
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("minutes from 1 to 31"));
     EXPECT_EQ(module->ReceivedBytes(), "");
 }
 
