@@ -117,7 +117,10 @@ run_windows() {
 comparable_log() {
   sed -E -e 's/(CCLK[=:] ?)"[^"]*"/\1"<time>"/' -e 's/^> //' "$1" |
     awk '/^\$GP/ { next }
-         /^\.+\r?$/ { print "<dots>"; next }
+         # The dots line of a restart: how many dots, and the cause of a failed reopen shown among
+         # them while the module is away, depend on timing and on how each system reports the node.
+         { bare = $0; gsub(/\([^()]*(\([^()]*\))?[^()]*\)/, "", bare) }
+         bare ~ /^\.+\r?$/ { print "<dots>"; next }
          /^\+GNSSEV: 2,/ { next }
          /^\r?$/ { next }
          { print }'
