@@ -129,9 +129,6 @@ TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
     link.DisconnectPort();
 }
 
-// A new terminal device starts in the kernel's default mode, XON/XOFF on. The port passes every
-// byte the module sends, 0x13 (XOFF) and 0x11 (XON) included, and an XOFF from the module holds
-// back nothing the tool sends afterwards.
 // A reopen that cannot open the module's device says why, in the terms of a connect: here the
 // device is back but another program holds it.
 TEST(SerialLink, AReopenSaysWhyTheDeviceDoesNotOpen) {
@@ -156,6 +153,9 @@ TEST(SerialLink, AReopenSaysWhyTheDeviceDoesNotOpen) {
     link.DisconnectPort();
 }
 
+// A new terminal device starts in the kernel's default mode, XON/XOFF on. The port passes every
+// byte the module sends, 0x13 (XOFF) and 0x11 (XON) included, and an XOFF from the module holds
+// back nothing the tool sends afterwards.
 TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernelsDefaultMode) {
     PtyEnd peer(SlaveMode::KernelDefault);
     ASSERT_TRUE(peer.IsOpen());
