@@ -359,11 +359,17 @@ TEST_F(MainWindowTest, ItemZeroRunsAcrossTheModuleRestartWithTheApnDialogAnswere
         const std::string deviceBefore = module->DevicePath();
         EXPECT_THAT(w.portList.GetLBText(w.portList.GetCurSel()), HasSubstr(deviceBefore));
         // Another program takes the pseudo-terminal that the restart frees, so that the module
-        // comes back on a new one.
+        // comes back on a new one. The node's number is free only once the window has closed its
+        // side too, so the occupant waits for the node itself to go, not only for the module.
         std::unique_ptr<sim::SimulatedModule> occupant;
         std::thread watcher([&] {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!module->DevicePath().empty() && std::chrono::steady_clock::now() < limit) {
+            bool away = false;
+            while (std::chrono::steady_clock::now() < limit) {
+                const bool moduleAway = module->DevicePath().empty();
+                if (moduleAway && ::access(deviceBefore.c_str(), F_OK) != 0) break;
+                if (away && !moduleAway) break;  // back already, on another node
+                away = away || moduleAway;
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             occupant = std::make_unique<sim::SimulatedModule>(SimAt(0));
