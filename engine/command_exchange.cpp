@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "engine/result.h"
+#include "settings/limits.h"
 
 namespace varnok {
 
 namespace {
 
-constexpr std::size_t kCommandBufferSize = 256;
 // Write time-out: 500 ms plus 1 ms per byte, as the port's time-outs bound a write.
 constexpr int kWriteTimeoutConstantMs = 500;
 
@@ -19,9 +19,9 @@ bool StartsWithPlus(std::string_view text) { return !text.empty() && text.front(
 
 std::string FrameCommand(std::string_view commandText) {
     if (StartsWithPlus(commandText)) {
-        return std::string(commandText.substr(0, kCommandBufferSize - 1));
+        return std::string(commandText.substr(0, kWorkBufferSize - 1));
     }
-    std::string framed(commandText.substr(0, kCommandBufferSize - 2));
+    std::string framed(commandText.substr(0, kWorkBufferSize - 2));
     framed += '\r';
     return framed;
 }

@@ -13,7 +13,7 @@ std::string FillFormat(std::string_view format, std::initializer_list<std::strin
             out.push_back(format[i]);
         }
     }
-    if (out.size() > kWorkBufferSize - 1) out.resize(kWorkBufferSize - 1);
+    if (out.size() > kMaxCommandTextBytes) out.resize(kMaxCommandTextBytes);
     return out;
 }
 

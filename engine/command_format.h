@@ -7,14 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "settings/limits.h"
+
 namespace varnok {
 
-// The runner's work buffer holds 256 bytes: 255 characters and the terminator.
-inline constexpr std::size_t kWorkBufferSize = 256;
-
 // Replaces each "%s" of `format`, in order, with the next value. Values are copied as they are,
-// never read as formats; a "%s" left without a value becomes empty. The result is cut to 255
-// bytes, so no value, however long, overflows the work buffer.
+// never read as formats; a "%s" left without a value becomes empty. The result is cut to
+// kMaxCommandTextBytes, so no value, however long, overflows the work buffer.
 std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> values);
 
 // One '*' per character of the password, for the log in place of the password.

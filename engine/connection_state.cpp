@@ -211,7 +211,7 @@ void ConnectionState::DrainBeforeCommand(const TransportHandle& port, std::strin
 }
 
 void ConnectionState::Arm(std::string_view expectedText) {
-    const std::size_t n = std::min(expectedText.size(), kExpectedTextSize - 1);
+    const std::size_t n = std::min(expectedText.size(), kMaxCommandTextBytes);
     std::lock_guard lock(exchangeLock_);
     std::memcpy(expectedText_, expectedText.data(), n);
     expectedText_[n] = '\0';

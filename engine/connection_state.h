@@ -25,13 +25,12 @@
 #include "engine/received_lines.h"
 #include "engine/secret_mask.h"
 #include "engine/transport.h"
+#include "settings/limits.h"
 
 namespace varnok {
 
 enum class ReaderState : std::int32_t { Stopped = 0, StopRequested = 1, Running = 2 };
 enum class ResponseStatus : std::int32_t { Waiting = 0, Matched = 1, Failed = 2 };
-
-inline constexpr std::size_t kExpectedTextSize = 256;  // 255 characters and the terminator
 
 class ConnectionState {
 public:
@@ -192,7 +191,7 @@ private:
     mutable std::mutex exchangeLock_;
     std::condition_variable exchangeChanged_;
     std::atomic<ResponseStatus> responseStatus_{ResponseStatus::Waiting};
-    char expectedText_[kExpectedTextSize] = {};  // exchangeLock_
+    char expectedText_[kWorkBufferSize] = {};  // exchangeLock_
     // The line that gave the last Failed verdict, as the log shows it (exchangeLock_).
     std::string failedLine_;
 

@@ -1,14 +1,13 @@
 #include "engine/line_pattern.h"
 
 #include "engine/reply_values.h"
+#include "settings/limits.h"
 
 namespace varnok {
 namespace {
 
 constexpr std::string_view kNumber = "{number}";
 constexpr std::string_view kText = "{text}";
-// Patterns are short; a longer one is a mistake, and keeps the expression small.
-constexpr std::size_t kMaxPatternBytes = 255;
 
 std::string Escaped(char c) {
     static constexpr std::string_view kSpecial = "\\^$.|?*+()[]{}";
@@ -19,7 +18,7 @@ std::string Escaped(char c) {
 
 std::shared_ptr<const LinePattern> LinePattern::Plain(std::string_view pattern, std::string& why) {
     if (pattern.empty() || pattern.size() > kMaxPatternBytes) {
-        why = "the pattern must have 1 to 255 characters";
+        why = "the pattern must have 1 to " + std::to_string(kMaxPatternBytes) + " characters";
         return nullptr;
     }
     std::string expression;
@@ -57,7 +56,7 @@ std::shared_ptr<const LinePattern> LinePattern::Plain(std::string_view pattern, 
 
 std::shared_ptr<const LinePattern> LinePattern::Regex(std::string_view pattern, bool number, std::string& why) {
     if (pattern.empty() || pattern.size() > kMaxPatternBytes) {
-        why = "the regular expression must have 1 to 255 characters";
+        why = "the regular expression must have 1 to " + std::to_string(kMaxPatternBytes) + " characters";
         return nullptr;
     }
     std::regex regex;

@@ -106,7 +106,7 @@ private:
     // nullopt: take the next step.
     std::optional<RunOutcome> RunStep(const TestStep& row) {
         const ScriptStep step = ParseStep(row);
-        FormedCommand formed{std::string(row.command.substr(0, kWorkBufferSize - 1)), {}, false};
+        FormedCommand formed{std::string(row.command.substr(0, kMaxCommandTextBytes)), {}, false};
         switch (step.kind) {
             case StepKind::Pause:
                 if (!c_.state.PauseWhileRunGoesOn(row.timeoutMs, connection_)) return EndedOr(RunOutcome::Stopped);

@@ -238,7 +238,7 @@ private:
         const std::size_t characters = Utf8Characters(name).value_or(0);
         if (name.empty()) Problem(ItemsFault::NameEmpty);
         else if (HasControlCharacter(name)) Problem(ItemsFault::NameControl);
-        else if (characters > kMaxItemNameCharacters) Problem(ItemsFault::NameTooLong, std::to_string(characters));
+        else if (characters > kMaxValueCharacters) Problem(ItemsFault::NameTooLong, std::to_string(characters));
     }
 
     void TakeClearsLog(const std::string& value) {
@@ -257,7 +257,7 @@ private:
         if (command.empty()) return Problem(ItemsFault::CommandEmpty);
         if (HasControlCharacter(command)) return Problem(ItemsFault::CommandControl);
         if (!platform::Utf8ToSystemCodePage(command, wire)) return Problem(ItemsFault::CommandCodePage);
-        if (wire.size() > kMaxItemTextBytes) return Problem(ItemsFault::CommandTooLong, std::to_string(wire.size()));
+        if (wire.size() > kMaxCommandTextBytes) return Problem(ItemsFault::CommandTooLong, std::to_string(wire.size()));
         step_->step.command = wire;
         if (wire.front() != kDirectivePrefix) return;
         if (wire.size() < 2) return Problem(ItemsFault::DirectiveMissing);
@@ -304,7 +304,7 @@ private:
         std::string wire;
         if (HasControlCharacter(value)) return Problem(ItemsFault::ExpectControl);
         if (!platform::Utf8ToSystemCodePage(value, wire)) return Problem(ItemsFault::ExpectCodePage);
-        if (wire.size() > kMaxItemTextBytes) return Problem(ItemsFault::ExpectTooLong, std::to_string(wire.size()));
+        if (wire.size() > kMaxCommandTextBytes) return Problem(ItemsFault::ExpectTooLong, std::to_string(wire.size()));
         step_->step.expected = wire;
     }
 

@@ -13,16 +13,9 @@
 
 #include "engine/line_pattern.h"
 #include "engine/measurement.h"
+#include "settings/limits.h"
 
 namespace varnok {
-
-// The longest name, in characters (code points): the longest value a dialog takes.
-inline constexpr std::size_t kMaxItemNameCharacters = 64;
-// The longest command and expected text, in bytes of the system code page: the work buffer less
-// its terminator.
-inline constexpr std::size_t kMaxItemTextBytes = 255;
-// A real items file is a few kilobytes; anything larger is not one.
-inline constexpr std::size_t kMaxItemsFileBytes = 1024 * 1024;
 
 // One step as the file gives it. Texts are in the system code page (CP932), as the wire takes
 // them.

@@ -3,6 +3,7 @@
 
 #include "engine/test_items_file.h"
 #include "platform/codepage.h"
+#include "settings/limits.h"
 
 namespace varnok {
 namespace {
@@ -38,7 +39,7 @@ std::string DescribeProblem(const ItemsProblem& problem) {
     switch (problem.fault) {
         case ItemsFault::Missing: return "no such file";
         case ItemsFault::NotAFile: return "not a regular file";
-        case ItemsFault::TooLarge: return "larger than 1 MiB";
+        case ItemsFault::TooLarge: return "larger than " + SizeText(kMaxItemsFileBytes);
         case ItemsFault::Unreadable: return "cannot be read";
         case ItemsFault::NotUtf8: return "not UTF-8 text (save the file as UTF-8)";
         case ItemsFault::NotKeyValue: return "not a \"key = value\" line";
@@ -49,12 +50,14 @@ std::string DescribeProblem(const ItemsProblem& problem) {
         case ItemsFault::OutsideItem: return Quoted(d) + " before the first item line";
         case ItemsFault::NoCommandYet: return Quoted(d) + " before the item's first command";
         case ItemsFault::NameEmpty: return "the item has no name";
-        case ItemsFault::NameTooLong: return "the name has " + d + " characters, at most 64";
+        case ItemsFault::NameTooLong:
+            return "the name has " + d + " characters, at most " + std::to_string(kMaxValueCharacters);
         case ItemsFault::NameControl: return "a control character in the name";
         case ItemsFault::ClearsLogValue: return "clears-log is yes or no, not " + Quoted(d);
         case ItemsFault::Repeated: return "a second " + Quoted(d) + " for the same step or item";
         case ItemsFault::CommandEmpty: return "the command is empty";
-        case ItemsFault::CommandTooLong: return "the command has " + d + " bytes, at most 255";
+        case ItemsFault::CommandTooLong:
+            return "the command has " + d + " bytes, at most " + std::to_string(kMaxCommandTextBytes);
         case ItemsFault::CommandControl: return "a control character in the command (a CR would send a second command)";
         case ItemsFault::CommandCodePage: return "the command has a character that CP932 cannot hold";
         case ItemsFault::DirectiveMissing: return "a directive letter must follow *";
@@ -65,7 +68,8 @@ std::string DescribeProblem(const ItemsProblem& problem) {
         case ItemsFault::TimeoutNotNumber: return "the timeout is not a number: " + Quoted(d);
         case ItemsFault::TimeoutOutOfRange:
             return "the timeout " + d + " is out of range (-1, 0 or a number of ms; a pause 0 or more)";
-        case ItemsFault::ExpectTooLong: return "the expected text has " + d + " bytes, at most 255";
+        case ItemsFault::ExpectTooLong:
+            return "the expected text has " + d + " bytes, at most " + std::to_string(kMaxCommandTextBytes);
         case ItemsFault::ExpectControl: return "a control character in the expected text";
         case ItemsFault::ExpectCodePage: return "the expected text has a character that CP932 cannot hold";
         case ItemsFault::ExpectOnSilentStep: return "directive " + d + " sends nothing, so it expects nothing";

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/limits.h"
+
 namespace varnok {
 
 // The refusals, as the input dialogs and varnok-run show them (UTF-8).
@@ -42,12 +44,12 @@ struct FieldRule {
 
 // One row per field, in the order of InputField.
 inline constexpr FieldRule kFieldRules[] = {
-    {InputField::Value, 64, kInputTooLongMessage},
-    {InputField::TcpAddress, 64, kAddressTooLongMessage},
-    {InputField::TcpPort, 5, kPortTooLongMessage},
-    {InputField::ApnName, 64, kApnTooLongMessage},
-    {InputField::UserName, 64, kUserTooLongMessage},
-    {InputField::Password, 64, kPasswordTooLongMessage},
+    {InputField::Value, kMaxValueCharacters, kInputTooLongMessage},
+    {InputField::TcpAddress, kMaxValueCharacters, kAddressTooLongMessage},
+    {InputField::TcpPort, kMaxTcpPortCharacters, kPortTooLongMessage},
+    {InputField::ApnName, kMaxValueCharacters, kApnTooLongMessage},
+    {InputField::UserName, kMaxValueCharacters, kUserTooLongMessage},
+    {InputField::Password, kMaxValueCharacters, kPasswordTooLongMessage},
 };
 
 const FieldRule& RuleOf(InputField field);

@@ -9,6 +9,7 @@
 
 #include "platform/port_table.h"
 #include "platform/save_file.h"
+#include "settings/limits.h"
 #include "settings/module_settings.h"
 
 namespace varnok {
@@ -22,9 +23,6 @@ using platform::PortTable;
 std::string MakeSettingsPath();
 // The executable's path with its extension replaced by ".ini".
 std::string MakeSettingsPathFor(const std::string& executablePath);
-
-// A real settings file holds fourteen short lines; anything larger is not one.
-inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
 
 // What LoadSettings found at the path.
 enum class SettingsFileState {

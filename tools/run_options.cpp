@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/user_files.h"
+#include "settings/limits.h"
 #include "tools/option_rows.h"
 #include "tools/option_values.h"
 
@@ -27,9 +28,6 @@ std::optional<std::int64_t> ParseWholeNumber(std::string_view text, NumberRange 
     return value;
 }
 
-// A password file holds one short line; anything larger is not one.
-constexpr std::size_t kMaxPasswordFileBytes = 64 * 1024;
-
 // The password file's first line without its line end (LF or CR LF). It is read by the rule of
 // the settings file: only a regular file of at most kMaxPasswordFileBytes, never waiting on a FIFO
 // or reading a device without end; the null device reads as empty. nullopt with `error` otherwise.
@@ -42,8 +40,8 @@ std::optional<std::string> ReadPasswordFile(const std::string& path, std::string
         case platform::FileRead::Missing: error = named + " does not exist"; return std::nullopt;
         case platform::FileRead::NotAFile: error = named + " is not a regular file"; return std::nullopt;
         case platform::FileRead::TooLarge:
-            error = named + " is larger than " + std::to_string(kMaxPasswordFileBytes / 1024) +
-                    " KiB, too large for a password file (it holds one line)";
+            error = named + " is larger than " + SizeText(kMaxPasswordFileBytes) +
+                    ", too large for a password file (it holds one line)";
             return std::nullopt;
         case platform::FileRead::Unreadable:
             error = "--password-file: cannot read \"" + path + "\"";

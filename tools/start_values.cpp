@@ -8,6 +8,7 @@
 #include "platform/executable.h"
 #include "platform/user_files.h"
 #include "serial/port_discovery.h"
+#include "settings/limits.h"
 #include "settings/password_protection.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -55,7 +56,8 @@ bool LoadStartValues(const std::optional<std::string>& path, ModuleSettings& set
         case SettingsFileState::NotAFile: error = named + " is not a regular file"; return false;
         case SettingsFileState::Unreadable: error = named + " cannot be read"; return false;
         case SettingsFileState::TooLarge:
-            error = named + " is larger than 1 MiB, too large for a settings file (it holds fourteen short lines)";
+            error = named + " is larger than " + SizeText(kMaxSettingsFileBytes) +
+                    ", too large for a settings file (it holds fourteen short lines)";
             return false;
     }
     return false;

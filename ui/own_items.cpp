@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "settings/limits.h"
+
 namespace varnok::ui {
 namespace {
 
@@ -16,7 +18,7 @@ std::string DescribeProblemInJapanese(const ItemsProblem& problem) {
     switch (problem.fault) {
         case ItemsFault::Missing: return "ファイルがありません。";
         case ItemsFault::NotAFile: return "通常のファイルではありません。";
-        case ItemsFault::TooLarge: return "ファイルが1MiBを超えています。";
+        case ItemsFault::TooLarge: return "ファイルが" + SizeText(kMaxItemsFileBytes, "") + "を超えています。";
         case ItemsFault::Unreadable: return "ファイルを読み込めません。";
         case ItemsFault::NotUtf8: return "UTF-8の文字ではありません（UTF-8で保存してください）。";
         case ItemsFault::NotKeyValue: return "「キー = 値」の行ではありません。";
@@ -26,12 +28,14 @@ std::string DescribeProblemInJapanese(const ItemsProblem& problem) {
         case ItemsFault::OutsideItem: return Quoted(d) + "が最初のitemより前にあります。";
         case ItemsFault::NoCommandYet: return Quoted(d) + "がcommandより前にあります。";
         case ItemsFault::NameEmpty: return "項目名がありません。";
-        case ItemsFault::NameTooLong: return "項目名が長すぎます（64文字まで）。";
+        case ItemsFault::NameTooLong:
+            return "項目名が長すぎます（" + std::to_string(kMaxValueCharacters) + "文字まで）。";
         case ItemsFault::NameControl: return "項目名に制御文字があります。";
         case ItemsFault::ClearsLogValue: return "clears-logはyesかnoです。";
         case ItemsFault::Repeated: return Quoted(d) + "が二つあります。";
         case ItemsFault::CommandEmpty: return "コマンドが空です。";
-        case ItemsFault::CommandTooLong: return "コマンドが長すぎます（255バイトまで）。";
+        case ItemsFault::CommandTooLong:
+            return "コマンドが長すぎます（" + std::to_string(kMaxCommandTextBytes) + "バイトまで）。";
         case ItemsFault::CommandControl: return "コマンドに制御文字があります。";
         case ItemsFault::CommandCodePage: return "コマンドに使えない文字があります。";
         case ItemsFault::DirectiveMissing: return "*の後に指示の文字がありません。";
@@ -46,7 +50,8 @@ std::string DescribeProblemInJapanese(const ItemsProblem& problem) {
         case ItemsFault::TimeoutMissing: return "timeoutがありません。";
         case ItemsFault::TimeoutNotNumber: return "timeoutが数字ではありません。";
         case ItemsFault::TimeoutOutOfRange: return "timeoutが範囲外です。";
-        case ItemsFault::ExpectTooLong: return "期待する応答が長すぎます（255バイトまで）。";
+        case ItemsFault::ExpectTooLong:
+            return "期待する応答が長すぎます（" + std::to_string(kMaxCommandTextBytes) + "バイトまで）。";
         case ItemsFault::ExpectControl: return "期待する応答に制御文字があります。";
         case ItemsFault::ExpectCodePage: return "期待する応答に使えない文字があります。";
         case ItemsFault::ExpectOnSilentStep: return Quoted("*" + d) + "は何も送らないのでexpectは書けません。";

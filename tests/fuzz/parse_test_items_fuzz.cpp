@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const varnok::ItemFileItem& item : parsed.items) {
         if (item.name.empty() || HasControl(item.name) || item.steps.empty()) std::abort();
         for (const varnok::ItemFileStep& step : item.steps) {
-            if (step.command.empty() || step.command.size() > varnok::kMaxItemTextBytes || HasControl(step.command) ||
-                step.expected.size() > varnok::kMaxItemTextBytes || HasControl(step.expected) || step.timeoutMs < -1)
+            if (step.command.empty() || step.command.size() > varnok::kMaxCommandTextBytes ||
+                HasControl(step.command) || step.expected.size() > varnok::kMaxCommandTextBytes ||
+                HasControl(step.expected) || step.timeoutMs < -1)
                 std::abort();
         }
     }
