@@ -184,6 +184,19 @@ std::vector<std::string> BuiltInMeasurementNames(std::int32_t index) {
     return names;
 }
 
+std::string BuiltInMainMeasurement(std::int32_t index) {
+    switch (index) {
+        case 0: return "attach_s";  // the item ends at the attach; the start-up line is optional
+        case 1: return "revision";
+        case 2: return "rssi_dbm";
+        case 4: return "clock_offset_s";
+        case 5: return "sms_submit_s";
+        case 9: return "ttff_s";
+        case 12: return "tcp_connect_s";
+        default: return {};
+    }
+}
+
 std::optional<AfterEndWait> BuiltInAfterEndWait(std::int32_t index) {
     if (index == 9) return AfterEndWait{kGnssStartStep, kFirstFixLimitMs, FixArrived};
     if (index == 12) return AfterEndWait{kConnectStep, kTcpConnectLimitMs, TcpIndicationArrived};

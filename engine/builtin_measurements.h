@@ -20,6 +20,11 @@ void MeasureBuiltInItem(std::int32_t index, const RunRecord& record, bool comple
 // The names of built-in item `index`'s measurements (none for most items).
 std::vector<std::string> BuiltInMeasurementNames(std::int32_t index);
 
+// The measurement that stands for built-in item `index` where a run is told in one value (the
+// window's caption): the value the item is run to learn, "rssi_dbm" for item 2. Empty for the
+// items that measure only their duration.
+std::string BuiltInMainMeasurement(std::int32_t index);
+
 // A value that comes only after the item's last step: the runner waits for it after the end row,
 // until `Arrived` holds or `limitMs` after the start of step `fromStep` (a stop or a disconnect
 // ends the wait too).

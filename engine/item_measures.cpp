@@ -39,6 +39,16 @@ std::vector<Measurement> TakeMeasurements(const ItemMeasures& measures, const Ru
     return taken;
 }
 
+const Measurement* MainMeasurement(const ItemMeasures& measures, const std::vector<Measurement>& taken) {
+    std::string name;
+    if (measures.builtIn >= 0) name = BuiltInMainMeasurement(measures.builtIn);
+    else if (!measures.reads.empty()) name = measures.reads.front().name;
+    if (name.empty()) return nullptr;
+    for (const Measurement& measurement : taken)
+        if (measurement.name == name) return measurement.HasValue() ? &measurement : nullptr;
+    return nullptr;
+}
+
 std::optional<AfterEndWait> AfterEndWaitOf(const ItemMeasures& measures) {
     return measures.builtIn >= 0 ? BuiltInAfterEndWait(measures.builtIn) : std::nullopt;
 }

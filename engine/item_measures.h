@@ -46,6 +46,11 @@ inline constexpr char kDurationName[] = "duration_s";
 // The measurements of a run, judged against their limits; `completed`: every step passed.
 std::vector<Measurement> TakeMeasurements(const ItemMeasures& measures, const RunRecord& record, bool completed);
 
+// The measurement that stands for the item where a run is told in one value (the window's
+// caption): the built-in item's main one (BuiltInMainMeasurement), else the operator's first own
+// measurement; nullptr when the item has none or the run got no value for it.
+const Measurement* MainMeasurement(const ItemMeasures& measures, const std::vector<Measurement>& taken);
+
 // What the runner waits for after the end row before it measures, if anything.
 std::optional<AfterEndWait> AfterEndWaitOf(const ItemMeasures& measures);
 

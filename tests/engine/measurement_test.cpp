@@ -1,9 +1,13 @@
 // A measurement against its limits, and how it is written in messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/builtin_measurements.h"
+#include "engine/item_measures.h"
 #include "engine/measurement.h"
 
 namespace varnok::test {
@@ -75,6 +79,52 @@ TEST(Measurements, NumbersAndLimitsReadAsWritten) {
     EXPECT_EQ(LimitsText({{}, 5.0, {}}, "s"), "<= 5 s");
     EXPECT_EQ(LimitsText({{}, {}, std::string("1.0")}, ""), "= \"1.0\"");
     EXPECT_EQ(LimitsText({}, "dBm"), "");
+}
+
+// The name that stands for a built-in item must be one the item measures: a name that drifted
+// from the item's own list would leave the caption without its value for good.
+TEST(MainMeasurement, IsOneOfTheBuiltInItemsOwnMeasurements) {
+    int itemsWithOne = 0;
+    for (std::int32_t index = 0; index < 18; ++index) {
+        const std::string main = BuiltInMainMeasurement(index);
+        const std::vector<std::string> names = BuiltInMeasurementNames(index);
+        if (names.empty()) {
+            EXPECT_EQ(main, "") << "item " << index;
+            continue;
+        }
+        ++itemsWithOne;
+        EXPECT_NE(std::find(names.begin(), names.end(), main), names.end()) << "item " << index << ": " << main;
+    }
+    EXPECT_GT(itemsWithOne, 0);
+    EXPECT_EQ(BuiltInMainMeasurement(2), "rssi_dbm");
+}
+
+Measurement Named(std::string name, MeasuredValue value) {
+    Measurement m;
+    m.name = std::move(name);
+    m.value = std::move(value);
+    return m;
+}
+
+TEST(MainMeasurement, IsTheBuiltInOneOrTheOperatorsFirstAndOnlyWithAValue) {
+    const std::vector<Measurement> signal{Named("ber", 0.0), Named("rssi_dbm", -79.0), Named(kDurationName, 0.2)};
+    const Measurement* main = MainMeasurement(BuiltInMeasures(2), signal);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->name, "rssi_dbm");
+
+    const std::vector<Measurement> unknown{Named("rssi_dbm", {}), Named("ber", {}), Named(kDurationName, 0.2)};
+    EXPECT_EQ(MainMeasurement(BuiltInMeasures(2), unknown), nullptr) << "99 is no value, not a number to show";
+    EXPECT_EQ(MainMeasurement(BuiltInMeasures(3), {Named(kDurationName, 0.2)}), nullptr)
+        << "an item that measures only its duration has no main value";
+
+    ItemMeasures own;
+    own.reads.push_back(MeasurementReadRule{"first", 0, nullptr, "", {}});
+    own.reads.push_back(MeasurementReadRule{"second", 1, nullptr, "", {}});
+    const std::vector<Measurement> taken{Named("second", 2.0), Named("first", 1.0), Named(kDurationName, 0.2)};
+    main = MainMeasurement(own, taken);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->name, "first");
+    EXPECT_EQ(MainMeasurement(ItemMeasures{}, taken), nullptr);
 }
 
 }  // namespace
