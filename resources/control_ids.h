@@ -1,4 +1,4 @@
-// The ids of the controls of the four dialog templates, each named once, beside the templates:
+// The ids of the controls of the five dialog templates, each named once, beside the templates:
 // the templates (dialog_templates.cpp), the windows of ui/ and the tests use these names. An id is
 // unique within its template only; the same number stands for other controls in other templates.
 // The names keep clear of the macros of <windows.h>, which a Win32 backend includes beside them.
@@ -34,6 +34,10 @@ inline constexpr int IDC_PASSWORD_EDIT = 1009;
 inline constexpr int IDC_DOCOMO_RADIO = 1011;
 inline constexpr int IDC_KDDI_RADIO = 1012;
 inline constexpr int IDC_SIERRA_RADIO = 1013;
+
+// The session's measurements, template 132.
+inline constexpr int IDC_MEASUREMENT_LIST = 1000;
+inline constexpr int IDC_COPY_BUTTON = 1001;
 
 // The Connect/Disconnect button's text while disconnected: the template's, and the window's
 // after every Disconnect.

@@ -1,4 +1,4 @@
-// The dialog templates 102, 129, 130 and 131.
+// The dialog templates 102, 129, 130, 131 and 132.
 #include "resources/dialog_templates.h"
 
 #include <array>
@@ -12,6 +12,7 @@ constexpr auto kStatic = ControlKind::Static;
 constexpr auto kEdit = ControlKind::Edit;
 constexpr auto kButton = ControlKind::Button;
 constexpr auto kCombo = ControlKind::ComboBox;
+constexpr auto kList = ControlKind::ListView;
 
 constexpr std::uint32_t kLineEdit = ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr std::uint32_t kPushButton = BS_PUSHBUTTON | WS_TABSTOP;
@@ -75,6 +76,21 @@ constexpr std::array kInputApnControls{
     ControlTemplate{2, kButton, kPushButton, "キャンセル", 230, 120, 50, 14},
 };
 
+// The session's measurements: the table (its columns are set by the window), a copy of it for a
+// spreadsheet, and 閉じる.
+constexpr std::array kMeasurementsControls{
+    ControlTemplate{IDC_MEASUREMENT_LIST,
+                    kList,
+                    LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP,
+                    "",
+                    5,
+                    5,
+                    420,
+                    190},
+    ControlTemplate{IDC_COPY_BUTTON, kButton, kPushButton, "コピー", 315, 201, 50, 14},
+    ControlTemplate{2, kButton, kDefaultButton, "閉じる", 375, 201, 50, 14},
+};
+
 constexpr std::array kTemplates{
     DialogTemplate{IDD_VARNOK_TEST_DIALOG,
                    DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
@@ -93,6 +109,8 @@ constexpr std::array kTemplates{
         IDD_INPUT_TCP, kInputDialogStyle, 0, "パラメータの入力", "MS Shell Dlg", 8, 0, 0, 182, 83, kInputTcpControls},
     DialogTemplate{
         IDD_INPUT_APN, kInputDialogStyle, 0, "APN設定", "MS Shell Dlg", 8, 0, 0, 287, 143, kInputApnControls},
+    DialogTemplate{
+        IDD_MEASUREMENTS, kInputDialogStyle, 0, "測定結果", "MS Shell Dlg", 8, 0, 0, 430, 220, kMeasurementsControls},
 };
 
 }  // namespace

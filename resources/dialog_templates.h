@@ -1,4 +1,4 @@
-// The four dialog templates of the program as data: every control's id, kind, styles, text,
+// The five dialog templates of the program as data: every control's id, kind, styles, text,
 // position and size in dialog units, and the template font. Both dialog-layer backends build
 // their windows from these tables. Style values are the Windows ones, so a Win32 backend can
 // hand them to the system unchanged.
@@ -16,6 +16,7 @@ inline constexpr int IDD_VARNOK_TEST_DIALOG = 102;  // main window
 inline constexpr int IDD_INPUT = 129;               // one value
 inline constexpr int IDD_INPUT_TCP = 130;           // TCP server address and port
 inline constexpr int IDD_INPUT_APN = 131;           // network and APN set
+inline constexpr int IDD_MEASUREMENTS = 132;        // the session's measurements
 
 inline constexpr int IDC_STATIC = -1;
 
@@ -56,10 +57,15 @@ inline constexpr std::uint32_t BS_AUTORADIOBUTTON = 0x0009u;
 inline constexpr std::uint32_t BS_TYPEMASK = 0x000Fu;
 inline constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003u;
 inline constexpr std::uint32_t CBS_SORT = 0x0100u;
+// List view styles: a table of rows under column headers.
+inline constexpr std::uint32_t LVS_REPORT = 0x0001u;
+inline constexpr std::uint32_t LVS_SINGLESEL = 0x0004u;
+inline constexpr std::uint32_t LVS_SHOWSELALWAYS = 0x0008u;
+inline constexpr std::uint32_t LVS_NOSORTHEADER = 0x8000u;
 
 // The window class of a control; its styles say what it is within the class (a push button,
 // a check box, a group box ...).
-enum class ControlKind { Static, Edit, Button, ComboBox };
+enum class ControlKind { Static, Edit, Button, ComboBox, ListView };
 
 struct ControlTemplate {
     int id;

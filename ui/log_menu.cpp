@@ -9,11 +9,13 @@
 #include "ui/dialogkit/menu.h"
 #include "ui/dialogkit/message_box.h"
 #include "ui/log_file.h"
+#include "ui/measurements_dlg.h"
 
 namespace varnok::ui {
 
-LogMenu::LogMenu(dialogkit::CDialog& window, dialogkit::CEdit& edit, LogView& view)
-    : window_(window), edit_(edit), view_(view) {}
+LogMenu::LogMenu(dialogkit::CDialog& window, dialogkit::CEdit& edit, LogView& view,
+                 const std::vector<MeasurementRow>& measurements)
+    : window_(window), edit_(edit), view_(view), measurements_(measurements) {}
 
 void LogMenu::Load(const std::string& optionsPath) {
     optionsPath_ = optionsPath;
@@ -31,6 +33,7 @@ void LogMenu::Show() {
         {ID_LOG_SELECT_ALL, kLogSelectAllText, edit_.GetWindowTextLength() > 0, false, false},
         MenuItem::Separator(),
         {ID_LOG_SAVE, kLogSaveText, true, false, false},
+        {ID_LOG_MEASUREMENTS, kLogMeasurementsText, true, false, false},
         MenuItem::Separator(),
         {ID_LOG_TIMESTAMPS, kLogTimestampsText, true, true, options_.timestamps},
         {ID_LOG_AUTOSCROLL, kLogAutoScrollText, true, true, options_.autoScroll},
@@ -43,6 +46,11 @@ void LogMenu::Carry(int command) {
         case ID_LOG_COPY: edit_.Copy(); break;
         case ID_LOG_SELECT_ALL: edit_.SetSelNoScroll(0, -1); break;
         case ID_LOG_SAVE: SaveLog(); break;
+        case ID_LOG_MEASUREMENTS: {
+            CMeasurementsDlg dialog(&window_, measurements_);
+            dialog.DoModal();
+            break;
+        }
         case ID_LOG_TIMESTAMPS:
             options_.timestamps = !options_.timestamps;
             view_.SetTimestamps(options_.timestamps);

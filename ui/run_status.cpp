@@ -20,13 +20,15 @@ void RunStatus::Begin(const std::string& name, Clock::time_point now) {
     runStart_ = stepStart_ = now;
     stepLimitMs_ = 0;
     waitingForOperator_ = waitingForModule_ = false;
+    mainValue_.clear();
 }
 
-void RunStatus::End(RunOutcome outcome) {
+void RunStatus::End(RunOutcome outcome, std::string mainValue) {
     std::lock_guard lock(mutex_);
     if (phase_ != Phase::Running) return;
     phase_ = Phase::Ended;
     outcome_ = outcome;
+    mainValue_ = std::move(mainValue);
     waitingForOperator_ = waitingForModule_ = false;
 }
 
@@ -86,7 +88,9 @@ std::string RunStatus::Caption(const std::string& base, Clock::time_point now) c
         case OutcomeKind::Failed: word = std::string("失敗（") + words.japanese + "）"; break;
         case OutcomeKind::NotRun: return base;
     }
-    return word + " " + name_ + " - " + base;
+    // The value goes after the item, before the window's name, so that it stays in sight.
+    const std::string value = mainValue_.empty() ? std::string() : " " + mainValue_;
+    return word + " " + name_ + value + " - " + base;
 }
 
 }  // namespace varnok::ui

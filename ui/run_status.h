@@ -1,7 +1,8 @@
 // The run status in the main window's caption: while an item runs, which item, the seconds since
 // it began and, where the step has a limit, the seconds of the step against that limit, or that it
 // waits for the operator (a prompt is open) or for the module to come back; at the end 完了, 失敗
-// with a few words, or 中止, until the next run or a disconnect. The caption holds it so that no
+// with a few words, or 中止, and the value of the item's main measurement when the run got one,
+// until the next run or a disconnect. The caption holds it so that no
 // control of template 102 moves.
 #pragma once
 
@@ -25,8 +26,9 @@ public:
 
     // UI thread: a run of the item `name` begins now.
     void Begin(const std::string& name, Clock::time_point now);
-    // A run ended with `outcome` (any thread).
-    void End(RunOutcome outcome);
+    // A run ended with `outcome` (any thread); `mainValue`: its main measurement's value as shown
+    // ("-79 dBm"), "" when it has none.
+    void End(RunOutcome outcome, std::string mainValue = {});
     // UI thread: back to no status (a disconnect).
     void Clear();
     bool Running() const;
@@ -34,7 +36,8 @@ public:
     // The caption: `base` alone without a status, else the status, " - " and `base`. What matters
     // most comes first, since a window manager cuts a long caption at its end: the state with the
     // step's wait, the item, the run's seconds, e.g. "実行中（待ち 8/60秒） GPS測位開始 12秒 -
-    // Varn_test2", "失敗（タイムアウト） GPS測位開始 - Varn_test2".
+    // Varn_test2", "失敗（タイムアウト） GPS測位開始 - Varn_test2", "完了 電波受信強度RSSI取得
+    // -79 dBm - Varn_test2".
     std::string Caption(const std::string& base, Clock::time_point now) const;
 
     // RunProgress, on the script thread.
@@ -54,6 +57,7 @@ private:
     bool waitingForOperator_ = false;
     bool waitingForModule_ = false;
     RunOutcome outcome_ = RunOutcome::Completed;
+    std::string mainValue_;
 };
 
 }  // namespace varnok::ui

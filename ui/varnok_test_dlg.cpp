@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <system_error>
 
 #include "engine/command_exchange.h"
 #include "engine/script_runner.h"
 #include "engine/test_scripts.h"
 #include "platform/executable.h"
+#include "platform/local_time.h"
 #include "resources/dialog_templates.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
@@ -35,7 +37,7 @@ CVarnok_testDlg::CVarnok_testDlg(std::string path)
     : CDialog(resources::IDD_VARNOK_TEST_DIALOG, nullptr),
       settingsPath(std::move(path)),
       log_(logView, gate_),
-      logMenu_(*this, logView, log_),
+      logMenu_(*this, logView, log_, sessionMeasurements_),
       prompts_(this, gate_),
       link_(state, *this, *this) {
     // Without version information the numbers stay 0.
@@ -220,8 +222,10 @@ void CVarnok_testDlg::OnExecClicked() {
         RunContext context{state, *this, settings, prompts_, *this};
         context.progress = &runStatus_;
         context.measures = &measures;
-        const RunOutcome outcome = RunItem(*item, context).outcome;
-        runStatus_.End(outcome);
+        const RunResult result = RunItem(*item, context);
+        const Measurement* main = MainMeasurement(measures, result.measurements);
+        runStatus_.End(result.outcome, main != nullptr ? ShownValue(*main) : std::string());
+        HandOverMeasurements(item->name, result.measurements);
     });
     // A run that could not start shows no status.
     if (!runAlive_.load()) runStatus_.Clear();
@@ -251,6 +255,17 @@ void CVarnok_testDlg::StartRun(std::function<void()> work) {
         runAlive_.store(false);
         EnableRunControls(true);
     }
+}
+
+// The rows are made here and moved into the call, so nothing is shared: the list is the UI
+// thread's alone. They arrive before the run's end is shown (OnRunEnded is posted after them).
+void CVarnok_testDlg::HandOverMeasurements(std::string_view itemName, const std::vector<Measurement>& measurements) {
+    if (measurements.empty()) return;
+    platform::LocalDateTime endedAt;
+    platform::ToLocalDateTime(std::chrono::system_clock::now(), endedAt);
+    gate_.Post([this, rows = RowsOfRun(itemName, endedAt, measurements)] {
+        sessionMeasurements_.insert(sessionMeasurements_.end(), rows.begin(), rows.end());
+    });
 }
 
 void CVarnok_testDlg::ShowRunStatus() { SetWindowText(runStatus_.Caption(baseCaption_, RunStatus::Clock::now())); }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/connection_state.h"
 #include "engine/log_sink.h"
@@ -24,6 +25,7 @@
 #include "ui/dialogkit/wnd.h"
 #include "ui/log_menu.h"
 #include "ui/log_view.h"
+#include "ui/measurement_rows.h"
 #include "ui/run_status.h"
 
 namespace varnok::ui {
@@ -77,6 +79,9 @@ public:
     LogMenu& LogContextMenu() { return logMenu_; }
     // The items of the test list: the eighteen, then the good items of the items file.
     const TestCatalogue& Catalogue() const { return catalogue_; }
+    // The measurements of every item run since the window opened, in the order the runs ended
+    // (UI thread).
+    const std::vector<MeasurementRow>& SessionMeasurements() const { return sessionMeasurements_; }
 
     // Members, as the window's state.
     std::uint16_t versionMajor = 0, versionMinor = 0, versionBuild = 0, versionRevision = 0;
@@ -126,8 +131,13 @@ private:
     // goes on.
     void ShowRunStatus();
     void TickRunStatus(int run);
+    // Script thread: hands the measurements of a run of `itemName` that ends now over to the UI
+    // thread, which keeps them.
+    void HandOverMeasurements(std::string_view itemName, const std::vector<Measurement>& measurements);
 
     dialogkit::UiCallGate gate_;
+    // Owned by the UI thread: the script thread hands each run's rows over through the gate.
+    std::vector<MeasurementRow> sessionMeasurements_;
     LogView log_;
     LogMenu logMenu_;
     TestCatalogue catalogue_;

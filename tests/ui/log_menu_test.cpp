@@ -111,7 +111,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST_F(LogMenuTest, TheMenuOffersItsFiveItemsInJapaneseWithTheCheckItemsAsStored) {
+TEST_F(LogMenuTest, TheMenuOffersItsSixItemsInJapaneseWithTheCheckItemsAsStored) {
     RunWindowToItsEnd([&](CVarnok_testDlg& w) {
         w.Append("OK\r\n");
         Choose(w, 0);
@@ -120,10 +120,11 @@ TEST_F(LogMenuTest, TheMenuOffersItsFiveItemsInJapaneseWithTheCheckItemsAsStored
         for (const MenuItem& item : menu.shown[0]) {
             if (item.id != 0) texts.push_back(item.text);
         }
-        EXPECT_THAT(texts,
-                    testing::ElementsAre("コピー", "すべて選択", "ログを保存...", "時刻を表示", "自動スクロール"));
-        const MenuItem& stamps = menu.shown[0][5];
-        const MenuItem& follow = menu.shown[0][6];
+        EXPECT_THAT(
+            texts,
+            testing::ElementsAre("コピー", "すべて選択", "ログを保存...", "測定結果…", "時刻を表示", "自動スクロール"));
+        const MenuItem& stamps = menu.shown[0][6];
+        const MenuItem& follow = menu.shown[0][7];
         EXPECT_TRUE(stamps.checkable && !stamps.checked);  // off by default
         EXPECT_TRUE(follow.checkable && follow.checked);   // on by default
         EXPECT_FALSE(menu.shown[0][0].enabled);            // nothing selected: nothing to copy

@@ -44,7 +44,7 @@ public:
     virtual int Check() const = 0;
     virtual void Click() = 0;
 
-    // Combo boxes.
+    // Combo boxes; ResetContent and Count serve list views too.
     virtual int AddString(std::string_view text) = 0;
     virtual void ResetContent() = 0;
     virtual int Count() const = 0;
@@ -69,6 +69,13 @@ public:
     virtual int FirstVisibleLine() const = 0;
     virtual void ScrollToFirstVisibleLine(int line) = 0;
     virtual bool ScrolledToEnd() const = 0;  // the last line is in view (or nothing scrolls)
+
+    // List views (a table in report view): the column headers, rows of cells, and the columns'
+    // widths fitted to their headers and cells.
+    virtual void SetColumns(const std::vector<std::string>& headers) = 0;
+    virtual int AddRow(const std::vector<std::string>& cells) = 0;
+    virtual std::string CellText(int row, int column) const = 0;
+    virtual void FitColumns() = 0;
 };
 
 class DialogPeer {

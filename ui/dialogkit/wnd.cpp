@@ -140,4 +140,26 @@ int CComboBox::GetCurSel() const {
     return peer ? peer->CurSel() : -1;
 }
 
+void CListCtrl::SetColumns(const std::vector<std::string>& headers) {
+    if (auto* peer = Peer()) peer->SetColumns(headers);
+}
+int CListCtrl::AddRow(const std::vector<std::string>& cells) {
+    auto* peer = Peer();
+    return peer ? peer->AddRow(cells) : -1;
+}
+void CListCtrl::DeleteAllItems() {
+    if (auto* peer = Peer()) peer->ResetContent();
+}
+int CListCtrl::GetItemCount() const {
+    auto* peer = Peer();
+    return peer ? peer->Count() : 0;
+}
+std::string CListCtrl::GetItemText(int row, int column) const {
+    auto* peer = Peer();
+    return peer ? peer->CellText(row, column) : std::string();
+}
+void CListCtrl::FitColumns() {
+    if (auto* peer = Peer()) peer->FitColumns();
+}
+
 }  // namespace dialogkit

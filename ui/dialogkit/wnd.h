@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialogkit {
 
@@ -95,6 +96,20 @@ public:
     std::string GetLBText(int index) const;
     int SetCurSel(int index);  // -1 clears the selection
     int GetCurSel() const;     // -1 when nothing is selected
+};
+
+// A table of rows under column headers (a list view in report view), read-only for the operator.
+class CListCtrl : public CWnd {
+public:
+    // Replaces the columns with one per header.
+    void SetColumns(const std::vector<std::string>& headers);
+    // Appends a row; cells beyond the columns are dropped. Returns the row's position.
+    int AddRow(const std::vector<std::string>& cells);
+    void DeleteAllItems();
+    int GetItemCount() const;
+    std::string GetItemText(int row, int column) const;
+    // Widens or narrows every column to its header and the widest of its cells.
+    void FitColumns();
 };
 
 }  // namespace dialogkit

@@ -1,6 +1,8 @@
 // The Qt side of one control.
 #include "ui/dialogkit/qt/qt_control_peer.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 #include "ui/dialogkit/qt/qt_widgets.h"
 #include "ui/dialogkit/types.h"
@@ -19,6 +22,7 @@ QLineEdit* QtControlPeer::lineEdit() const { return qobject_cast<QLineEdit*>(wid
 QPlainTextEdit* QtControlPeer::textEdit() const { return qobject_cast<QPlainTextEdit*>(widget_); }
 QAbstractButton* QtControlPeer::button() const { return qobject_cast<QAbstractButton*>(widget_); }
 QComboBox* QtControlPeer::combo() const { return qobject_cast<QComboBox*>(widget_); }
+QTreeWidget* QtControlPeer::table() const { return qobject_cast<QTreeWidget*>(widget_); }
 
 std::string QtControlPeer::Text() const {
     if (auto* e = lineEdit()) return ToUtf8(e->text());
@@ -80,8 +84,12 @@ int QtControlPeer::AddString(std::string_view text) {
 }
 void QtControlPeer::ResetContent() {
     if (auto* c = combo()) c->clear();
+    if (auto* t = table()) t->clear();
 }
-int QtControlPeer::Count() const { return combo() ? combo()->count() : 0; }
+int QtControlPeer::Count() const {
+    if (auto* t = table()) return t->topLevelItemCount();
+    return combo() ? combo()->count() : 0;
+}
 std::string QtControlPeer::ItemText(int index) const {
     return combo() ? ToUtf8(combo()->itemText(index)) : std::string();
 }
@@ -221,6 +229,39 @@ bool QtControlPeer::ScrolledToEnd() const {
     QTextCursor end(edit->document());
     end.movePosition(QTextCursor::End);
     return edit->cursorRect(end).top() < edit->viewport()->height();
+}
+
+void QtControlPeer::SetColumns(const std::vector<std::string>& headers) {
+    auto* t = table();
+    if (t == nullptr) return;
+    QStringList labels;
+    for (const std::string& header : headers) labels << ToQString(header);
+    t->setColumnCount(static_cast<int>(labels.size()));
+    t->setHeaderLabels(labels);
+}
+
+int QtControlPeer::AddRow(const std::vector<std::string>& cells) {
+    auto* t = table();
+    if (t == nullptr) return -1;
+    auto* item = new QTreeWidgetItem;
+    const int columns = std::min(static_cast<int>(cells.size()), t->columnCount());
+    for (int column = 0; column < columns; ++column)
+        item->setText(column, ToQString(cells[static_cast<std::size_t>(column)]));
+    t->addTopLevelItem(item);
+    return t->topLevelItemCount() - 1;
+}
+
+std::string QtControlPeer::CellText(int row, int column) const {
+    auto* t = table();
+    if (t == nullptr || column < 0 || column >= t->columnCount()) return {};
+    QTreeWidgetItem* item = t->topLevelItem(row);
+    return item != nullptr ? ToUtf8(item->text(column)) : std::string();
+}
+
+void QtControlPeer::FitColumns() {
+    auto* t = table();
+    if (t == nullptr) return;
+    for (int column = 0; column < t->columnCount(); ++column) t->resizeColumnToContents(column);
 }
 
 }  // namespace dialogkit::qt

@@ -11,6 +11,7 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QTreeWidget;
 
 namespace dialogkit::qt {
 
@@ -53,6 +54,10 @@ public:
     int FirstVisibleLine() const override;
     void ScrollToFirstVisibleLine(int line) override;
     bool ScrolledToEnd() const override;
+    void SetColumns(const std::vector<std::string>& headers) override;
+    int AddRow(const std::vector<std::string>& cells) override;
+    std::string CellText(int row, int column) const override;
+    void FitColumns() override;
 
     QWidget* Widget() const { return widget_; }
 
@@ -61,6 +66,7 @@ private:
     QPlainTextEdit* textEdit() const;
     QAbstractButton* button() const;
     QComboBox* combo() const;
+    QTreeWidget* table() const;
 
     const varnok::resources::ControlTemplate& template_;
     QPointer<QWidget> widget_;

@@ -23,6 +23,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -283,6 +284,22 @@ private:
                 }
                 break;
             case res::ControlKind::Button: widget = CreateButton(control, groupStart, text); break;
+            case res::ControlKind::ListView: {
+                // A report view: rows under column headers, whole rows selected, nothing to edit.
+                auto* list = new QTreeWidget(window_);
+                list->setRootIsDecorated(false);
+                list->setItemsExpandable(false);
+                list->setUniformRowHeights(true);
+                list->setAllColumnsShowFocus(true);
+                list->setSortingEnabled(false);
+                list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                list->setSelectionBehavior(QAbstractItemView::SelectRows);
+                list->setSelectionMode((style & res::LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                                    : QAbstractItemView::ExtendedSelection);
+                list->setFrameShape((style & res::WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+                widget = list;
+                break;
+            }
             case res::ControlKind::ComboBox: {
                 auto* combo = new DropDownComboBox(dialog_, control.id, window_);
                 combo->setEditable(false);

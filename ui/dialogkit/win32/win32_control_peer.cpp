@@ -126,8 +126,11 @@ int Win32ControlPeer::AddString(std::string_view text) {
     LRESULT index = ::SendMessageW(window_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     return index < 0 ? -1 : static_cast<int>(index);
 }
-void Win32ControlPeer::ResetContent() { ::SendMessageW(window_, CB_RESETCONTENT, 0, 0); }
+void Win32ControlPeer::ResetContent() {
+    ::SendMessageW(window_, IsList() ? LVM_DELETEALLITEMS : CB_RESETCONTENT, 0, 0);
+}
 int Win32ControlPeer::Count() const {
+    if (IsList()) return static_cast<int>(::SendMessageW(window_, LVM_GETITEMCOUNT, 0, 0));
     if (template_.kind != res::ControlKind::ComboBox) return 0;
     LRESULT count = ::SendMessageW(window_, CB_GETCOUNT, 0, 0);
     return count < 0 ? 0 : static_cast<int>(count);
@@ -284,6 +287,72 @@ bool Win32ControlPeer::ScrolledToEnd() const {
     info.fMask = SIF_POS | SIF_PAGE | SIF_RANGE;
     if (!::GetScrollInfo(window_, SB_VERT, &info) || info.nPage == 0) return true;  // nothing to scroll
     return info.nPos + static_cast<int>(info.nPage) > info.nMax;
+}
+
+int Win32ControlPeer::ColumnCount() const {
+    auto header = reinterpret_cast<HWND>(::SendMessageW(window_, LVM_GETHEADER, 0, 0));
+    return header != nullptr ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+void Win32ControlPeer::SetColumns(const std::vector<std::string>& headers) {
+    if (!IsList()) return;
+    for (int column = ColumnCount() - 1; column >= 0; --column)
+        ::SendMessageW(window_, LVM_DELETECOLUMN, static_cast<WPARAM>(column), 0);
+    for (std::size_t column = 0; column < headers.size(); ++column) {
+        std::wstring text = Wide(headers[column]);
+        LVCOLUMNW item{};
+        item.mask = LVCF_TEXT | LVCF_SUBITEM | LVCF_FMT;
+        item.fmt = LVCFMT_LEFT;
+        item.pszText = text.data();
+        item.iSubItem = static_cast<int>(column);
+        ::SendMessageW(window_, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&item));
+    }
+    FitColumns();
+}
+
+int Win32ControlPeer::AddRow(const std::vector<std::string>& cells) {
+    if (!IsList()) return -1;
+    const int columns = std::min(static_cast<int>(cells.size()), ColumnCount());
+    std::wstring first = columns > 0 ? Wide(cells[0]) : std::wstring();
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = Count();
+    item.pszText = first.data();
+    const auto row = static_cast<int>(::SendMessageW(window_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    if (row < 0) return -1;
+    for (int column = 1; column < columns; ++column) {
+        std::wstring text = Wide(cells[static_cast<std::size_t>(column)]);
+        LVITEMW cell{};
+        cell.iSubItem = column;
+        cell.pszText = text.data();
+        ::SendMessageW(window_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    }
+    return row;
+}
+
+std::string Win32ControlPeer::CellText(int row, int column) const {
+    if (!IsList() || row < 0 || row >= Count() || column < 0 || column >= ColumnCount()) return {};
+    // LVM_GETITEMTEXT copies at most the buffer and says how much it copied: a text that filled
+    // the buffer may be longer.
+    for (std::size_t size = 256;; size *= 2) {
+        std::wstring text(size, L'\0');
+        LVITEMW cell{};
+        cell.iSubItem = column;
+        cell.pszText = text.data();
+        cell.cchTextMax = static_cast<int>(size);
+        const auto copied = static_cast<std::size_t>(
+            ::SendMessageW(window_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)));
+        if (copied + 1 < size || size >= (std::size_t{1} << 20)) {
+            text.resize(std::min(copied, size));
+            return Utf8(text);
+        }
+    }
+}
+
+void Win32ControlPeer::FitColumns() {
+    if (!IsList()) return;
+    for (int column = 0; column < ColumnCount(); ++column)
+        ::SendMessageW(window_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), LVSCW_AUTOSIZE_USEHEADER);
 }
 
 }  // namespace dialogkit::win32

@@ -1,5 +1,5 @@
 // The Win32 side of one control: the CWnd wrappers' calls as messages to the EDIT, COMBOBOX,
-// BUTTON or STATIC window that a template row made.
+// BUTTON, STATIC or list view window that a template row made.
 #pragma once
 
 #include "resources/dialog_templates.h"
@@ -48,11 +48,17 @@ public:
     int FirstVisibleLine() const override;
     void ScrollToFirstVisibleLine(int line) override;
     bool ScrolledToEnd() const override;
+    void SetColumns(const std::vector<std::string>& headers) override;
+    int AddRow(const std::vector<std::string>& cells) override;
+    std::string CellText(int row, int column) const override;
+    void FitColumns() override;
 
     HWND Window() const { return window_; }
 
 private:
     bool IsMultiLineEdit() const;
+    bool IsList() const { return template_.kind == varnok::resources::ControlKind::ListView; }
+    int ColumnCount() const;
     // Window text in the control's own form (CR LF in a multi-line edit).
     std::wstring ControlForm(std::string_view text) const;
     // A position of the layer (line break one character) as the control's, and the length.

@@ -53,6 +53,10 @@ public:
             if (control.kind == res::ControlKind::Edit) {
                 ::SendMessageW(controlWindow, EM_SETLIMITTEXT, 0, 0);
             }
+            // A click anywhere on a row selects the whole row, as the Qt backend's table does.
+            if (control.kind == res::ControlKind::ListView) {
+                ::SendMessageW(controlWindow, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+            }
             if (dialog_.HasContextMenu(control.id)) {
                 ::SetWindowSubclass(controlWindow, ContextMenuSubclass, 0, reinterpret_cast<DWORD_PTR>(&dialog_));
             }

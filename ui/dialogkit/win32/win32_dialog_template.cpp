@@ -1,5 +1,6 @@
 // DLGTEMPLATEEX: a header, the caption and the font, then one DLGITEMTEMPLATEEX per control, each
-// on a DWORD boundary. Classes are given by their predefined atoms, texts in UTF-16.
+// on a DWORD boundary. Classes are given by their predefined atoms (the common controls' by their
+// class names), texts in UTF-16.
 #include "ui/dialogkit/win32/win32_dialog_template.h"
 
 #include <cstring>
@@ -48,6 +49,7 @@ std::uint16_t ClassAtom(res::ControlKind kind) {
         case res::ControlKind::Edit: return 0x0081;
         case res::ControlKind::Static: return 0x0082;
         case res::ControlKind::ComboBox: return 0x0085;
+        case res::ControlKind::ListView: return 0;  // no atom: named below
     }
     return 0x0082;
 }
@@ -86,8 +88,12 @@ DialogTemplateBuffer BuildDialogTemplate(const res::DialogTemplate& t) {
         w.Short(control.cx);
         w.Short(control.cy);
         w.Dword(static_cast<std::uint32_t>(control.id));
-        w.Word(0xFFFF);
-        w.Word(ClassAtom(control.kind));
+        if (control.kind == res::ControlKind::ListView) {
+            w.Text("SysListView32");  // WC_LISTVIEWW, registered by InitCommonControlsEx
+        } else {
+            w.Word(0xFFFF);
+            w.Word(ClassAtom(control.kind));
+        }
         w.Text(control.text);
         w.Word(0);  // no creation data
     }
