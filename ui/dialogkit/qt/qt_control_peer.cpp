@@ -5,11 +5,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTreeWidget>
 
@@ -258,10 +261,20 @@ std::string QtControlPeer::CellText(int row, int column) const {
     return item != nullptr ? ToUtf8(item->text(column)) : std::string();
 }
 
+// Measured here rather than by QTreeView::resizeColumnToContents, which looks only at the rows in
+// view: a table filled before its window is shown would fit its first row alone.
 void QtControlPeer::FitColumns() {
     auto* t = table();
     if (t == nullptr) return;
-    for (int column = 0; column < t->columnCount(); ++column) t->resizeColumnToContents(column);
+    const QFontMetrics metrics(t->font());
+    // The cell's text margins on either side, as the item delegate draws them.
+    const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 4;
+    for (int column = 0; column < t->columnCount(); ++column) {
+        int width = t->header()->sectionSizeHint(column);
+        for (int row = 0; row < t->topLevelItemCount(); ++row)
+            width = std::max(width, metrics.horizontalAdvance(t->topLevelItem(row)->text(column)) + margins);
+        t->setColumnWidth(column, width);
+    }
 }
 
 }  // namespace dialogkit::qt

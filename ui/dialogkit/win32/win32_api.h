@@ -75,6 +75,10 @@
 #undef BS_TYPEMASK
 #undef CBS_DROPDOWNLIST
 #undef CBS_SORT
+#undef LVS_REPORT
+#undef LVS_SINGLESEL
+#undef LVS_SHOWSELALWAYS
+#undef LVS_NOSORTHEADER
 
 namespace dialogkit::win32 {
 
