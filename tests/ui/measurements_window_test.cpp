@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,9 @@ TEST_F(MeasurementsWindowTest, TheLogsMenuListsTheSessionsMeasurementsAndCopiesT
         EXPECT_EQ(listed, w.SessionMeasurements());
         const std::vector<MeasurementRow> rssi = RowsNamed(listed, "rssi_dbm");
         ASSERT_EQ(rssi.size(), 2u);
-        EXPECT_THAT(rssi[0][0],
-                    ::testing::MatchesRegex("20[0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]"));
+        // std::regex: gtest's own regular expressions on Windows know no brackets.
+        EXPECT_TRUE(std::regex_match(rssi[0][0], std::regex(R"(20\d\d-[01]\d-[0-3]\d [0-2]\d:[0-5]\d:[0-6]\d)")))
+            << rssi[0][0];
         EXPECT_EQ((std::vector<std::string>(rssi[0].begin() + 1, rssi[0].end())),
                   (std::vector<std::string>{"電波受信強度RSSI取得", "rssi_dbm", "-79", "dBm", "", "範囲なし"}));
         EXPECT_EQ((std::vector<std::string>(rssi[1].begin() + 1, rssi[1].end())),
