@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package varnok-test_<version>_<arch>.deb from a build tree:
 #   bash scripts/package.sh [BUILD_DIR [OUTPUT_DIR]]      (defaults: build, the build tree)
-# The programs are built (if needed) in BUILD_DIR, installed with the prefix /usr into a staging
-# folder, stripped, and packed with their manual pages, the desktop entry with its icon and AppStream
+# The programs are built in a tree of their own, BUILD_DIR/package-build, from the same sources and
+# with the distribution's hardening flags (dpkg-buildflags with every hardening feature: fortified
+# functions, stack protector, format checks, relro and bind-now), installed with the prefix /usr into
+# a staging folder, stripped, and packed with their manual pages, the desktop entry with its icon and AppStream
 # data, the bash completion of varnok-run, copyright and changelog. The dependencies are those of the
 # libraries the programs link (dpkg-shlibdeps) and the Japanese font. lintian checks the package
 # when it is installed, and a warning fails it.
@@ -12,7 +14,7 @@ source_dir="$PWD"
 build="$(realpath "${1:-build}")"
 out="$(realpath "${2:-$build}")"
 
-for tool in dpkg-deb dpkg-shlibdeps; do
+for tool in dpkg-deb dpkg-shlibdeps dpkg-buildflags; do
   command -v "$tool" >/dev/null || { echo "package.sh: $tool is missing (bash scripts/install-deps.sh)" >&2; exit 1; }
 done
 [ -f "$build/CMakeCache.txt" ] || { echo "package.sh: $build is not a build tree (bash scripts/build.sh)" >&2; exit 1; }
@@ -22,13 +24,23 @@ version="$(sed -n 's/^VARNOK_VERSION_TEXT:INTERNAL=//p' "$build/CMakeCache.txt")
 arch="$(dpkg --print-architecture)"
 deb="$out/varnok-test_${version}_${arch}.deb"
 
-cmake --build "$build" --target Varnok_test varnok-run varnok-sim varnok_icon_xpm varnok_man_pages >/dev/null
+# The package's own build tree: the configuration of BUILD_DIR (its compiler launcher) and the
+# distribution's flags; no tests.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+launcher="$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build/CMakeCache.txt")"
+package_build="$build/package-build"
+cmake -S "$source_dir" -B "$package_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOK_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_C_COMPILER_LAUNCHER="$launcher" \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+cmake --build "$package_build" --target Varnok_test varnok-run varnok-sim varnok_icon_xpm varnok_man_pages \
+  varnok_bash_completion >/dev/null
 
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 root="$stage/root"
 umask 022
-DESTDIR="$root" cmake --install "$build" --prefix /usr --component varnok_package >/dev/null
+DESTDIR="$root" cmake --install "$package_build" --prefix /usr --component varnok_package >/dev/null
 for program in Varnok_test varnok-run varnok-sim; do
   [ -x "$root/usr/bin/$program" ] || { echo "package.sh: $program was not built" >&2; exit 1; }
   strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/bin/$program"

@@ -31,6 +31,9 @@ The settings (the network and APN settings, the SMS number, the TCP server, the 
 are kept in Varnok_test.ini beside the executable when the user may write in its folder. For the
 installed /usr/bin/Varnok_test they are kept in $XDG_CONFIG_HOME/varnok-test/Varnok_test.ini
 (~/.config/varnok-test/Varnok_test.ini when XDG_CONFIG_HOME is unset or not an absolute path).
+The operator's own test items are read from Varnok_test_items.txt beside the settings file; how to
+write them: /usr/share/doc/varnok-test/test-items-file.md. The key that protects the stored
+passwords is kept in ~/.config/varnok/ ($XDG_CONFIG_HOME/varnok/ when XDG_CONFIG_HOME is set).
 )";
 
 struct Page {

@@ -44,7 +44,9 @@ done
 listing="$(dpkg-deb -c "$deb")"
 for file in ./usr/bin/Varnok_test ./usr/bin/varnok-run ./usr/bin/varnok-sim \
             ./usr/share/applications/varnok-test.desktop ./usr/share/pixmaps/varnok-test.xpm \
+            ./usr/share/icons/hicolor/64x64/apps/varnok-test.png \
             ./usr/share/doc/varnok-test/copyright ./usr/share/doc/varnok-test/changelog.gz \
+            ./usr/share/doc/varnok-test/test-items-file.md \
             ./usr/share/man/man1/Varnok_test.1.gz ./usr/share/man/man1/varnok-run.1.gz \
             ./usr/share/man/man1/varnok-sim.1.gz ./usr/share/bash-completion/completions/varnok-run \
             ./usr/share/metainfo/com.example.varnok_test.metainfo.xml; do
@@ -58,6 +60,32 @@ grep -qx 'Exec=Varnok_test' "$desktop" || fail "desktop entry runs something els
 grep -qx 'Name\[ja\]=Varnok テスト' "$desktop" || fail "desktop entry lacks its Japanese name"
 grep -qx 'Categories=Development;Electronics;' "$desktop" || fail "desktop entry categories"
 head -c 9 "$root/usr/share/pixmaps/varnok-test.xpm" | grep -q 'XPM' || fail "icon is not an XPM image"
+# PNG icons of at least 64 pixels in the hicolor theme, each of the size its folder names.
+for size in 64 128; do
+  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/varnok-test.png"
+  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG image"
+  [ "$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4, $7 * 256 + $8 }')" = "$size $size" ] ||
+    fail "$png is not $size x $size"
+  # Read as a viewer reads it: every chunk's CRC, the pixels inflated (RGBA rows), some opaque.
+  python3 - "$png" "$size" <<'PYTHON' || fail "$png does not read as a PNG image"
+import struct, sys, zlib
+data, size = open(sys.argv[1], "rb").read(), int(sys.argv[2])
+at, idat, types = 8, b"", []
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + length]
+    assert struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0] == zlib.crc32(kind + body), kind
+    types.append(kind)
+    idat += body if kind == b"IDAT" else b""
+    at += 12 + length
+assert types[0] == b"IHDR" and types[-1] == b"IEND", types
+assert data[24:26] == bytes([8, 6]), "not 8-bit RGBA"
+pixels = zlib.decompress(idat)
+row = 1 + 4 * size
+assert len(pixels) == size * row, len(pixels)
+assert any(pixels[y * row + 1 + 4 * x + 3] for y in range(size) for x in range(size)), "all transparent"
+PYTHON
+done
 
 "$root/usr/bin/varnok-run" --help >"$work/help.txt" || fail "varnok-run --help failed"
 grep -q -- '--com' "$work/help.txt" || fail "varnok-run --help says nothing of --com"
@@ -81,14 +109,14 @@ for program in Varnok_test varnok-run varnok-sim; do
   done
 done
 
-# The AppStream data: valid, for the desktop entry, of this version, with a screenshot and both
-# summaries.
+# The AppStream data: valid, for the desktop entry, of this version, with both summaries.
 metainfo="$root/usr/share/metainfo/com.example.varnok_test.metainfo.xml"
 appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
 grep -q '<launchable type="desktop-id">varnok-test.desktop</launchable>' "$metainfo" || fail "metainfo launchable"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo release is not $version"
-grep -q '<screenshot type="default">' "$metainfo" || fail "metainfo has no screenshot"
+# No address that cannot be reached (validation with the network fails on it).
+! grep -q 'example\.com' "$metainfo" || fail "metainfo points at a placeholder host"
 grep -q '<summary>' "$metainfo" && grep -q '<summary xml:lang="ja">' "$metainfo" || fail "metainfo summaries"
 
 # The GUI needs a port to open its window: the unpacked simulated module, in a private port folder.
@@ -117,8 +145,13 @@ check_completion() {
 }
 check_completion "--timestamps " --ti
 check_completion "--version " --vers
+check_completion "--help " --he
 check_completion "7 " --com ""
 check_completion "1 10 11 12 13 14 15 16 17 " --all --item 1
+# File names after --items, and the items of the file given on the line after --item.
+printf 'item = own\ncommand = AT\ntimeout = 1000\n' >"$work/own-items.txt"
+check_completion "$work/own-items.txt " --items "$work/own-items."
+check_completion "18 " --items "$work/own-items.txt" --item 18
 check_completion "kddi " --com 7 --network k
 check_completion "" --apn ""
 mkdir -p "$work/logs-a" && touch "$work/logs-b"
