@@ -65,9 +65,31 @@ grep -q "	ProgramMenuFolder	VARNOK~1|Varnok テスト (Varnok test)	" <<<"$(tabl
   fail "the Start-menu shortcut is not named in Japanese and English: $(table Shortcut)"
 grep -q "^INSTALLDIR	ProgramFiles64Folder	Varnok test\$" <<<"$(table Directory)" ||
   fail "the programs' folder is not Program Files\\Varnok test: $(table Directory)"
+# The programs carry their file version (so that a repair or an upgrade compares versions, not
+# dates); the summary's language is Japanese, as the database's.
+file_version="$(sed -n 's/^VARNOK_FILE_VERSION_TEXT:INTERNAL=//p' "$build/CMakeCache.txt")"
+for file in Varnok_test.exe varnok_run.exe; do
+  grep -q "^$file	.*	$file_version		" <<<"$(table File)" || fail "$file has no version $file_version: $(table File)"
+done
+grep -q '^Template: x64;1041$' <<<"$(msiinfo suminfo "$msi")" || fail "summary: $(msiinfo suminfo "$msi")"
 msiextract -C "$work/extracted" "$msi" >"$work/files"
-for file in Varnok_test.exe varnok-run.exe readme.txt; do
+for file in Varnok_test.exe varnok-run.exe readme.txt test-items-file.md; do
   grep -qx "Varnok test/$file" "$work/files" || fail "$file is not in the installer: $(cat "$work/files")"
+done
+
+# --- The zip: the same files in one folder; its readme tells the zip's and the installer's
+# settings apart and names the items file's description beside it.
+zip="${packages[0]}"
+mkdir "$work/unzipped"
+(cd "$work/unzipped" && cmake -E tar xf "$zip")
+zip_folder="$work/unzipped/Varnok_test-$version-win64"
+for file in Varnok_test.exe varnok-run.exe readme.txt test-items-file.md; do
+  [ -f "$zip_folder/$file" ] || fail "$file is not in the zip: $(ls -R "$work/unzipped")"
+done
+cmp -s "$zip_folder/test-items-file.md" "$source_dir/docs/test-items-file.md" ||
+  fail "the zip's test-items-file.md is not docs/test-items-file.md"
+for text in 'test-items-file.md' '%APPDATA%\varnok-test\Varnok_test.ini' 'Apps and features'; do
+  grep -qF "$text" "$zip_folder/readme.txt" || fail "the readme says nothing of $text"
 done
 
 # --- Installed.
@@ -77,7 +99,7 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
   fail "msiexec /i failed: $(cat "$work/install.log")"
 drive_c="$VARNOK_WINEPREFIX/drive_c"
 folder="$drive_c/Program Files/Varnok test"
-for file in Varnok_test.exe varnok-run.exe readme.txt; do
+for file in Varnok_test.exe varnok-run.exe readme.txt test-items-file.md; do
   [ -f "$folder/$file" ] || fail "$file was not installed in Program Files\\Varnok test"
 done
 # Windows puts a per-machine installation's shortcut in the common Start menu (ProgramData); Wine's
@@ -94,11 +116,15 @@ display_version() {
 entry="$(uninstall_entries)"
 [ "$(wc -l <<<"$entry")" -eq 1 ] && [ -n "$entry" ] || fail "entries in the installed programs: '$entry'"
 [ "$(display_version "$entry")" = "$version" ] || fail "the entry shows version $(display_version "$entry")"
+location="$("$wine_run" reg query "$entry" /v InstallLocation 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p')"
+[ "$location" = 'C:\Program Files\Varnok test\' ] || fail "the entry's InstallLocation is '$location'"
 
 runner='C:\Program Files\Varnok test\varnok-run.exe'
 [ "$("$wine_run" "$runner" --version | tr -d '\r')" = "varnok-run $version" ] || fail "installed varnok-run.exe --version"
 "$wine_run" "$runner" --help >"$work/help" 2>&1 || fail "installed varnok-run.exe --help: $(cat "$work/help")"
 grep -q -- '--com N' "$work/help" || fail "installed varnok-run.exe --help says nothing of --com"
+# Windows' own words: COM paths and Ctrl-Break, not device nodes and signals.
+! grep -E '/dev/|SIGHUP|SIGTERM' "$work/help" || fail "installed varnok-run.exe --help describes Linux"
 "$wine_run" "$runner" --list >"$work/list" 2>&1 || fail "installed varnok-run.exe --list: $(cat "$work/list")"
 grep -q '^COM9' "$work/list" || fail "installed varnok-run.exe --list does not show COM9: $(cat "$work/list")"
 
