@@ -115,6 +115,7 @@ constexpr OptionRow kOptionRows[] = {
      .target = &RunOptions::restartWaitMs,
      .range = {0, 3600000},
      .valueNoun = "milliseconds",
+     .inSynopsis = true,
      .help = {"after the module's restart (directive R), wait at most MS milliseconds\n"
               "for it to come back, then fail the item with the reason the port gave\n"
               "(default {default}; 0: wait without limit, as the window does)"}},
@@ -209,8 +210,9 @@ constexpr OptionRow kOptionRows[] = {
      .help = {"settings file whose values are the prompts' start values (default:\n"
               "the GUI's file: Varnok_test.ini beside varnok-run when the user may write\n"
               "in its folder and it is not under /usr, else\n"
-              "$XDG_CONFIG_HOME/varnok-test/Varnok_test.ini, ~/.config/varnok-test/ when\n"
-              "XDG_CONFIG_HOME is not set; for the installed /usr/bin/varnok-run that one).\n"
+              "$XDG_CONFIG_HOME/varnok-test/Varnok_test.ini\n"
+              "(~/.config/varnok-test/Varnok_test.ini when XDG_CONFIG_HOME is not set);\n"
+              "for the installed /usr/bin/varnok-run that one).\n"
               "The file is only read, never written. A settings file that is not a\n"
               "regular file, cannot be read or is too large is an error (exit 2), and\n"
               "so is a --settings path where there is nothing; /dev/null stands for\n"

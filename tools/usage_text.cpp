@@ -15,6 +15,7 @@ constexpr std::string_view kRunUse = "varnok-run (--com N | --device PATH)... (-
 
 constexpr std::string_view kOtherUses = R"(       varnok-run --list
        varnok-run --list-items [--items FILE]
+       varnok-run --html FILE --from FILE
        varnok-run --help | --version
 )";
 
