@@ -24,11 +24,8 @@ done
 echo "Simulated module: $(head -n 1 "$ready")" >&2
 
 if [ "$headless" -eq 0 ]; then
-  # First start: the port list opens on the simulated module.
-  ini="$bin/Varnok_test.ini"
-  if [ ! -e "$ini" ]; then
-    (umask 077 && printf 'COM=%s\r\n' "$com" > "$ini")
-  fi
+  # With no port saved yet, the window's list opens on the first port that looks like a module:
+  # the simulated module, a registered virtual port.
   "$bin/Varnok_test"
 else
   echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running the eighteen test items" >&2
