@@ -1,10 +1,13 @@
 // Figures of the connection core:
 //  1. verdict latency of "AT" exchanges: from the moment the module's side starts writing the
-//     reply to the return of SendCommand (median, p99);
+//     reply to the return of SendCommand (median, p99), beside a plain C poll/read loop on the
+//     same kind of pseudo-terminal, timed the same way, in the same run;
 //  2. exchange time with the simulated module pacing its output at 115200 baud, as a ratio to the
 //     wire time of the bytes exchanged;
 //  3. CPU time of a connected, idle process over 5 s as a share of one core, with the module
 //     present and with the module gone, and how often the other threads woke in that time.
+#include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -83,6 +86,54 @@ void VerdictLatency(int exchanges) {
     link.DisconnectPort();
     if (latencyUs.empty()) return;
     std::printf("verdict latency over %zu AT exchanges: median %.1f us, p99 %.1f us, max %.1f us\n",
+                latencyUs.size(),
+                Percentile(latencyUs, 0.5),
+                Percentile(latencyUs, 0.99),
+                Percentile(latencyUs, 1.0));
+}
+
+// The reference: the tool's end as a bare C loop on the calling thread (write the command, poll
+// and read until the reply's last line), with the same responder and the same clock points.
+void CLoopLatency(int exchanges) {
+    test::PtyEnd module(test::SlaveMode::Raw);
+    const int fd = ::open(module.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    std::atomic<Clock::rep> lastByteWritten{0};
+    std::thread responder([&] {
+        for (int i = 0; i < exchanges; ++i) {
+            if (!module.Await("AT\r", 5s)) return;
+            lastByteWritten.store(Clock::now().time_since_epoch().count());
+            module.Send("\r\nOK\r\n");
+        }
+    });
+    std::vector<double> latencyUs;
+    const std::string_view reply = "\r\nOK\r\n";
+    for (int i = 0; i < exchanges; ++i) {
+        if (::write(fd, "AT\r", 3) != 3) break;
+        char buffer[4096];
+        std::size_t have = 0;
+        bool done = false;
+        while (!done) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) break;
+            const ssize_t n = ::read(fd, buffer + have, sizeof buffer - have);
+            if (n <= 0) continue;
+            have += static_cast<std::size_t>(n);
+            done = have >= reply.size() && std::string_view(buffer + have - reply.size(), reply.size()) == reply;
+            if (have == sizeof buffer) have = 0;
+        }
+        if (!done) {
+            std::fprintf(stderr, "C loop exchange %d failed\n", i);
+            break;
+        }
+        auto returned = Clock::now().time_since_epoch().count();
+        latencyUs.push_back(
+            std::chrono::duration<double, std::micro>(Clock::duration(returned - lastByteWritten.load())).count());
+    }
+    responder.join();
+    ::close(fd);
+    if (latencyUs.empty()) return;
+    std::printf("C poll/read loop latency over %zu AT exchanges: median %.1f us, p99 %.1f us, max %.1f us\n",
                 latencyUs.size(),
                 Percentile(latencyUs, 0.5),
                 Percentile(latencyUs, 0.99),
@@ -172,7 +223,11 @@ void IdleCpu(std::chrono::seconds span) {
 }  // namespace
 
 int main() {
-    VerdictLatency(2000);
+    // In turn, twice, so that neither gets the quieter moment of the machine alone.
+    VerdictLatency(1000);
+    CLoopLatency(1000);
+    CLoopLatency(1000);
+    VerdictLatency(1000);
     PacedExchange(20);
     IdleCpu(5s);
     return 0;

@@ -68,6 +68,16 @@ double ProcessCpuSeconds(pid_t pid) {
     return total;
 }
 
+// The largest resident size `pid` has had so far (VmHWM), in MiB; 0 when it cannot be read.
+double PeakMemoryMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0;
+}
+
 double LoadAverage() {
     std::ifstream in("/proc/loadavg");
     double load = -1;
@@ -150,6 +160,7 @@ struct Figures {
     double seconds = 0;
     double cpuSeconds = 0;
     std::size_t outputBytes = 0;
+    double peakMiB = 0;
 };
 
 // Streams `stream` and then `last` into the pty and times the reader until `last` comes out.
@@ -167,6 +178,7 @@ Figures Measure(varnok::test::PtyEnd& module, Child& reader, const std::string& 
     f.ok = reader.WaitForOutput(last, std::chrono::seconds(300));
     f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     f.cpuSeconds = ProcessCpuSeconds(reader.pid()) - cpu0;
+    f.peakMiB = PeakMemoryMiB(reader.pid());
     f.outputBytes = reader.OutputBytes();
     writer.join();
     return f;
@@ -297,6 +309,7 @@ int main(int argc, char** argv) {
                 }
             }
             Print("varnok-run:", f, stream.size());
+            if (f.ok) std::printf("  varnok-run peak memory: %.1f MiB resident\n", f.peakMiB);
             ours.push_back(f);
         }
     }

@@ -250,17 +250,17 @@ ExchangeResult ConnectionState::AwaitVerdict(std::uint64_t connection, LogSink& 
 // ---- Steps of the reader ----
 
 ConnectionState::ReadOutcome ConnectionState::ReadAndAssemble(Transport& port, std::vector<char>& chunk,
-                                                              std::vector<std::string>& lines,
-                                                              std::vector<std::string>& shown) {
+                                                              ReceivedBatch& lines) {
     // Reading and assembling under receiveLock_: the drain before a command either sees these
     // bytes already in the assembler (and discards the unfinished line) or takes them from the
     // queue itself.
     std::lock_guard lock(receiveLock_);
     const TransportResult read = port.Read(chunk.data(), chunk.size());
     ReadOutcome outcome;
+    outcome.count = read.count;
     if (read.count > 0) {
         outcome.generation = drainGeneration_.load();
-        receivedLines_.Feed(chunk.data(), read.count, lines, shown);
+        receivedLines_.Feed(chunk.data(), read.count, lines);
     } else {
         // Readable but nothing to read: a hang-up, or the drain took the bytes first.
         outcome.failed = read.cause != TransportCause::None || !port.IsOpen();
@@ -268,18 +268,25 @@ ConnectionState::ReadOutcome ConnectionState::ReadAndAssemble(Transport& port, s
     return outcome;
 }
 
-void ConnectionState::ClassifyReceivedLine(std::string_view line, std::string_view shown, std::uint64_t generation) {
+void ConnectionState::ClassifyReceivedLines(const ReceivedBatch& lines, std::uint64_t generation) {
+    bool decided = false;
     {
+        // One lock for all the lines of a read.
         std::lock_guard lock(exchangeLock_);
-        if (responseStatus_.load() != ResponseStatus::Waiting) return;
-        // A line whose bytes were read before the drain of the command now armed is stale.
+        // Lines whose bytes were read before the drain of the command now armed are stale.
         if (generation != drainGeneration_.load()) return;
-        const ResponseStatus verdict = ClassifyLine(line, std::string_view(expectedText_, std::strlen(expectedText_)));
-        if (verdict == ResponseStatus::Waiting) return;
-        if (verdict == ResponseStatus::Failed) failedLine_.assign(shown);
-        responseStatus_.store(verdict);
+        const std::string_view expected(expectedText_, std::strlen(expectedText_));
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            // The first line that decides gives the verdict.
+            if (responseStatus_.load() != ResponseStatus::Waiting) break;
+            const ResponseStatus verdict = ClassifyLine(lines.verdictText(k), expected);
+            if (verdict == ResponseStatus::Waiting) continue;
+            if (verdict == ResponseStatus::Failed) failedLine_.assign(lines.shown()[k]);
+            responseStatus_.store(verdict);
+            decided = true;
+        }
     }
-    exchangeChanged_.notify_all();
+    if (decided) exchangeChanged_.notify_all();
 }
 
 // ---- Watching the received lines ----

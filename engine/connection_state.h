@@ -147,11 +147,12 @@ private:
     // Steps of the reader.
     struct ReadOutcome {
         bool failed = false;           // nothing read, and the port is closed or gone
+        std::size_t count = 0;         // the bytes read
         std::uint64_t generation = 0;  // the drain generation of the bytes read
     };
-    ReadOutcome ReadAndAssemble(Transport& port, std::vector<char>& chunk, std::vector<std::string>& lines,
-                                std::vector<std::string>& shown);
-    void ClassifyReceivedLine(std::string_view line, std::string_view shown, std::uint64_t generation);
+    ReadOutcome ReadAndAssemble(Transport& port, std::vector<char>& chunk, ReceivedBatch& lines);
+    // Gives the verdict of the first line of `lines` that decides the command waiting, if any.
+    void ClassifyReceivedLines(const ReceivedBatch& lines, std::uint64_t generation);
     void TellWatcher(const std::vector<std::string>& shown);
     // The reader thread's body (response_reader.cpp): runs while readerState is Running, then
     // stores Stopped. Returns 0.

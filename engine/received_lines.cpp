@@ -4,28 +4,25 @@
 
 namespace varnok {
 
-void ReceivedLines::Feed(const char* data, std::size_t size, std::vector<std::string>& received,
-                         std::vector<std::string>& shown) {
+void ReceivedLines::Feed(const char* data, std::size_t size, ReceivedBatch& lines) {
+    const char* shown = data;
+    if (!mask_.empty()) {
+        masked_.assign(data, data + size);
+        mask_.Mask(masked_.data(), masked_.size());
+        shown = masked_.data();
+    }
     const std::size_t echoEnd = echo_.Follow(data, size);
     if (echoEnd == CommandEcho::kNotYet) {
-        received_.Feed(data, size, received);
-    } else {
-        received_.Feed(data, echoEnd, received);
-        received_.BlankTail(echo_.size());
-        received_.Feed(data + echoEnd, size - echoEnd, received);
-    }
-    if (mask_.empty()) {
-        shown_.Feed(data, size, shown);
+        assembler_.Feed(shown, data, size, lines);
         return;
     }
-    masked_.assign(data, data + size);
-    mask_.Mask(masked_.data(), masked_.size());
-    shown_.Feed(masked_.data(), masked_.size(), shown);
+    assembler_.Feed(shown, data, echoEnd, lines);
+    assembler_.BlankTail(echo_.size());
+    assembler_.Feed(shown + echoEnd, data + echoEnd, size - echoEnd, lines);
 }
 
 void ReceivedLines::Restart(std::string_view framedCommand, EchoMask mask) {
-    received_.Reset();
-    shown_.Reset();
+    assembler_.Reset();
     echo_ = CommandEcho(framedCommand);
     mask_ = std::move(mask);
 }

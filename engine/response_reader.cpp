@@ -22,6 +22,10 @@ constexpr int kInputWithoutLimit = -1;
 // succeeds. The longest is also the longest a stop request waits while the port is away.
 constexpr auto kFirstFailedWaitPause = std::chrono::milliseconds(40);
 constexpr auto kLongestFailedWaitPause = std::chrono::milliseconds(200);
+// One read takes at most this much: all that a port holds at once under a flood (a USB serial
+// device delivers up to a few KiB per transfer, a tty buffers up to 4 KiB), so that the lines of
+// one read go to the log and the verdicts in one piece.
+constexpr std::size_t kReadBytes = 64 * 1024;
 
 }  // namespace
 
@@ -34,28 +38,33 @@ ResponseStatus ClassifyLine(std::string_view line, std::string_view expectedText
 }
 
 int ConnectionState::ReaderLoop(LogSink& log) {
-    std::vector<char> chunk(4096);
-    std::vector<std::string> lines;  // as received: for the verdicts
-    std::vector<std::string> shown;  // as the log shows them: the echo of a secret masked
+    std::vector<char> chunk(kReadBytes);
+    ReceivedBatch lines;  // the lines of one read, as the log shows them and as the verdicts read them
     auto failedWaitPause = kFirstFailedWaitPause;
     auto pauseAfterFailure = [&failedWaitPause] {
         std::this_thread::sleep_for(failedWaitPause);
         failedWaitPause = std::min(failedWaitPause * 2, kLongestFailedWaitPause);
     };
+    // After a read that took bytes the port is read again before the reader waits: under a flood
+    // more are there by then, and the wait would cost a system call for nothing.
+    bool mayHoldMore = false;
     while (readerState_.load() == ReaderState::Running) {
         TransportHandle port = Port();
         if (!port) {
             pauseAfterFailure();
             continue;
         }
-        const TransportCause waited = port->WaitReadable(kInputWithoutLimit);
-        if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
-        if (waited != TransportCause::None) {              // closed or gone
-            port.reset();
-            pauseAfterFailure();
-            continue;
+        if (!mayHoldMore) {
+            const TransportCause waited = port->WaitReadable(kInputWithoutLimit);
+            if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
+            if (waited != TransportCause::None) {              // closed or gone
+                port.reset();
+                pauseAfterFailure();
+                continue;
+            }
         }
-        const ReadOutcome read = ReadAndAssemble(*port, chunk, lines, shown);
+        const ReadOutcome read = ReadAndAssemble(*port, chunk, lines);
+        mayHoldMore = read.count > 0;
         if (read.failed) {
             port.reset();
             pauseAfterFailure();
@@ -63,12 +72,11 @@ int ConnectionState::ReaderLoop(LogSink& log) {
         }
         failedWaitPause = kFirstFailedWaitPause;
         if (lines.empty()) continue;
-        // Shown before their verdicts, in one piece; the verdicts see the lines as received.
-        log.AppendLines(shown);
-        TellWatcher(shown);
-        for (std::size_t k = 0; k < lines.size(); ++k) ClassifyReceivedLine(lines[k], shown[k], read.generation);
-        lines.clear();
-        shown.clear();
+        // Shown before their verdicts, in one piece; the verdicts read the lines without the echo.
+        log.AppendLines(lines.shown());
+        TellWatcher(lines.shown());
+        ClassifyReceivedLines(lines, read.generation);
+        lines.Clear();
     }
     readerState_.store(ReaderState::Stopped);
     return 0;

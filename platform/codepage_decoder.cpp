@@ -1,17 +1,36 @@
 // The platform-independent part of SystemCodePageDecoder: ASCII runs pass as they are; the runs
 // between them go to the platform's converter (DecodeRun).
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/codepage.h"
 
 namespace varnok::platform {
 
+namespace {
+
+bool NotAscii(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
+
+// The length of the ASCII run that `bytes` begins with. Eight bytes at a time: the log's text is
+// nearly all ASCII, and this runs over every byte the module sends.
+std::size_t AsciiRun(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t length = 0;
+    for (std::uint64_t word; length + sizeof word <= bytes.size(); length += sizeof word) {
+        std::memcpy(&word, bytes.data() + length, sizeof word);
+        if (word & kHighBits) break;
+    }
+    while (length < bytes.size() && !NotAscii(bytes[length])) ++length;
+    return length;
+}
+
+}  // namespace
+
 void SystemCodePageDecoder::Decode(std::string_view bytes, std::string& out) {
-    auto notAscii = [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; };
     out.reserve(out.size() + bytes.size());
     while (!bytes.empty()) {
         // CP932 keeps the bytes 0x00-0x7F as ASCII: a run of them is its own UTF-8 form.
-        const auto ascii = static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), notAscii) - bytes.begin());
+        const std::size_t ascii = AsciiRun(bytes);
         out.append(bytes.data(), ascii);
         bytes.remove_prefix(ascii);
         if (bytes.empty()) break;
@@ -20,7 +39,7 @@ void SystemCodePageDecoder::Decode(std::string_view bytes, std::string& out) {
         // converter sees whole characters only, so decoding in runs equals decoding in one piece.
         std::size_t end = 1;
         while (end < bytes.size() &&
-               (notAscii(bytes[end]) || IsDbcsLeadByte(static_cast<unsigned char>(bytes[end - 1])))) {
+               (NotAscii(bytes[end]) || IsDbcsLeadByte(static_cast<unsigned char>(bytes[end - 1])))) {
             ++end;
         }
         DecodeRun(bytes.substr(0, end), out);

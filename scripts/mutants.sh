@@ -34,16 +34,16 @@ shift $((OPTIND - 1))
 faults=(
   "drain-generation-check-removed|engine/connection_state.cpp|s/if (generation != drainGeneration_.load()) return;/if (false \&\& generation != drainGeneration_.load()) return;/"
   "armed-after-the-write|engine/command_exchange.cpp|/if (timeoutMs != kSendWithoutWaiting) Arm(expectedText);/d; /^    port.reset();/a\\    if (timeoutMs != kSendWithoutWaiting) Arm(expectedText);"
-  "line-assembler-not-reset-on-drain|engine/received_lines.cpp|s/^    received_.Reset();$//; s/^    shown_.Reset();$//"
+  "line-assembler-not-reset-on-drain|engine/received_lines.cpp|s/^    assembler_.Reset();$//"
   "received-mask-off|engine/received_lines.cpp|s/mask_.Mask(masked_.data(), masked_.size());//"
-  "echo-decides-the-verdict|engine/received_lines.cpp|s/received_.BlankTail(echo_.size());//"
+  "echo-decides-the-verdict|engine/received_lines.cpp|s/assembler_.BlankTail(echo_.size());//"
   "escape-guard-removed|engine/command_exchange.cpp|s/framed == kEscapeSequence \&\& !KeepEscapeGuard/false \&\& !KeepEscapeGuard/"
   "reopen-takes-any-registration|platform/posix/port_path.cpp|s/if (VirtualPortIdentity(port) != identity.key) continue;/(void)port;/"
   "failure-texts-not-checked|engine/response_reader.cpp|s/if (line.find(failure) != std::string_view::npos) return ResponseStatus::Failed;/(void)failure;/"
-  "later-line-overrides-the-verdict|engine/connection_state.cpp|s/if (responseStatus_.load() != ResponseStatus::Waiting) return;/if (responseStatus_.load() == ResponseStatus::Failed) return;/"
+  "later-line-overrides-the-verdict|engine/connection_state.cpp|s/if (responseStatus_.load() != ResponseStatus::Waiting) break;/if (responseStatus_.load() == ResponseStatus::Failed) break;/"
   "only-the-escape-sequence-without-cr|engine/command_exchange.cpp|s/bool StartsWithPlus(std::string_view text) { return !text.empty() \&\& text.front() == '+'; }/bool StartsWithPlus(std::string_view text) { return text == kEscapeSequence; }/"
   "no-drain-before-a-command|engine/connection_state.cpp|s/if (port) port->DiscardInput();/(void)port;/"
-  "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLine(lines\[k\], shown\[k\], read.generation)/ClassifyReceivedLine(lines[k], shown[k], read.generation * 0 + drainGeneration_.load())/"
+  "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLines(lines, read.generation)/ClassifyReceivedLines(lines, read.generation * 0 + drainGeneration_.load())/"
 )
 
 scratch=$root/build-mutants

@@ -18,9 +18,10 @@ class LineAssemblerCases : public ::testing::TestWithParam<AssemblyCase> {};
 
 TEST_P(LineAssemblerCases, GivesTheLines) {
     LineAssembler assembler;
-    std::vector<std::string> lines;
+    ReceivedBatch lines;
     for (const auto& chunk : GetParam().chunks) assembler.Feed(chunk.data(), chunk.size(), lines);
-    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(lines.shown(), GetParam().lines);
+    for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines.verdictText(k), lines.shown()[k]);
 }
 
 const std::string kLong256 = std::string(255, 'x') + "\n";  // LF is the 256th byte
@@ -46,22 +47,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LineAssembler, ResetForgetsTheUnfinishedLine) {
     LineAssembler assembler;
-    std::vector<std::string> lines;
+    ReceivedBatch lines;
     assembler.Feed("\r\n+CEREG: 1", 11, lines);
     assembler.Reset();
     assembler.Feed("\r\nOK\r\n", 6, lines);
-    EXPECT_EQ(lines, std::vector<std::string>{"\r\nOK\r\n"});
+    EXPECT_EQ(lines.shown(), std::vector<std::string>{"\r\nOK\r\n"});
+}
+
+// The two copies are cut by the same rule into the same lines; a blanked tail and a byte that
+// differs in the shown copy stay in their own copy, and a line's memory is used again after Clear.
+TEST(LineAssembler, KeepsTheVerdictsCopyApartFromTheShownOne) {
+    LineAssembler assembler;
+    ReceivedBatch lines;
+    assembler.Feed("AT+X", 4, lines);
+    assembler.BlankTail(3);
+    assembler.Feed("\r\nOK\r\n", 6, lines);
+    assembler.Feed("pw*\n", "pwd\n", 4, lines);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.shown(), (std::vector<std::string>{"AT+X\r\n", "OK\r\n", "pw*\r\n"}));
+    EXPECT_EQ(lines.verdictText(0), std::string_view("A\0\0\0\r\n", 7));
+    EXPECT_EQ(lines.verdictText(1), "OK\r\n");
+    EXPECT_EQ(lines.verdictText(2), "pwd\r\n");
+    lines.Clear();
+    EXPECT_TRUE(lines.empty());
+    assembler.Feed("\r\nERROR\r\n", 9, lines);
+    EXPECT_EQ(lines.shown(), std::vector<std::string>{"\r\nERROR\r\n"});
+    EXPECT_EQ(lines.verdictText(0), "\r\nERROR\r\n");
 }
 
 TEST(LineAssembler, TenThousandByteLineNeverOverflows) {
     LineAssembler assembler;
-    std::vector<std::string> lines;
+    ReceivedBatch lines;
     std::string big(10000, 'q');
     big += "\r\n";
     assembler.Feed(big.data(), big.size(), lines);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], std::string(10000 % 256, 'q') + "\r\n");
-    for (const auto& line : lines) EXPECT_LE(line.size(), 257u);
+    EXPECT_EQ(lines.shown()[0], std::string(10000 % 256, 'q') + "\r\n");
+    for (const auto& line : lines.shown()) EXPECT_LE(line.size(), 257u);
 }
 
 }  // namespace
