@@ -44,6 +44,7 @@ void RunRecorder::StepBegins(const TestStep& row) {
     std::lock_guard lock(mutex_);
     record_.steps.push_back({std::string(row.command), RecordClock::now(), {}, {}});
     step_ = static_cast<int>(record_.steps.size()) - 1;
+    linesOfStep_ = 0;
 }
 
 void RunRecorder::StepEnds() {
@@ -60,9 +61,12 @@ void RunRecorder::LinesReceived(const std::vector<std::string>& shown) {
     const RecordClock::time_point now = RecordClock::now();
     std::lock_guard lock(mutex_);
     for (const std::string& text : shown) {
+        if (linesOfStep_ == kMostLinesPerStep) return;
         // The empty lines of CR LF framing carry nothing to measure.
         const std::string_view line = WithoutLineEnds(text);
-        if (!line.empty()) record_.lines.push_back({std::string(line), now, step_});
+        if (line.empty()) continue;
+        record_.lines.push_back({std::string(line), now, step_});
+        ++linesOfStep_;
     }
 }
 

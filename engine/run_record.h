@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -46,8 +47,15 @@ double SecondsBetween(RecordClock::time_point from, RecordClock::time_point to);
 
 // Keeps the record of a run. The runner marks the steps on the script thread; the reader hands it
 // the lines on the reader thread (ReceivedLineWatcher).
+//
+// Every value is read from the first line of its kind, and a module sends that line among the first
+// of its step: so a step's first kMostLinesPerStep lines are kept and later ones are not. A module
+// that streams without end (NMEA for minutes, a flood) then costs the record a bounded amount of
+// memory, and the reader no copy per line.
 class RunRecorder : public ReceivedLineWatcher {
 public:
+    static constexpr std::size_t kMostLinesPerStep = 4096;
+
     explicit RunRecorder(std::optional<std::tm> startLocal);
 
     void StepBegins(const TestStep& row);
@@ -62,6 +70,7 @@ private:
     mutable std::mutex mutex_;  // the script thread marks steps, the reader adds lines
     RunRecord record_;
     int step_ = -1;
+    std::size_t linesOfStep_ = 0;  // the lines kept since step_ began
 };
 
 }  // namespace varnok

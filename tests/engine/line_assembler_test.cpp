@@ -65,7 +65,7 @@ TEST(LineAssembler, KeepsTheVerdictsCopyApartFromTheShownOne) {
     assembler.Feed("pw*\n", "pwd\n", 4, lines);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines.shown(), (std::vector<std::string>{"AT+X\r\n", "OK\r\n", "pw*\r\n"}));
-    EXPECT_EQ(lines.verdictText(0), std::string_view("A\0\0\0\r\n", 7));
+    EXPECT_EQ(lines.verdictText(0), std::string_view("A\0\0\0\r\n", 6));
     EXPECT_EQ(lines.verdictText(1), "OK\r\n");
     EXPECT_EQ(lines.verdictText(2), "pwd\r\n");
     lines.Clear();
