@@ -135,39 +135,36 @@ private:
         return Send(row, formed);
     }
 
-    // Fills `formed` for a sending step; a plain command stays as it is. Returns an ending when
-    // a prompt ends the run.
+    // Fills `formed` for a sending step as its directive's row says; a plain command stays as it
+    // is. Returns an ending when a prompt ends the run.
     std::optional<RunOutcome> FormCommand(const ScriptStep& step, FormedCommand& formed) {
+        if (step.directive == nullptr) return std::nullopt;
         const ModuleSettings& settings = c_.settings;
         const std::string_view format = step.format;
-        switch (step.kind) {
-            case StepKind::CarrierConfig:
+        formed.followedByCtrlZ = step.directive->ctrlZAfter;
+        switch (step.directive->forming) {
+            case Forming::CarrierConfig:
                 formed.command = FillFormat(format, {CarrierConfigurationValue(settings.network)});
                 return std::nullopt;
-            case StepKind::BandMask:
+            case Forming::BandMask:
                 formed.command = FillFormat(format, {BandMask(settings.network)});
                 return std::nullopt;
-            case StepKind::ApnCredentials: {
+            case Forming::ApnCredentials: {
                 const ApnSet& set = SelectedApnSet(settings);
                 formed.command = FillFormat(format, {set.apnName, set.userName, set.password});
                 formed.echo = FillFormat(format, {set.apnName, set.userName, MaskPassword(set.password)});
                 return std::nullopt;
             }
-            case StepKind::ApnName:
+            case Forming::ApnName:
                 formed.command = FillFormat(format, {SelectedApnSet(settings).apnName});
                 return std::nullopt;
-            case StepKind::ModuleClock:
+            case Forming::ModuleClock:
                 formed.command = FillFormat(format, {FormatModuleClock(c_.clock ? c_.clock() : std::nullopt)});
                 return std::nullopt;
-            case StepKind::TcpServer: return AskTcpServer(format, formed);
-            case StepKind::SmsPhone:
-            case StepKind::SmsMessage:
-            case StepKind::MessageIndex:
-            case StepKind::PsmTimer: return AskValue(step, formed);
-            case StepKind::Command:
-            case StepKind::ChooseApnSet:
-            case StepKind::Reopen:
-            case StepKind::Pause: return std::nullopt;
+            case Forming::TcpServer: return AskTcpServer(format, formed);
+            case Forming::Answer:
+            case Forming::TimerBits: return AskValue(step, formed);
+            case Forming::NoCommand: return std::nullopt;
         }
         return std::nullopt;
     }
@@ -187,7 +184,7 @@ private:
         std::optional<std::string> answer = Asked([&] { return c_.prompts.PromptValue(step.valuePrompt, initial); });
         if (std::optional<RunOutcome> end = Interrupted()) return end;
         if (!answer) return RunOutcome::PromptCancelled;
-        if (step.kind == StepKind::PsmTimer) {
+        if (step.directive->forming == Forming::TimerBits) {
             std::optional<int> minutes = ParseTimerMinutes(*answer);
             if (!minutes) {
                 Asked([&] {
@@ -201,7 +198,6 @@ private:
         }
         if (step.kind == StepKind::SmsPhone) c_.settings.smsPhone = *answer;
         formed.command = FillFormat(step.format, {*answer});
-        formed.followedByCtrlZ = step.kind == StepKind::SmsMessage;
         return std::nullopt;
     }
 

@@ -18,32 +18,8 @@
 namespace varnok {
 namespace {
 
-// How many "%s" a directive fills, and whether it sends a command; ParseStep says which
-// directive a row is.
-struct DirectiveRule {
-    int values;
-    bool sends;
-};
-
-DirectiveRule RuleOf(StepKind kind) {
-    switch (kind) {
-        case StepKind::ChooseApnSet:
-        case StepKind::Reopen:
-        case StepKind::Pause: return {0, false};
-        case StepKind::ApnCredentials: return {3, true};
-        case StepKind::TcpServer: return {2, true};
-        case StepKind::Command: return {0, true};
-        case StepKind::CarrierConfig:
-        case StepKind::BandMask:
-        case StepKind::ApnName:
-        case StepKind::ModuleClock:
-        case StepKind::SmsPhone:
-        case StepKind::SmsMessage:
-        case StepKind::MessageIndex:
-        case StepKind::PsmTimer: break;
-    }
-    return {1, true};
-}
+// Whether a step sends a command: a plain command does, a directive as its row says.
+bool Sends(const Directive* directive) { return directive == nullptr || directive->Sends(); }
 
 // The "%s" that FillFormat fills, counted the way it scans.
 int CountPlaceholders(std::string_view format) {
@@ -146,7 +122,7 @@ private:
     // The step being read, with what its later lines may still add.
     struct OpenStep {
         ItemFileStep step;
-        StepKind directive = StepKind::Command;  // Command: a plain command
+        const Directive* directive = nullptr;  // nullptr: a plain command
         bool hasTimeout = false;
         bool hasExpected = false;
     };
@@ -265,20 +241,21 @@ private:
         // included: in a file that is a typing error.
         const ScriptStep parsed = ParseStep({wire, 0, ""});
         const std::string letter(1, wire[1]);
-        if (parsed.kind == StepKind::Command) return Problem(ItemsFault::DirectiveUnknown, letter);
-        step_->directive = parsed.kind;
-        const DirectiveRule rule = RuleOf(parsed.kind);
-        if (!rule.sends && !parsed.format.empty()) return Problem(ItemsFault::DirectiveTakesNoText, letter);
-        if (const int found = CountPlaceholders(parsed.format); rule.sends && found != rule.values)
-            Problem(ItemsFault::DirectiveValueCount,
-                    letter + " " + std::to_string(rule.values) + " " + std::to_string(found));
+        if (parsed.directive == nullptr) return Problem(ItemsFault::DirectiveUnknown, letter);
+        step_->directive = parsed.directive;
+        const Directive& directive = *parsed.directive;
+        if (!directive.Sends() && !parsed.format.empty()) return Problem(ItemsFault::DirectiveTakesNoText, letter);
+        if (const int found = CountPlaceholders(parsed.format); directive.Sends() && found != directive.values) {
+            Problem(ItemsFault::DirectiveValueCount, letter);
+            file_.problems.back().found = found;
+        }
     }
 
     // Every step but directive I (which waits for nothing) names its time-out.
     void FinishStep() {
         FinishMeasure();
         if (!step_) return;
-        const bool isPrompt = step_->directive == StepKind::ChooseApnSet;
+        const bool isPrompt = step_->directive != nullptr && step_->directive->kind == StepKind::ChooseApnSet;
         if (!step_->hasTimeout && !isPrompt) Problem(ItemsFault::TimeoutMissing, {}, step_->step.line);
         item_->steps.push_back(std::move(step_->step));
         step_.reset();
@@ -290,7 +267,7 @@ private:
         std::optional<std::int64_t> ms = ParseInteger(value);
         if (!ms) return Problem(ItemsFault::TimeoutNotNumber, value);
         // A pause (W, R) lasts 0 ms or more; a command's time-out is -1, 0 or a limit.
-        const bool isPause = !RuleOf(step_->directive).sends;
+        const bool isPause = !Sends(step_->directive);
         if (*ms < (isPause ? 0 : kSendWithoutWaiting) || *ms > std::numeric_limits<std::int32_t>::max())
             return Problem(ItemsFault::TimeoutOutOfRange, value);
         step_->step.timeoutMs = static_cast<std::int32_t>(*ms);
@@ -299,8 +276,7 @@ private:
     void TakeExpected(const std::string& value) {
         if (step_->hasExpected) return Problem(ItemsFault::Repeated, "expect");
         step_->hasExpected = true;
-        if (!RuleOf(step_->directive).sends)
-            return Problem(ItemsFault::ExpectOnSilentStep, step_->step.command.substr(1, 1));
+        if (!Sends(step_->directive)) return Problem(ItemsFault::ExpectOnSilentStep, step_->step.command.substr(1, 1));
         std::string wire;
         if (HasControlCharacter(value)) return Problem(ItemsFault::ExpectControl);
         if (!platform::Utf8ToSystemCodePage(value, wire)) return Problem(ItemsFault::ExpectCodePage);
@@ -414,7 +390,9 @@ private:
         Measures().push_back(std::move(m));
     }
 
-    void FinishLimits() {
+    // Out of line: inlined into ParseTestItems, GCC 12 at -O2 takes the limits it moves from for
+    // uninitialized (-Wmaybe-uninitialized), which they never are.
+    [[gnu::noinline]] void FinishLimits() {
         if (!limits_) return;
         FinishMeasure();
         if (!limitsBad_) file_.limits.push_back(std::move(*limits_));

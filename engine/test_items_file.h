@@ -108,6 +108,7 @@ struct ItemsProblem {
     int line = 0;  // 0: the file as a whole
     ItemsFault fault = ItemsFault::NotKeyValue;
     std::string detail;  // UTF-8: the key, the directive letter, the text in question
+    int found = 0;       // DirectiveValueCount: how many "%s" the command has
 };
 
 struct ItemsFile {

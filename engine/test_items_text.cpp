@@ -1,6 +1,5 @@
 // The items file's texts: what a problem says, and the items written back in the file's format.
-#include <sstream>
-
+#include "engine/directives.h"
 #include "engine/test_items_file.h"
 #include "platform/codepage.h"
 #include "settings/limits.h"
@@ -10,12 +9,12 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// "N %s" for the three numbers of a DirectiveValueCount detail: letter, wanted, found.
-std::string ValueCountText(const std::string& detail) {
-    std::istringstream in(detail);
-    std::string letter, wanted, found;
-    in >> letter >> wanted >> found;
-    return "directive " + letter + " fills " + wanted + " %s, the command has " + found;
+// "directive 3 fills 3 %s, the command has 1": the count wanted is the directive's own.
+std::string ValueCountText(const ItemsProblem& problem) {
+    const std::string& letter = problem.detail;
+    const Directive* directive = FindDirective(letter);
+    const std::string wanted = directive ? std::to_string(directive->values) : "?";
+    return "directive " + letter + " fills " + wanted + " %s, the command has " + std::to_string(problem.found);
 }
 
 // A value as the file writes it: in double quotes when it begins with one or with a blank or ends
@@ -63,7 +62,7 @@ std::string DescribeProblem(const ItemsProblem& problem) {
         case ItemsFault::DirectiveMissing: return "a directive letter must follow *";
         case ItemsFault::DirectiveUnknown: return "unknown directive letter " + Quoted(d);
         case ItemsFault::DirectiveTakesNoText: return "directive " + d + " sends nothing: no text may follow it";
-        case ItemsFault::DirectiveValueCount: return ValueCountText(d);
+        case ItemsFault::DirectiveValueCount: return ValueCountText(problem);
         case ItemsFault::TimeoutMissing: return "the step has no timeout";
         case ItemsFault::TimeoutNotNumber: return "the timeout is not a number: " + Quoted(d);
         case ItemsFault::TimeoutOutOfRange:

@@ -1,7 +1,6 @@
 #include "ui/own_items.h"
 
-#include <sstream>
-
+#include "engine/directives.h"
 #include "settings/limits.h"
 
 namespace varnok::ui {
@@ -42,10 +41,10 @@ std::string DescribeProblemInJapanese(const ItemsProblem& problem) {
         case ItemsFault::DirectiveUnknown: return "不明な指示" + Quoted("*" + d) + "です。";
         case ItemsFault::DirectiveTakesNoText: return Quoted("*" + d) + "の後には何も書けません。";
         case ItemsFault::DirectiveValueCount: {
-            std::istringstream in(d);
-            std::string letter, wanted, found;
-            in >> letter >> wanted >> found;
-            return Quoted("*" + letter) + "には%sが" + wanted + "個必要です（" + found + "個あります）。";
+            const Directive* directive = FindDirective(d);
+            const std::string wanted = directive ? std::to_string(directive->values) : "?";
+            return Quoted("*" + d) + "には%sが" + wanted + "個必要です（" + std::to_string(problem.found) +
+                   "個あります）。";
         }
         case ItemsFault::TimeoutMissing: return "timeoutがありません。";
         case ItemsFault::TimeoutNotNumber: return "timeoutが数字ではありません。";
