@@ -257,7 +257,6 @@ ConnectionState::ReadOutcome ConnectionState::ReadAndAssemble(Transport& port, s
     std::lock_guard lock(receiveLock_);
     const TransportResult read = port.Read(chunk.data(), chunk.size());
     ReadOutcome outcome;
-    outcome.count = read.count;
     if (read.count > 0) {
         outcome.generation = drainGeneration_.load();
         receivedLines_.Feed(chunk.data(), read.count, lines);

@@ -45,26 +45,22 @@ int ConnectionState::ReaderLoop(LogSink& log) {
         std::this_thread::sleep_for(failedWaitPause);
         failedWaitPause = std::min(failedWaitPause * 2, kLongestFailedWaitPause);
     };
-    // After a read that took bytes the port is read again before the reader waits: under a flood
-    // more are there by then, and the wait would cost a system call for nothing.
-    bool mayHoldMore = false;
     while (readerState_.load() == ReaderState::Running) {
         TransportHandle port = Port();
         if (!port) {
             pauseAfterFailure();
             continue;
         }
-        if (!mayHoldMore) {
-            const TransportCause waited = port->WaitReadable(kInputWithoutLimit);
-            if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
-            if (waited != TransportCause::None) {              // closed or gone
-                port.reset();
-                pauseAfterFailure();
-                continue;
-            }
+        // The reader waits before every read: a read of a terminal in raw mode with nothing
+        // waiting returns 0 bytes, as a hang-up does, and would be taken for one.
+        const TransportCause waited = port->WaitReadable(kInputWithoutLimit);
+        if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
+        if (waited != TransportCause::None) {              // closed or gone
+            port.reset();
+            pauseAfterFailure();
+            continue;
         }
         const ReadOutcome read = ReadAndAssemble(*port, chunk, lines);
-        mayHoldMore = read.count > 0;
         if (read.failed) {
             port.reset();
             pauseAfterFailure();
