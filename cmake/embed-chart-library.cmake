@@ -16,7 +16,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
 string(REGEX REPLACE "(('\\\\x..',){32})" "\\1\n" bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
   "// Made by cmake/embed-chart-library.cmake from ${INPUT}: do not edit.\n"
-  "#include \"tools/chart_library.h\"\n\n"
-  "namespace varnok::tools {\nnamespace {\nconstexpr char kScript[] = {\n${bytes}'\\0'};\n}\n\n"
-  "std::string_view ChartLibraryScript() { return {kScript, sizeof kScript - 1}; }\n\n}  // namespace varnok::tools\n")
+  "#include \"runner/chart_library.h\"\n\n"
+  "namespace varnok::runner {\nnamespace {\nconstexpr char kScript[] = {\n${bytes}'\\0'};\n}\n\n"
+  "std::string_view ChartLibraryScript() { return {kScript, sizeof kScript - 1}; }\n\n}  // namespace varnok::runner\n")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tools/completion_script.h"
+#include "runner/completion_script.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ofstream out(argv[1], std::ios::binary);
-    out << varnok::tools::BashCompletionScript();
+    out << varnok::runner::BashCompletionScript();
     if (!out.flush()) {
         std::fprintf(stderr, "varnok-bash-completion: cannot write %s\n", argv[1]);
         return 1;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "packaging/man/help_to_roff.h"
+#include "runner/run_options.h"
 #include "sim/command_line.h"
-#include "tools/run_options.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         {"varnok-run",
          "run the test items of Varnok test on a serial port without the GUI",
          "Varnok_test(1), varnok-sim(1)",
-         varnok::tools::UsageText()},
+         varnok::runner::UsageText()},
         {"varnok-sim",
          "simulated LTE-M module for Varnok test on a pseudo-terminal",
          "Varnok_test(1), varnok-run(1)",

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/chart_library.h"
+#include "runner/html_report.h"
 #include "tests/e2e/child_process.h"
 #include "tests/support/test_environment.h"
-#include "tools/chart_library.h"
-#include "tools/html_report.h"
 
 namespace varnok::test {
 namespace {
 
-using namespace varnok::tools;
+using namespace varnok::runner;
 using namespace std::chrono_literals;
 
 // Notes every script error before the page's own scripts run.

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"nothing", {}, "no item"},
         // What each option takes and the rules between them are tested in process
-        // (tests/tools/run_options_test.cpp); here a refusal of each kind ends the program.
+        // (tests/runner/run_options_test.cpp); here a refusal of each kind ends the program.
         UsageCase{"refused_value", {"--com", "1", "--item", "0", "--apn", k65}, "--apn: too long"},
         UsageCase{"com_zero", {"--com", "0", "--item", "1"}, "--com: a COM number from 1"},
         UsageCase{"several_ports_without_log_dir", {"--com", "1", "--com", "2", "--item", "1"}, "--log-dir"},

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/run_options.h"
 #include "sim/command_line.h"
-#include "tools/run_options.h"
 
 namespace varnok::packaging {
 namespace {
@@ -125,7 +125,7 @@ std::string Escaped(const std::string& name) {
 }
 
 TEST(HelpToRoff, EveryOptionOfTheProgramsIsAnEntryOfItsPage) {
-    for (const auto& [program, help] : {std::pair<std::string, std::string>{"varnok-run", tools::UsageText()},
+    for (const auto& [program, help] : {std::pair<std::string, std::string>{"varnok-run", runner::UsageText()},
                                         std::pair<std::string, std::string>{"varnok-sim", sim::UsageText()}}) {
         const std::vector<std::string> names = OptionNames(help);
         ASSERT_GT(names.size(), 10u) << program;
