@@ -21,6 +21,7 @@
 #include "tests/support/scripted_transport.h"
 
 using ::testing::Combine;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -86,59 +87,110 @@ TEST_P(Exchanges, TheEchoTextReplacesTheCommandInTheLogOnly) {
     EXPECT_THAT(log.Text(), Not(HasSubstr("pw")));
 }
 
+// Every reply to the same command, with the verdict it gives and how the exchange says it ended.
 struct Reply {
     const char* name;
-    Lines pieces;  // as the module sends them, 5 ms apart
+    Lines pieces;  // as the module sends them, 5 ms apart; none: silence
     const char* expected;
-    std::int32_t result;
+    ExchangeEnd end;
+    const char* replyLine = "";   // ErrorReply: the line that failed, as the log shows it
     const char* shown = nullptr;  // what the log shows of the reply, when not the reply as it came
+    std::int32_t timeoutMs = 5000;
 };
 
 class Replies : public OverModuleEnd<std::tuple<ModuleEndKind, Reply>> {};
 
 // The verdict comes from whole lines however the bytes are cut, and every line is in the log,
-// whole, before SendCommand returns with the verdict it gave.
-TEST_P(Replies, GiveTheVerdictOfTheWholeLines) {
+// whole, before the exchange returns with the verdict it gave; the result says why it ended, with
+// what the report needs of it.
+TEST_P(Replies, GiveTheVerdictOfTheWholeLinesAndSayWhyTheExchangeEnded) {
     const Reply& c = std::get<1>(GetParam());
     std::string reply;
     for (const std::string& piece : c.pieces) reply += piece;
-    end->Answer("AT+X\r", c.pieces, 0ms, 5ms);
-    EXPECT_EQ(SendCommand(state, log, 5000, "AT+X", c.expected), c.result);
+    if (!c.pieces.empty()) end->Answer("AT+X\r", c.pieces, 0ms, 5ms);
+    const ExchangeResult result = Exchange(state, state.connectionId(), log, c.timeoutMs, "AT+X", c.expected);
+    EXPECT_EQ(result.end, c.end);
+    EXPECT_EQ(result.replyLine, c.replyLine);
+    EXPECT_EQ(result.limitMs, c.end == ExchangeEnd::TimedOut ? c.timeoutMs : 0);
+    EXPECT_EQ(result.Succeeded(), c.end == ExchangeEnd::Matched || c.end == ExchangeEnd::Sent);
+    ASSERT_TRUE(end->WaitForWritten("AT+X\r"));
     EXPECT_EQ(end->Written(), "AT+X\r");
-    EXPECT_EQ(log.Text(), "AT+X\r" + (c.shown ? std::string(c.shown) : reply));
+    const Lines entries = log.Entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), "AT+X\r");
+    switch (c.end) {
+        case ExchangeEnd::Matched:
+        case ExchangeEnd::ErrorReply: EXPECT_EQ(log.Text(), "AT+X\r" + (c.shown ? std::string(c.shown) : reply)); break;
+        case ExchangeEnd::TimedOut: EXPECT_THAT(entries, Contains("timeout.\n")); break;
+        default: break;  // no verdict awaited: the reply may come after the return
+    }
 }
+using End = ExchangeEnd;
 
 INSTANTIATE_TEST_SUITE_P(
     Over, Replies,
-    Combine(ValuesIn(ModuleEndKinds()),
-            Values(Reply{"ok", {"\r\nOK\r\n"}, "", kSuccess},
-                   Reply{"value_then_ok", {"\r\n+CSQ: 17,99\r\n\r\nOK\r\n"}, "", kSuccess},
-                   Reply{"echo_then_ok", {"AT+X\r\r\nOK\r\n"}, "", kSuccess},
-                   Reply{"bare_lf_ok", {"OK\n"}, "", kSuccess, "OK\r\n"}, Reply{"error", {"\r\nERROR\r\n"}, "", E_FAIL},
-                   Reply{"cme_error", {"\r\n+CME ERROR: 30\r\n"}, "", E_FAIL},
-                   Reply{"connect", {"\r\nCONNECT\r\n"}, "CONNECT", kSuccess},
-                   Reply{"no_carrier", {"\r\nNO CARRIER\r\n"}, "CONNECT", E_FAIL},
-                   Reply{"gnss_fail", {"\r\nOK\r\n\r\n+GNSSEV: 1,0\r\n"}, "+GNSSEV: 1,1", E_FAIL},
-                   Reply{"gnss_ok", {"\r\nOK\r\n\r\n+GNSSEV: 1,1\r\n"}, "+GNSSEV: 1,1", kSuccess},
-                   Reply{"noise_before_ok", {"\x01\xff\xfe garbage\r\n\r\nOK\r\n"}, "", kSuccess},
-                   Reply{"value_and_verdict_split", {"\r\n+CSQ: 1", "7,99\r\n\r\nO", "K\r\n"}, "", kSuccess},
-                   Reply{"verdict_line_split_before_its_lf", {"\r\nOK\r", "\n"}, "", kSuccess},
-                   Reply{"one_byte_pieces", Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "", kSuccess},
-                   Reply{"error_split_inside_the_word", {"\r\nER", "ROR\r\n"}, "", E_FAIL},
-                   Reply{"expected_text_split", {"\r\nCONN", "ECT 1\r\n"}, "CONNECT", kSuccess},
-                   Reply{"failure_split_after_ok", {"\r\nOK\r\n\r\n+GNSS", "EV: 1,0\r\n"}, "+GNSSEV: 1,1", E_FAIL},
-                   // The echo of the command is what the tool wrote: it decides nothing, even when
-                   // the command holds the expected text, however it is cut, wherever it comes.
-                   Reply{"echo_holding_the_expected_text_then_error", {"AT+X\r\r\n+CME ERROR: 3\r\n"}, "X", E_FAIL},
-                   Reply{"echo_in_pieces_then_error", {"A", "T+", "X\r\r\n+CME ", "ERROR: 3\r\n"}, "X", E_FAIL},
-                   Reply{"echo_after_an_unsolicited_line", {"\r\n+CEREG: 1\r\nAT+X\r\r\nERROR\r\n"}, "X", E_FAIL},
-                   Reply{"echo_then_the_expected_text", {"AT+X\r\r\n+X: 1\r\n\r\nOK\r\n"}, "X", kSuccess},
-                   // Only the first whole copy is the echo: a beginning of the command that parts
-                   // from it, or a second copy, is the module's own text.
-                   Reply{"beginning_of_the_command_that_parts", {"AT+X: 1\r\n"}, "X", kSuccess},
-                   Reply{"second_copy_of_the_command", {"AT+X\r\r\nAT+X\r\n"}, "X", kSuccess},
-                   // The echo's bytes keep their place: the texts on either side never join.
-                   Reply{"texts_either_side_of_the_echo", {"OAT+X\rK\r\n\r\nERROR\r\n"}, "", E_FAIL})),
+    Combine(
+        ValuesIn(ModuleEndKinds()),
+        Values(
+            Reply{"ok", {"\r\nOK\r\n"}, "", End::Matched},
+            Reply{"value_then_ok", {"\r\n+CSQ: 17,99\r\n\r\nOK\r\n"}, "", End::Matched},
+            Reply{"echo_then_ok", {"AT+X\r\r\nOK\r\n"}, "", End::Matched},
+            Reply{"bare_lf_ok", {"OK\n"}, "", End::Matched, "", "OK\r\n"},
+            Reply{"error", {"\r\nERROR\r\n"}, "", End::ErrorReply, "\r\nERROR\r\n"},
+            Reply{"cme_error", {"\r\n+CME ERROR: 30\r\n"}, "", End::ErrorReply, "\r\n+CME ERROR: 30\r\n"},
+            Reply{"error_after_a_value",
+                  {"\r\n+CSQ: 1\r\n", "\r\n+CME ERROR: 3\r\n"},
+                  "",
+                  End::ErrorReply,
+                  "\r\n+CME ERROR: 3\r\n"},
+            Reply{"connect", {"\r\nCONNECT\r\n"}, "CONNECT", End::Matched},
+            // A failure text that is not "ERROR" fails a command that waits for another text.
+            Reply{"no_carrier", {"\r\nNO CARRIER\r\n"}, "CONNECT", End::ErrorReply, "\r\nNO CARRIER\r\n"},
+            Reply{"gnss_fail",
+                  {"\r\nOK\r\n\r\n+GNSSEV: 1,0\r\n"},
+                  "+GNSSEV: 1,1",
+                  End::ErrorReply,
+                  "\r\n+GNSSEV: 1,0\r\n"},
+            Reply{"gnss_ok", {"\r\nOK\r\n\r\n+GNSSEV: 1,1\r\n"}, "+GNSSEV: 1,1", End::Matched},
+            Reply{"noise_before_ok", {"\x01\xff\xfe garbage\r\n\r\nOK\r\n"}, "", End::Matched},
+            Reply{"value_and_verdict_split", {"\r\n+CSQ: 1", "7,99\r\n\r\nO", "K\r\n"}, "", End::Matched},
+            Reply{"verdict_line_split_before_its_lf", {"\r\nOK\r", "\n"}, "", End::Matched},
+            Reply{"one_byte_pieces", Pieces("\r\n+CSQ: 17,99\r\n\r\nOK\r\n", 1), "", End::Matched},
+            Reply{"error_split_inside_the_word", {"\r\nER", "ROR\r\n"}, "", End::ErrorReply, "\r\nERROR\r\n"},
+            Reply{"expected_text_split", {"\r\nCONN", "ECT 1\r\n"}, "CONNECT", End::Matched},
+            Reply{"failure_split_after_ok",
+                  {"\r\nOK\r\n\r\n+GNSS", "EV: 1,0\r\n"},
+                  "+GNSSEV: 1,1",
+                  End::ErrorReply,
+                  "\r\n+GNSSEV: 1,0\r\n"},
+            // The echo of the command is what the tool wrote: it decides nothing, even when
+            // the command holds the expected text, however it is cut, wherever it comes.
+            Reply{"echo_holding_the_expected_text_then_error",
+                  {"AT+X\r\r\n+CME ERROR: 3\r\n"},
+                  "X",
+                  End::ErrorReply,
+                  "+CME ERROR: 3\r\n"},
+            Reply{"echo_in_pieces_then_error",
+                  {"A", "T+", "X\r\r\n+CME ", "ERROR: 3\r\n"},
+                  "X",
+                  End::ErrorReply,
+                  "+CME ERROR: 3\r\n"},
+            Reply{"echo_after_an_unsolicited_line",
+                  {"\r\n+CEREG: 1\r\nAT+X\r\r\nERROR\r\n"},
+                  "X",
+                  End::ErrorReply,
+                  "ERROR\r\n"},
+            Reply{"echo_then_the_expected_text", {"AT+X\r\r\n+X: 1\r\n\r\nOK\r\n"}, "X", End::Matched},
+            // Only the first whole copy is the echo: a beginning of the command that parts
+            // from it, or a second copy, is the module's own text.
+            Reply{"beginning_of_the_command_that_parts", {"AT+X: 1\r\n"}, "X", End::Matched},
+            Reply{"second_copy_of_the_command", {"AT+X\r\r\nAT+X\r\n"}, "X", End::Matched},
+            // The echo's bytes keep their place: the texts on either side never join.
+            Reply{"texts_either_side_of_the_echo", {"OAT+X\rK\r\n\r\nERROR\r\n"}, "", End::ErrorReply, "\r\nERROR\r\n"},
+            // No verdict: silence, or a reply that does not hold the expected text.
+            Reply{"timed_out", {}, "", End::TimedOut, "", nullptr, 150},
+            Reply{"ok_is_not_the_expected_text", {"\r\nOK\r\n"}, "CONNECT", End::TimedOut, "", nullptr, 150},
+            Reply{"sent_without_waiting", {"\r\nERROR\r\n"}, "", End::Sent, "", nullptr, kSendWithoutWaiting})),
     ModuleEndParamName());
 
 // A module that answers at once races the return of the write: the command is armed first, so
@@ -232,49 +284,6 @@ TEST_P(Exchanges, AnOverConnectionAndAStopRequestAreTheirOwnEnds) {
     EXPECT_THAT(log.Entries(), ElementsAre("AT\r"));
     EXPECT_EQ(end->Written(), "AT\r");  // nothing of the closed connection's exchange
 }
-
-// Every way an exchange ends says why, with what the report needs of it.
-struct EndCase {
-    const char* name;
-    std::vector<std::string> reply;  // the module's answer to "AT+X\r"; empty: silence
-    std::int32_t timeoutMs;
-    const char* expected;
-    ExchangeEnd end;
-    const char* replyLine;  // for ErrorReply
-};
-
-class ExchangeEnds : public OverModuleEnd<std::tuple<ModuleEndKind, EndCase>> {};
-
-TEST_P(ExchangeEnds, SayWhy) {
-    const EndCase& c = std::get<1>(GetParam());
-    if (!c.reply.empty()) end->Answer("AT+X\r", c.reply);
-    const ExchangeResult result = Exchange(state, state.connectionId(), log, c.timeoutMs, "AT+X", c.expected);
-    EXPECT_EQ(result.end, c.end);
-    EXPECT_EQ(result.replyLine, c.replyLine);
-    EXPECT_EQ(result.limitMs, c.end == ExchangeEnd::TimedOut ? c.timeoutMs : 0);
-    EXPECT_EQ(result.Succeeded(), c.end == ExchangeEnd::Matched || c.end == ExchangeEnd::Sent);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Over, ExchangeEnds,
-    Combine(ValuesIn(ModuleEndKinds()),
-            Values(EndCase{"matched", {"\r\nOK\r\n"}, 5000, "", ExchangeEnd::Matched, ""},
-                   EndCase{"error_reply",
-                           {"\r\n+CSQ: 1\r\n", "\r\n+CME ERROR: 3\r\n"},
-                           5000,
-                           "",
-                           ExchangeEnd::ErrorReply,
-                           "\r\n+CME ERROR: 3\r\n"},
-                   EndCase{"failure_text_not_error",
-                           {"\r\nNO CARRIER\r\n"},
-                           5000,
-                           "CONNECT",
-                           ExchangeEnd::ErrorReply,
-                           "\r\nNO CARRIER\r\n"},
-                   EndCase{"timed_out", {}, 150, "", ExchangeEnd::TimedOut, ""},
-                   EndCase{"ok_is_not_the_expected_text", {"\r\nOK\r\n"}, 150, "CONNECT", ExchangeEnd::TimedOut, ""},
-                   EndCase{"sent_without_waiting", {"\r\nERROR\r\n"}, kSendWithoutWaiting, "", ExchangeEnd::Sent, ""})),
-    ModuleEndParamName());
 
 // A module that ignores ATE0 echoes the password: the received echo shows stars as the sent
 // text does, however the pieces cut through the password.
