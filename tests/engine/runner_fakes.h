@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/module_clock.h"
 #include "engine/prompt_service.h"
 #include "engine/run_controls.h"
 #include "engine/script_runner.h"
@@ -76,11 +77,12 @@ private:
 };
 
 // What a runner test gives its runs besides the connection: settings, prompts and run controls
-// of its own, no local time, and the rows it runs.
+// of its own, a local time (none unless given), and the rows it runs.
 class RunBench {
 public:
-    RunBench(ConnectionState& state, LogSink& log)
-        : context{state, log, settings, prompts, controls, [] { return std::optional<std::tm>(); }} {}
+    RunBench(
+        ConnectionState& state, LogSink& log, LocalClock clock = [] { return std::optional<std::tm>(); })
+        : context{state, log, settings, prompts, controls, std::move(clock)} {}
 
     // Runs the rows given, with the end row added.
     RunOutcome RunRows(std::vector<TestStep> rows) {

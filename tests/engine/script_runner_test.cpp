@@ -20,6 +20,7 @@
 #include "sim/simulated_module.h"
 #include "tests/engine/runner_fakes.h"
 #include "tests/support/fast_module.h"
+#include "tests/support/linked_port.h"
 #include "tests/support/pty_end.h"
 #include "tests/support/recording_log.h"
 #include "tests/support/recording_ui.h"
@@ -67,8 +68,9 @@ sim::SimOptions FastModule() {
     return options;
 }
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public ::testing::Test, protected LinkedPort, protected RunBench {
 protected:
+    RunnerTest() : RunBench(state, log, FixedClock) {}
     void StartModule(sim::SimOptions options = FastModule()) {
         UsePrivatePortDirectory();
         module = std::make_unique<sim::SimulatedModule>(options);
@@ -76,31 +78,20 @@ protected:
         ASSERT_TRUE(link.ConnectPort(kCom));
         state.BeginRun();  // the runs of a test belong to this connection
     }
+    // The module started again with `options`.
+    void RestartModule(sim::SimOptions options) {
+        link.DisconnectPort();
+        module.reset();
+        StartModule(options);
+    }
     void SetUp() override { StartModule(); }
     void TearDown() override { link.DisconnectPort(); }
 
-    // Runs the rows given, with the end row added.
-    RunOutcome RunRows(std::vector<TestStep> rows) {
-        rows.push_back({"", 0, ""});
-        script = std::move(rows);
-        return RunScript(TestScript{script.data()}, context).outcome;
-    }
     std::future<RunOutcome> RunRowsInBackground(std::vector<TestStep> rows) {
-        rows.push_back({"", 0, ""});
-        script = std::move(rows);
-        return std::async(std::launch::async, [this] { return RunScript(TestScript{script.data()}, context).outcome; });
+        return std::async(std::launch::async, [this, rows = std::move(rows)] { return RunRows(rows); });
     }
 
     std::unique_ptr<sim::SimulatedModule> module;
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link{state, log, ui};
-    ModuleSettings settings;
-    test::FakePrompts prompts;
-    test::RecordingControls controls;
-    RunContext context{state, log, settings, prompts, controls, FixedClock};
-    std::vector<TestStep> script;
 };
 
 TEST_F(RunnerTest, AnItemThatClearsTheLogRunsBetweenDisableAndEnable) {
@@ -196,23 +187,45 @@ TEST_F(RunnerTest, AModuleThatComesBackLateGetsOneDotPerFailedReopenOnOneRow) {
     EXPECT_EQ(controls.Events(), (Events{"disable", "enable"}));
 }
 
-TEST_F(RunnerTest, PasswordGoesToTheModuleAndOnlyStarsToTheLog) {
+// Directive 3 sends the password to the module, and the log shows stars where it stands: in the
+// sent line, and in the module's echo of it when the module ignores ATE0 and echoes every command.
+// An empty password leaves the shown line equal to the sent one.
+struct PasswordCase {
+    const char* name;
+    bool echoStaysOn;
+    const char* password;
+    const char* shown;  // the command as the log shows it
+};
+
+void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
+
+class PasswordInTheLog : public RunnerTest, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(PasswordInTheLog, GoesToTheModuleAndOnlyStarsToTheLog) {
+    const PasswordCase& c = GetParam();
+    sim::SimOptions options = FastModule();
+    options.echoStaysOn = c.echoStaysOn;
+    RestartModule(options);
     settings.network = SierraWireless;
-    settings.apnSets[2] = {"a", "b", "secret"};
-    // Echo off first, as item 0 does: an echoing module would itself repeat the password.
+    settings.apnSets[2] = {"apn", "user", c.password};
     EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}),
               RunOutcome::Completed);
-    EXPECT_EQ(module->ReceivedBytes(), "ATE0\rAT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"secret\"\r");
-    EXPECT_THAT(log.Text(), HasSubstr("AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"******\"\r"));
-    EXPECT_THAT(log.Text(), Not(HasSubstr("secret")));
+    EXPECT_EQ(module->ReceivedBytes(),
+              std::string("ATE0\rAT+KCNXCFG=1,\"GPRS\",\"apn\",\"user\",\"") + c.password + "\"\r");
+    const std::string shown = log.Text();
+    if (*c.password) {
+        EXPECT_THAT(shown, Not(HasSubstr(c.password)));
+    }
+    // Sent, and echoed back when the module echoes.
+    EXPECT_EQ(Count(shown, std::string(c.shown) + "\r"), c.echoStaysOn ? 2u : 1u) << shown;
 }
 
-TEST_F(RunnerTest, AnEmptyPasswordLeavesTheEchoEqualToTheCommand) {
-    settings.apnSets[0] = {"a", "b", ""};
-    EXPECT_EQ(RunRows({{"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}), RunOutcome::Completed);
-    EXPECT_EQ(log.Entries().front(), "AT+KCNXCFG=1,\"GPRS\",\"a\",\"b\",\"\"\r");
-    EXPECT_EQ(module->ReceivedBytes(), log.Entries().front());
-}
+INSTANTIATE_TEST_SUITE_P(
+    EchoOnAndOff, PasswordInTheLog,
+    ::testing::Values(PasswordCase{"echo_off", false, "secret", "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"user\",\"******\""},
+                      PasswordCase{"echo_on", true, "s3cr3t", "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"user\",\"******\""},
+                      PasswordCase{"empty", false, "", "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"user\",\"\""}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RunnerTest, TheModuleClockTextIsSentInQuotes) {
     EXPECT_EQ(RunTestItem(3, context).outcome, RunOutcome::Completed);
@@ -448,11 +461,9 @@ TEST_F(RunnerTest, WhetherTheControlsComeBackIsDecidedAtTheMomentOfEnabling) {
 // With the module's own guard time of one second, "+++" right after the command that entered the
 // data mode would be taken as data: the exchange keeps the silence first.
 TEST_F(RunnerTest, TheEscapeSequenceKeepsTheModulesGuardTime) {
-    link.DisconnectPort();
-    module.reset();
     sim::SimOptions options = FastModule();
     options.guardTimeMs = 1000;
-    StartModule(options);
+    RestartModule(options);
     EXPECT_EQ(RunRows({{"AT+CFUN=4", 5000, ""},
                        {"AT+GNSSSTART=0", 5000, "+GNSSEV: 1,1"},
                        {"AT+GNSSNMEA=4", 5000, "CONNECT"},
@@ -460,24 +471,6 @@ TEST_F(RunnerTest, TheEscapeSequenceKeepsTheModulesGuardTime) {
                        {"AT+GNSSSTOP", 5000, ""}}),
               RunOutcome::Completed)
         << log.Text();
-}
-
-// A module that ignores ATE0 echoes every command: the password must not reach the log through
-// the echo either.
-TEST_F(RunnerTest, AnEchoedPasswordIsMaskedInTheLog) {
-    link.DisconnectPort();
-    module.reset();
-    sim::SimOptions options = FastModule();
-    options.echoStaysOn = true;
-    StartModule(options);
-    settings.apnSets[0] = {"apn", "user", "s3cr3t"};
-    EXPECT_EQ(RunRows({{"ATE0", 5000, ""}, {"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""}}),
-              RunOutcome::Completed);
-    EXPECT_NE(module->ReceivedBytes().find("\"s3cr3t\"\r"), std::string::npos);
-    const std::string shown = log.Text();
-    EXPECT_EQ(shown.find("s3cr3t"), std::string::npos) << shown;
-    // The echo is still shown, masked as the sent text is.
-    EXPECT_EQ(Count(shown, "AT+KCNXCFG=1,\"GPRS\",\"apn\",\"user\",\"******\"\r"), 2u) << shown;
 }
 
 // After a restart the reopen reaches the module that was opened, found by its registration, even
@@ -489,7 +482,21 @@ struct ReopenCase {
     bool otherOwner;  // the new registration is another process's
 };
 
-class ReopenTargetTest : public ::testing::TestWithParam<ReopenCase> {};
+// A connection of the test's own, closed at the end, with what its runs need.
+class LinkedRun : protected LinkedPort, protected RunBench {
+protected:
+    LinkedRun() : RunBench(state, log) {}
+    ~LinkedRun() { link.DisconnectPort(); }
+
+    // Runs the directive R row (a pause of 100 ms, then the reopen) and `command` after it.
+    std::future<RunOutcome> ReopenThenSend(std::string_view command) {
+        return std::async(std::launch::async, [this, command] {
+            return RunRows({{"*R", 100, ""}, {command, 3000, ""}});
+        });
+    }
+};
+
+class ReopenTargetTest : public ::testing::TestWithParam<ReopenCase>, protected LinkedRun {};
 
 TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
     const ReopenCase& c = GetParam();
@@ -498,10 +505,6 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
     // The module's device before and after its restart.
     PtyEnd before(SlaveMode::Raw), after(SlaveMode::Raw);
     ASSERT_TRUE(platform::RegisterVirtualPort({kVirtualCom, before.slavePath(), "module", ::getpid(), {}}));
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     ASSERT_TRUE(c.byComPath ? link.ConnectPort(kVirtualCom) : link.ConnectPath(before.slavePath()));
     state.BeginRun();
     // The module restarts under a new device node and registers it; `before` stays open: its node
@@ -513,12 +516,7 @@ TEST_P(ReopenTargetTest, TheReopenReachesTheRegisteredModuleOrNothing) {
         if (got.find("ATE0\r") != std::string::npos) after.Send("\r\nOK\r\n");
         return got;
     });
-    ModuleSettings settings;
-    test::FakePrompts prompts;
-    test::RecordingControls controls;
-    RunContext context{state, log, settings, prompts, controls, FixedClock};
-    const std::vector<TestStep> rows{{"*R", 100, ""}, {"ATE0", 3000, ""}, {"", 0, ""}};
-    auto run = std::async(std::launch::async, [&] { return RunScript(TestScript{rows.data()}, context).outcome; });
+    auto run = ReopenThenSend("ATE0");
     if (c.otherOwner) {
         ASSERT_TRUE(log.WaitFor("..", 5s));
         state.RequestRunStop();
@@ -541,12 +539,10 @@ INSTANTIATE_TEST_SUITE_P(Registrations, ReopenTargetTest,
 
 // A device node that no registration and no device list knows: the reopen takes the same node
 // only while it is still the device that was opened.
-TEST(ReopenUnknownNode, TheSameNodeIsTakenAgainWhileItsDeviceLives) {
+class ReopenUnknownNode : public ::testing::Test, protected LinkedRun {};
+
+TEST_F(ReopenUnknownNode, TheSameNodeIsTakenAgainWhileItsDeviceLives) {
     PtyEnd peer{SlaveMode::Raw};
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     state.BeginRun();
     auto answer = std::async(std::launch::async, [&] {
@@ -554,23 +550,14 @@ TEST(ReopenUnknownNode, TheSameNodeIsTakenAgainWhileItsDeviceLives) {
         peer.Send("\r\nOK\r\n");
         return got;
     });
-    ModuleSettings settings;
-    test::FakePrompts prompts;
-    test::RecordingControls controls;
-    RunContext context{state, log, settings, prompts, controls, FixedClock};
-    const std::vector<TestStep> rows{{"*R", 100, ""}, {"AT", 3000, ""}, {"", 0, ""}};
-    EXPECT_EQ(RunScript(TestScript{rows.data()}, context).outcome, RunOutcome::Completed) << log.Text();
+    EXPECT_EQ(ReopenThenSend("AT").get(), RunOutcome::Completed) << log.Text();
     EXPECT_EQ(answer.get(), "AT\r");
     link.DisconnectPort();
 }
 
-TEST(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTakenAgain) {
+TEST_F(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTakenAgain) {
     auto first = std::make_unique<PtyEnd>(SlaveMode::Raw);
     const std::string path = first->slavePath();
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(path));
     state.BeginRun();
     first.reset();  // the device goes away
@@ -580,12 +567,7 @@ TEST(ReopenUnknownNode, ANodeWhoseDeviceWentAwayIsNeverBackEvenWhenItsNameIsTake
         others.push_back(std::make_unique<PtyEnd>(SlaveMode::Raw));
         if (others.back()->slavePath() == path) break;
     }
-    ModuleSettings settings;
-    test::FakePrompts prompts;
-    test::RecordingControls controls;
-    RunContext context{state, log, settings, prompts, controls, FixedClock};
-    const std::vector<TestStep> rows{{"*R", 100, ""}, {"ATE0", 3000, ""}, {"", 0, ""}};
-    auto run = std::async(std::launch::async, [&] { return RunScript(TestScript{rows.data()}, context).outcome; });
+    auto run = ReopenThenSend("ATE0");
     ASSERT_TRUE(log.WaitFor("..", 5s));
     state.RequestRunStop();
     EXPECT_EQ(run.get(), RunOutcome::Stopped);
