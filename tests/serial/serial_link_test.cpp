@@ -9,25 +9,23 @@
 #include "engine/result.h"
 #include "platform/serial_device.h"
 #include "serial/serial_link.h"
+#include "tests/support/linked_port.h"
 #include "tests/support/pty_end.h"
-#include "tests/support/recording_log.h"
-#include "tests/support/recording_ui.h"
 
 using ::testing::HasSubstr;
 
 namespace varnok::test {
 namespace {
 
-TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorAndItsCauseThenConnectsAfterRelease) {
+// Each test has a link of its own, with the connection, log and window it reports to.
+class SerialLinkTest : public ::testing::Test, protected LinkedPort {};
+
+TEST_F(SerialLinkTest, PortHeldOpenElsewhereIsRefusedWithComErrorAndItsCauseThenConnectsAfterRelease) {
     PtyEnd peer{SlaveMode::Raw};
     ASSERT_TRUE(peer.IsOpen());
     platform::SerialHandle other = platform::OpenSerialDevice(peer.slavePath());
     ASSERT_TRUE(other);
 
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     EXPECT_FALSE(link.ConnectPath(peer.slavePath()));
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error.\nin use by another program"});
     EXPECT_FALSE(state.connected());
@@ -44,40 +42,28 @@ TEST(SerialLink, PortHeldOpenElsewhereIsRefusedWithComErrorAndItsCauseThenConnec
 
 // The window empties its log for a new connection while the port is open and its reader not yet
 // started: the first lines the module sends on the new connection are never wiped.
-TEST(SerialLink, TheWindowIsToldOfTheOpenPortBeforeItsReaderStarts) {
+TEST_F(SerialLinkTest, TheWindowIsToldOfTheOpenPortBeforeItsReaderStarts) {
     PtyEnd peer{SlaveMode::Raw};
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
     std::vector<std::string> seen;
     ui.onPortOpened = [&] {
         seen.push_back(std::string(state.connected() ? "connected" : "not connected") + ", reader " +
                        std::to_string(static_cast<int>(state.readerState())) + ", DTR box unchecked " +
                        std::to_string(ui.dtrUnchecks.load()));
     };
-    SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     EXPECT_EQ(seen, std::vector<std::string>{"not connected, reader 0, DTR box unchecked 1"});
     EXPECT_EQ(state.readerState(), ReaderState::Running);
     link.DisconnectPort();
 }
 
-TEST(SerialLink, AbsentPortIsAComErrorWithItsCause) {
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
+TEST_F(SerialLinkTest, AbsentPortIsAComErrorWithItsCause) {
     EXPECT_FALSE(link.ConnectPort(4242));  // no such COM number registered or present
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"COM error.\nno such port is present"});
     EXPECT_EQ(state.portPath(), "\\\\.\\COM4242");
 }
 
-TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
+TEST_F(SerialLinkTest, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
     PtyEnd peer{SlaveMode::Raw};
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     for (int round = 1; round <= 3; ++round) {
         ASSERT_TRUE(link.ConnectPath(peer.slavePath())) << round;
         link.SetDtr(true);  // a pseudo-terminal has no modem lines: refused and ignored
@@ -91,12 +77,8 @@ TEST(SerialLink, DisconnectThenConnectAgainWorksAndEveryConnectUnchecksDtr) {
 
 // The shutdown ends the connection for good: the port is free for another program, and a
 // connect after it opens the port afresh instead of taking the ended connection for a live one.
-TEST(SerialLink, ShutdownFreesThePortAndTheNextConnectOpensItAgain) {
+TEST_F(SerialLinkTest, ShutdownFreesThePortAndTheNextConnectOpensItAgain) {
     PtyEnd peer{SlaveMode::Raw};
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     link.ShutdownPort();
     EXPECT_FALSE(state.connected());
@@ -112,12 +94,8 @@ TEST(SerialLink, ShutdownFreesThePortAndTheNextConnectOpensItAgain) {
     link.DisconnectPort();
 }
 
-TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
+TEST_F(SerialLinkTest, ReopenOnTheSamePathWhileTheReaderRuns) {
     PtyEnd peer{SlaveMode::Raw};
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     const std::uint64_t connection = state.connectionId();
     ASSERT_TRUE(state.CloseForReopen(connection));
@@ -131,12 +109,8 @@ TEST(SerialLink, ReopenOnTheSamePathWhileTheReaderRuns) {
 
 // A reopen that cannot open the module's device says why, in the terms of a connect: here the
 // device is back but another program holds it.
-TEST(SerialLink, AReopenSaysWhyTheDeviceDoesNotOpen) {
+TEST_F(SerialLinkTest, AReopenSaysWhyTheDeviceDoesNotOpen) {
     PtyEnd peer{SlaveMode::Raw};
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
     const std::uint64_t connection = state.connectionId();
     ASSERT_TRUE(state.CloseForReopen(connection));
@@ -156,13 +130,9 @@ TEST(SerialLink, AReopenSaysWhyTheDeviceDoesNotOpen) {
 // A new terminal device starts in the kernel's default mode, XON/XOFF on. The port passes every
 // byte the module sends, 0x13 (XOFF) and 0x11 (XON) included, and an XOFF from the module holds
 // back nothing the tool sends afterwards.
-TEST(SerialLink, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernelsDefaultMode) {
+TEST_F(SerialLinkTest, EveryByteComesThroughAndXoffFreezesNothingOnADeviceInTheKernelsDefaultMode) {
     PtyEnd peer(SlaveMode::KernelDefault);
     ASSERT_TRUE(peer.IsOpen());
-    ConnectionState state;
-    test::RecordingLog log;
-    test::RecordingConnectionUi ui;
-    SerialLink link(state, log, ui);
     ASSERT_TRUE(link.ConnectPath(peer.slavePath()));
 
     const std::string revision = "\r\nR5.5.\x13"
