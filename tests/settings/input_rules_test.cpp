@@ -1,60 +1,35 @@
-// The input rules that the dialogs and varnok-run share: each field's limit and message, the
-// order of the checks, and the two orders in which a group of values is checked.
+// The input rules that the dialogs and varnok-run share: the shared table of cases (each field's
+// limit and message, the order of the checks of one value), and the two orders in which a group
+// of values is checked.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/codepage.h"
 #include "settings/input_rules.h"
+#include "tests/support/input_rule_cases.h"
 
 namespace varnok::test {
 namespace {
 
-TEST(InputRules, EachFieldTakesItsLongestValueAndRefusesOneByteMore) {
-    const struct {
-        InputField field;
-        std::size_t longest;
-        std::string message;
-    } fields[] = {
-        {InputField::Value, 64, "入力が長すぎます。"},
-        {InputField::TcpAddress, 64, "アドレスが長すぎます。"},
-        {InputField::TcpPort, 5, "ポート番号が長すぎます。"},
-        {InputField::ApnName, 64, "APNが長すぎます。"},
-        {InputField::UserName, 64, "ユーザ名が長すぎます。"},
-        {InputField::Password, 64, "パスワードが長すぎます。"},
-    };
-    for (const auto& f : fields) {
-        SCOPED_TRACE(f.message);
-        const std::string longest(f.longest, '9');
-        EXPECT_FALSE(CheckValues({{f.field, longest}}));
-        FirstRefusal refusal = CheckValues({{f.field, longest + "9"}});
-        ASSERT_TRUE(refusal);
-        EXPECT_EQ(refusal.message, f.message);
+class InputRuleTable : public ::testing::TestWithParam<InputRuleCase> {};
+
+// The rule function on the table's cases, with the value taken as every entry point takes it:
+// converted to the system code page, then trimmed.
+TEST_P(InputRuleTable, TheRulesAcceptOrRefuseTheValue) {
+    const InputRuleCase& c = GetParam();
+    std::string systemText;
+    const bool converted = platform::Utf8ToSystemCodePage(c.typed, systemText);
+    const std::string trimmed = TrimBlanks(systemText);
+    FirstRefusal refusal = CheckValues({{c.field, trimmed, !converted}});
+    EXPECT_EQ(refusal ? std::string(refusal.message) : "", c.refusal);
+    if (c.Accepted()) {
+        EXPECT_EQ(trimmed, c.accepted);
     }
 }
 
-TEST(InputRules, OneValueIsCheckedForFullWidthThenControlCharactersThenLength) {
-    const std::string tooLong(65, 'a');
-    const struct {
-        std::string text;
-        bool notInCodePage;
-        const char* message;  // nullptr: passes
-    } cases[] = {
-        {"abc", false, nullptr},
-        {"\xB1\xB2", false, nullptr},                                  // half-width katakana
-        {"a\x81\x40" + tooLong, false, "全角文字は指定できません。"},  // a full-width space
-        {"abc", true, "全角文字は指定できません。"},                   // a character CP932 lacks
-        {"a\rb" + tooLong, false, "制御文字は指定できません。"},
-        {std::string("a\0b", 3), false, "制御文字は指定できません。"},
-        {"a\x7f", false, "制御文字は指定できません。"},
-        {"a\tb", false, "制御文字は指定できません。"},
-        {tooLong, false, "入力が長すぎます。"},
-    };
-    for (const auto& c : cases) {
-        FirstRefusal refusal = CheckValues({{InputField::Value, c.text, c.notInCodePage}});
-        EXPECT_EQ(refusal.message ? std::string(refusal.message) : "passes", c.message ? c.message : "passes")
-            << c.text;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Cases, InputRuleTable, ::testing::ValuesIn(InputRuleCases()),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(InputRules, AGroupIsCheckedValueByValueOrCheckByCheck) {
     const std::string tooLong(65, 'a');

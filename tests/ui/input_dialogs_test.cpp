@@ -14,6 +14,7 @@
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "settings/input_rules.h"
+#include "tests/support/input_rule_cases.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialog_prompts.h"
 #include "ui/dialogkit/types.h"
@@ -38,7 +39,6 @@ using dialogkit::VK_UP;
 namespace res = resources;
 
 const std::string kFullWidthSpace = "\xE3\x80\x80";  // U+3000
-const std::string kHalfWidthKatakana = "ｱｲｳ";        // CP932 B1 B2 B3
 
 // Replaces a box's text the way typing does: key presses into the emptied box.
 void Type(CDialog& dialog, int controlId, const std::string& text) {
@@ -67,53 +67,90 @@ struct Prompts {
     ui::DialogPromptService service{nullptr, gate};
 };
 
-struct ValueCase {
-    std::string typed;
-    std::string message;  // empty: accepted
-    std::string answer;   // CP932
+// Puts text into a box as a paste or a stored value does: control characters and all.
+void Paste(CDialog& dialog, int controlId, const std::string& text) {
+    dialogkit::CEdit edit;
+    edit.Attach(dialog, controlId);
+    edit.SetWindowText(text);
+}
+
+// The box of each field, and the dialog it is in.
+struct FieldBox {
+    int dialog;
+    int box;
 };
 
-TEST(InputDialog, ChecksTheTypedValue) {
-    const std::vector<ValueCase> cases{
-        {"  abc  ", "", "abc"},
-        {"\t abc \r", "", "abc"},
-        {"    ", "", ""},
-        {"", "", ""},
-        {std::string(64, 'a'), "", std::string(64, 'a')},
-        {std::string(65, 'a'), "入力が長すぎます。", ""},
-        {"abc" + kFullWidthSpace, "全角文字は指定できません。", ""},
-        {kFullWidthSpace + "abc", "全角文字は指定できません。", ""},
-        {"電話", "全角文字は指定できません。", ""},
-        {kHalfWidthKatakana, "", "\xB1\xB2\xB3"},
-        // 63 letters and one half-width katakana: 64 bytes in CP932 (66 in UTF-8).
-        {std::string(63, 'a') + "ｱ", "", std::string(63, 'a') + "\xB1"},
-        {std::string(64, 'a') + "ｱ", "入力が長すぎます。", ""},
-        // Characters CP932 cannot hold at all are refused like full-width ones.
-        {"caf\xC3\xA9", "全角文字は指定できません。", ""},
-        {"\xF0\x9F\x98\x80", "全角文字は指定できません。", ""},
-    };
-    for (const ValueCase& c : cases) {
-        SCOPED_TRACE("typed: " + c.typed);
-        MessageBoxes boxes;
-        DialogAnswers answers;
-        bool stayedOpen = false;
-        answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
-            Type(dialog, res::IDC_VALUE_EDIT, c.typed);
-            stayedOpen = PressEnterAndCancelIfOpen(dialog, res::IDC_VALUE_EDIT);
-        });
-        Prompts prompts;
-        auto answer = prompts.service.PromptValue("何番目か入力してください。", "");
-        if (c.message.empty()) {
-            ASSERT_TRUE(answer.has_value());
-            EXPECT_EQ(*answer, c.answer);
-            EXPECT_TRUE(boxes.Texts().empty());
-        } else {
-            EXPECT_FALSE(answer.has_value());
-            EXPECT_TRUE(stayedOpen);
-            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
+FieldBox BoxOf(InputField field) {
+    switch (field) {
+        case InputField::Value: return {res::IDD_INPUT, res::IDC_VALUE_EDIT};
+        case InputField::TcpAddress: return {res::IDD_INPUT_TCP, res::IDC_ADDRESS_EDIT};
+        case InputField::TcpPort: return {res::IDD_INPUT_TCP, res::IDC_PORT_EDIT};
+        case InputField::ApnName: return {res::IDD_INPUT_APN, res::IDC_APN_EDIT};
+        case InputField::UserName: return {res::IDD_INPUT_APN, res::IDC_USER_EDIT};
+        case InputField::Password: return {res::IDD_INPUT_APN, res::IDC_PASSWORD_EDIT};
+    }
+    return {};
+}
+
+class InputDialogsOnTheRuleTable : public ::testing::TestWithParam<InputRuleCase> {};
+
+// Each case of the input rules' table, in the box of its field (the dialog's other boxes hold
+// values that pass): OK hands back the trimmed value in the system code page, or the dialog stays
+// open and shows the refusal, alone. Text is typed unless typing cannot give it: a control
+// character is pasted, and so is everything in the port box, which takes typed digits only.
+TEST_P(InputDialogsOnTheRuleTable, AcceptOrRefuseTheValue) {
+    const InputRuleCase& c = GetParam();
+#ifdef _WIN32
+    // A Win32 edit box cannot hold a NUL: the clipboard's text ends before it, and the box takes
+    // no NUL character from the keyboard.
+    if (c.typed.find('\0') != std::string::npos) GTEST_SKIP() << "a NUL cannot be put into a Win32 box";
+#endif
+    const FieldBox where = BoxOf(c.field);
+    MessageBoxes boxes;
+    DialogAnswers answers;
+    bool stayedOpen = false;
+    answers.On(where.dialog, [&](CDialog& dialog) {
+        if (where.dialog == res::IDD_INPUT_TCP) {
+            Paste(dialog, res::IDC_ADDRESS_EDIT, "host");
+            Paste(dialog, res::IDC_PORT_EDIT, "1");
         }
+        if (HoldsControlCharacter(c.typed) || where.box == res::IDC_PORT_EDIT) {
+            Paste(dialog, where.box, c.typed);
+        } else {
+            Type(dialog, where.box, c.typed);
+        }
+        stayedOpen = PressEnterAndCancelIfOpen(dialog, where.box);
+    });
+    Prompts prompts;
+    std::optional<std::string> answer;
+    switch (where.dialog) {
+        case res::IDD_INPUT: answer = prompts.service.PromptValue("何番目か入力してください。", ""); break;
+        case res::IDD_INPUT_TCP:
+            if (auto tcp = prompts.service.PromptTcpServer("0.0.0.0", "0"))
+                answer = c.field == InputField::TcpAddress ? tcp->address : tcp->port;
+            break;
+        default:
+            if (auto apn = prompts.service.PromptApnSet({}, Docomo)) {
+                answer = c.field == InputField::ApnName    ? apn->apnSet.apnName
+                         : c.field == InputField::UserName ? apn->apnSet.userName
+                                                           : apn->apnSet.password;
+            }
+            break;
+    }
+    if (c.Accepted()) {
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, c.accepted);
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_TRUE(boxes.Texts().empty());
+    } else {
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.refusal});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(InputRules, InputDialogsOnTheRuleTable, ::testing::ValuesIn(InputRuleCases()),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(InputDialog, ShowsPromptAndInitialValueAndReturnsItUnchanged) {
     DialogAnswers answers;
@@ -232,14 +269,13 @@ struct TcpCase {
     std::string message;  // empty: accepted
 };
 
+// Each check on both values before the next check (the values alone: the input rules' table).
 TEST(InputTcpDialog, ChecksAddressThenPortInOrder) {
     const std::vector<TcpCase> cases{
         {"  192.0.2.1 ", " 99999 ", ""},
         {"", "", ""},
-        {"host", "123456", "ポート番号が長すぎます。"},
         {"電話", "123456", "全角文字は指定できません。"},
         {std::string(65, 'a'), "123456", "アドレスが長すぎます。"},
-        {std::string(64, 'a'), "1", ""},
     };
     for (const TcpCase& c : cases) {
         SCOPED_TRACE(c.address + " / " + c.port);
@@ -522,16 +558,15 @@ struct ApnCase {
     std::string message;
 };
 
+// Each value through every check before the next value (the values alone: the input rules'
+// table).
 TEST(InputApnDialog, ChecksRunInTheirOrder) {
     const std::string tooLong(65, 'x');
     const std::vector<ApnCase> cases{
         {tooLong, "電話", "", "APNが長すぎます。"},
         {"電話", tooLong, "", "全角文字は指定できません。"},
         {"apn", tooLong, "電話", "ユーザ名が長すぎます。"},
-        {"apn", "user", "電話", "全角文字は指定できません。"},
-        {"apn", "user", tooLong, "パスワードが長すぎます。"},
         {"apn", "電話", tooLong, "全角文字は指定できません。"},
-        {std::string(64, 'x'), std::string(64, 'y'), std::string(64, 'z'), ""},
         {"", "", "", ""},
     };
     for (const ApnCase& c : cases) {
@@ -559,17 +594,12 @@ TEST(InputApnDialog, ChecksRunInTheirOrder) {
     }
 }
 
-// Puts text into a box as a paste or a stored value does: control characters and all.
-void Paste(CDialog& dialog, int controlId, const std::string& text) {
-    dialogkit::CEdit edit;
-    edit.Attach(dialog, controlId);
-    edit.SetWindowText(text);
-}
-
 const std::string kControl = "制御文字は指定できません。";
 
 // A value goes into a command: a CR or LF inside it would end the command early and send the
-// rest as another one; NUL, other control bytes and DEL would reach the module raw.
+// rest as another one; NUL, other control bytes and DEL would reach the module raw. Here the
+// control check takes its place in the order of a dialog's checks of several values (the values
+// alone: the input rules' table).
 TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
     using namespace std::string_literals;
     const std::string tooLong(65, 'x');
@@ -579,18 +609,6 @@ TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
         std::string message;  // empty: accepted
     };
     const std::vector<Case> cases{
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "0901\rAT+CFUN=0"}}, kControl},
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\nb"}}, kControl},
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\0b"s}}, kControl},
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\x1b[0m"}}, kControl},
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\tb"}}, kControl},
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "a\x7f"}}, kControl},
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "\r\n\tabc \r\n"}}, ""},  // blanks at the ends are trimmed
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, "電\r話"}}, "全角文字は指定できません。"},
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, tooLong + "\r"}}, "入力が長すぎます。"},
-        {res::IDD_INPUT, {{res::IDC_VALUE_EDIT, tooLong + "\ra"}}, kControl},
-        {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, "host\rAT"}, {res::IDC_PORT_EDIT, "80"}}, kControl},
-        {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, "host"}, {res::IDC_PORT_EDIT, "8\n0"}}, kControl},
         {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, tooLong}, {res::IDC_PORT_EDIT, "8\x01"}}, kControl},
         {res::IDD_INPUT_TCP,
          {{res::IDC_ADDRESS_EDIT, "h\x02"}, {res::IDC_PORT_EDIT, "１"}},
@@ -599,7 +617,6 @@ TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
         {res::IDD_INPUT_APN, {{res::IDC_APN_EDIT, "a\x1f"}, {res::IDC_USER_EDIT, "電話"}}, kControl},
         {res::IDD_INPUT_APN, {{res::IDC_APN_EDIT, tooLong}, {res::IDC_USER_EDIT, "u\rs"}}, "APNが長すぎます。"},
         {res::IDD_INPUT_APN, {{res::IDC_USER_EDIT, "u"}, {res::IDC_PASSWORD_EDIT, "p\x7fw"}}, kControl},
-        {res::IDD_INPUT_APN, {{res::IDC_PASSWORD_EDIT, "p\r" + tooLong}}, kControl},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes.front().second);
