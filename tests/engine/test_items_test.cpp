@@ -1,10 +1,18 @@
-// The table of the eighteen test items and the per-network values.
+// The eighteen test items: their names in the test list, what each does on the wire, and the
+// per-network values.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/run_progress.h"
+#include "engine/script_runner.h"
 #include "engine/test_scripts.h"
+#include "tests/engine/runner_fakes.h"
+#include "tests/support/recording_log.h"
+#include "tests/support/scripted_transport.h"
 
 namespace varnok::test {
 namespace {
@@ -65,87 +73,144 @@ TEST(ItemTableLimits, NameOfItemFifteenEndsInOneSpaceAndBlanksAreSingleSpaces) {
     EXPECT_EQ(FindTestItem(17)->name.substr(FindTestItem(17)->name.size() - 5), " eDRX");
 }
 
-std::vector<TestStep> Steps(std::int32_t index) {
-    std::vector<TestStep> steps;
-    const TestStep* step = FindTestItem(index)->script.steps;
-    for (; !step->IsEndRow(); ++step) steps.push_back(*step);
-    // The end row carries nothing.
-    EXPECT_EQ(step->timeoutMs, 0);
-    EXPECT_TRUE(step->expected.empty());
-    return steps;
+// A built-in item as the module and the operator meet it: every command it writes, in order; the
+// reply that decides each one (the expected text alone, without OK, so that a command waiting for
+// another text would time out instead); and the limit of each step's wait (or pause) as the run
+// announces it, which the window's caption shows.
+struct WireExchange {
+    std::string written;  // what the tool writes
+    std::string reply;    // the module's answer; empty: none (a command sent without waiting)
+};
+
+struct ItemRun {
+    const char* name;
+    std::int32_t index;
+    std::vector<WireExchange> exchanges;
+    std::vector<std::int32_t> limits;          // each step's announced limit, in order
+    std::vector<std::string> values{};         // the value prompts' answers, in order
+    std::vector<WireExchange> afterRestart{};  // answered by the port reopened after the restart
+    friend void PrintTo(const ItemRun& c, std::ostream* os) { *os << c.name; }
+};
+
+// Records the limit of every step the run announces.
+class AnnouncedLimits : public RunProgress {
+public:
+    void StepStarted(const TestStep& step) override { limits.push_back(step.timeoutMs); }
+    void WaitingForOperator(bool) override {}
+    void WaitingForModule(bool) override {}
+    std::vector<std::int32_t> limits;
+};
+
+// The connection and log of a test, made before the runs that use them.
+struct ConnectionAndLog {
+    ConnectionState state;
+    RecordingLog log;
+};
+
+class BuiltInItems : public ::testing::TestWithParam<ItemRun>, protected ConnectionAndLog, protected RunBench {
+protected:
+    BuiltInItems() : RunBench(state, log) {}
+};
+
+TEST_P(BuiltInItems, WriteTheirCommandsAndWaitAsLongAsTheyAnnounce) {
+    const ItemRun& c = GetParam();
+    auto port = std::make_shared<ScriptedTransport>();
+    auto restarted = std::make_shared<ScriptedTransport>();
+    for (const WireExchange& e : c.exchanges)
+        if (!e.reply.empty()) port->Answer(e.written, {e.reply});
+    for (const WireExchange& e : c.afterRestart)
+        if (!e.reply.empty()) restarted->Answer(e.written, {e.reply});
+    ScriptedConnection connection(state, log);
+    ASSERT_TRUE(connection.Connect(
+        port, std::make_shared<ScriptedReopener>(std::vector<std::shared_ptr<ScriptedTransport>>{restarted})));
+    state.BeginRun();
+    settings.network = Kddi;
+    prompts.apn = ApnAnswer{Kddi, {"kddi.apn", "ku", "pw"}};
+    prompts.tcp = TcpServerAnswer{"192.0.2.1", "08080"};
+    prompts.onPrompt = [&] {
+        const std::size_t asked = prompts.valueCalls.size();
+        if (asked >= 1 && asked <= c.values.size()) prompts.value = c.values[asked - 1];
+    };
+    AnnouncedLimits announced;
+    context.progress = &announced;
+
+    // The item alone, without the measurements of the built-in items (runner_measurement_test.cpp).
+    EXPECT_EQ(RunItem(*FindTestItem(c.index), context).outcome, RunOutcome::Completed) << log.Text();
+    std::string written, writtenAfterRestart;
+    for (const WireExchange& e : c.exchanges) written += e.written;
+    for (const WireExchange& e : c.afterRestart) writtenAfterRestart += e.written;
+    EXPECT_EQ(port->Written(), written);
+    EXPECT_EQ(restarted->Written(), writtenAfterRestart);
+    EXPECT_EQ(announced.limits, c.limits);
+    EXPECT_EQ(prompts.valueCalls.size(), c.values.size());
 }
 
-void ExpectSteps(std::int32_t index, const std::vector<TestStep>& expected) {
-    SCOPED_TRACE("item " + std::to_string(index));
-    const std::vector<TestStep> actual = Steps(index);
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("step " + std::to_string(i + 1));
-        EXPECT_EQ(actual[i].command, expected[i].command);
-        EXPECT_EQ(actual[i].timeoutMs, expected[i].timeoutMs);
-        EXPECT_EQ(actual[i].expected, expected[i].expected);
-    }
-}
+const std::string kOk = "\r\nOK\r\n";
 
-TEST(ItemSteps, InitialisationRegistersTheApnAroundARestart) {
-    ExpectSteps(0,
-                {
-                    {"*I", 0, ""},
-                    {"ATE0", 5000, ""},
-                    {"AT+KSLEEP=2", 5000, ""},
-                    {"AT&K0", 5000, ""},
-                    {"AT+CGATT=0", 8000, ""},
-                    {"*1AT+KCARRIERCFG=%s", 20000, ""},
-                    {"*2AT+KBNDCFG=0,%s", 5000, ""},
-                    {"AT+CFUN=1,1", 5000, ""},
-                    {"*R", 2000, ""},
-                    {"*W", 5000, ""},
-                    {"ATE0", 5000, ""},
-                    {"*3AT+KCNXCFG=1,\"GPRS\",\"%s\",\"%s\",\"%s\"", 5000, ""},
-                    {"*4AT+CGDCONT=1,\"IP\",\"%s\"", 5000, ""},
-                    {"*W", 5000, ""},
-                    {"AT+CGATT=1", 20000, ""},
-                });
-}
-
-TEST(ItemSteps, SmsSendingDoesNotWaitForTheNumberOrTheText) {
-    ExpectSteps(5,
-                {
-                    {"AT+CSCS=\"IRA\"", 5000, ""},
-                    {"AT+CMGF=1", 5000, ""},
-                    {"*PAT+CMGS=\"%s\"", -1, ""},
-                    {"*M%s", -1, ""},
-                });
-}
-
-TEST(ItemSteps, GpsStartWaitsForItsEventsAndDataMode) {
-    ExpectSteps(9,
-                {
-                    {"AT+CFUN=4", 5000, ""},
-                    {"AT+GNSSNMEA=0,1000,0,1", 5000, ""},
-                    {"AT+GNSSSTART=0", 60000, "+GNSSEV: 1,1"},
-                    {"*W", 5000, ""},
-                    {"AT+GNSSNMEA=4", 5000, "CONNECT"},
-                });
-}
-
-TEST(ItemSteps, SingleAndTwoStepItems) {
-    ExpectSteps(1, {{"AT+CGMR", 5000, ""}});
-    ExpectSteps(2, {{"AT+CSQ", 5000, ""}});
-    ExpectSteps(3, {{"*TAT+CCLK=\"%s\"", 0, ""}});
-    ExpectSteps(4, {{"AT+CCLK?", 5000, ""}});
-    ExpectSteps(6, {{"AT+CPMS?", 5000, ""}});
-    ExpectSteps(7, {{"*NAT+CMGR=%s", 8000, ""}});
-    ExpectSteps(8, {{"*NAT+CMGD=%s", 8000, ""}});
-    ExpectSteps(10, {{"+++", 8000, ""}, {"*W", 3000, ""}, {"AT+GNSSSTOP", 5000, ""}, {"AT+CFUN=1", 5000, ""}});
-    ExpectSteps(11, {{"*AAT+KTCPCFG=1,0,\"%s\",%s", 5000, ""}});
-    ExpectSteps(12, {{"AT+KTCPCNX=1", 5000, ""}});
-    ExpectSteps(13, {{"AT+KTCPSND=1,9", 5000, "CONNECT"}, {"TEST DATA--EOF--Pattern--", 5000, ""}});
-    ExpectSteps(14, {{"AT+KTCPCLOSE=1,1", 5000, ""}});
-    ExpectSteps(15, {{"AT+KTCPDEL=1", 5000, ""}});
-    ExpectSteps(16, {{"*UAT+CPSMS=1,,,\"101%s\",\"00001010\"", 8000, ""}, {"AT+KSLEEP=1,2,10", 5000, ""}});
-    ExpectSteps(17, {{"AT+CEDRXS=1,4,5", 5000, ""}, {"AT+KSLEEP=1,2,10", 5000, ""}});
-}
+INSTANTIATE_TEST_SUITE_P(
+    EighteenItems, BuiltInItems,
+    ::testing::Values(
+        // The network chosen in the prompt gives the carrier and band values; the module restarts
+        // (a pause, then the port opened again), and the APN row goes out on the new port.
+        ItemRun{"initialisation",
+                0,
+                {{"ATE0\r", kOk},
+                 {"AT+KSLEEP=2\r", kOk},
+                 {"AT&K0\r", kOk},
+                 {"AT+CGATT=0\r", kOk},
+                 {"AT+KCARRIERCFG=4\r", kOk},
+                 {"AT+KBNDCFG=0,2020000\r", kOk},
+                 {"AT+CFUN=1,1\r", kOk}},
+                {0, 5000, 5000, 5000, 8000, 20000, 5000, 5000, 2000, 5000, 5000, 5000, 5000, 5000, 20000},
+                {},
+                {{"ATE0\r", kOk},
+                 {"AT+KCNXCFG=1,\"GPRS\",\"kddi.apn\",\"ku\",\"pw\"\r", kOk},
+                 {"AT+CGDCONT=1,\"IP\",\"kddi.apn\"\r", kOk},
+                 {"AT+CGATT=1\r", kOk}}},
+        ItemRun{"revision", 1, {{"AT+CGMR\r", kOk}}, {5000}},
+        ItemRun{"signal", 2, {{"AT+CSQ\r", "\r\n+CSQ: 17,99\r\n" + kOk}}, {5000}},
+        // Without a local time the clock text is empty; the command waits without limit.
+        ItemRun{"clock_set", 3, {{"AT+CCLK=\"\"\r", kOk}}, {0}},
+        ItemRun{"clock_read", 4, {{"AT+CCLK?\r", kOk}}, {5000}},
+        // The number and the text go out without waiting for a reply; a Ctrl-Z follows the text.
+        ItemRun{"sms_send",
+                5,
+                {{"AT+CSCS=\"IRA\"\r", kOk},
+                 {"AT+CMGF=1\r", kOk},
+                 {"AT+CMGS=\"09012345678\"\r", ""},
+                 {"Hi there\r", ""},
+                 {"\x1a\r", "\r\n+CMGS: 1\r\n" + kOk}},
+                {5000, 5000, -1, -1},
+                {"09012345678", "Hi there"}},
+        ItemRun{"sms_check", 6, {{"AT+CPMS?\r", kOk}}, {5000}},
+        ItemRun{"sms_read", 7, {{"AT+CMGR=3\r", kOk}}, {8000}, {"3"}},
+        ItemRun{"sms_delete", 8, {{"AT+CMGD=3\r", kOk}}, {8000}, {"3"}},
+        // GNSS: the start waits for its event, the NMEA output for the data mode.
+        ItemRun{"gps_start",
+                9,
+                {{"AT+CFUN=4\r", kOk},
+                 {"AT+GNSSNMEA=0,1000,0,1\r", kOk},
+                 {"AT+GNSSSTART=0\r", "\r\n+GNSSEV: 1,1\r\n"},
+                 {"AT+GNSSNMEA=4\r", "\r\nCONNECT\r\n"}},
+                {5000, 5000, 60000, 5000, 5000}},
+        // "+++" goes out without a CR.
+        ItemRun{"gps_stop", 10, {{"+++", kOk}, {"AT+GNSSSTOP\r", kOk}, {"AT+CFUN=1\r", kOk}}, {8000, 3000, 5000, 5000}},
+        ItemRun{"tcp_configure", 11, {{"AT+KTCPCFG=1,0,\"192.0.2.1\",08080\r", kOk}}, {5000}},
+        ItemRun{"tcp_connect", 12, {{"AT+KTCPCNX=1\r", kOk}}, {5000}},
+        ItemRun{"tcp_send",
+                13,
+                {{"AT+KTCPSND=1,9\r", "\r\nCONNECT\r\n"}, {"TEST DATA--EOF--Pattern--\r", kOk}},
+                {5000, 5000}},
+        ItemRun{"tcp_close", 14, {{"AT+KTCPCLOSE=1,1\r", kOk}}, {5000}},
+        ItemRun{"tcp_delete", 15, {{"AT+KTCPDEL=1\r", kOk}}, {5000}},
+        // The timer answer as five binary digits after the unit "101".
+        ItemRun{"psm",
+                16,
+                {{"AT+CPSMS=1,,,\"10101010\",\"00001010\"\r", kOk}, {"AT+KSLEEP=1,2,10\r", kOk}},
+                {8000, 5000},
+                {"10"}},
+        ItemRun{"edrx", 17, {{"AT+CEDRXS=1,4,5\r", kOk}, {"AT+KSLEEP=1,2,10\r", kOk}}, {5000, 5000}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct NetworkCase {
     std::int32_t network;
