@@ -65,35 +65,6 @@ TEST_F(E2eTest, AnUnreadableSettingsFileIsReportedWithExitTwo) {
     EXPECT_THAT(run.err, HasSubstr("\" cannot be read"));
 }
 
-// Values go into commands: a CR or LF inside one would end the command and send the rest as
-// another; NUL, other control bytes and DEL would reach the module raw.
-TEST_F(E2eTest, ControlCharactersInOptionsAreRefused) {
-    const struct {
-        std::vector<std::string> args;
-        const char* message;
-    } cases[] = {
-        {{"--item", "0", "--apn", "x\rAT+CFUN=0"}, "--apn: control characters are not allowed"},
-        {{"--item", "0", "--user", "u\nAT"}, "--user: control characters are not allowed"},
-        {{"--item", "0", "--password", "p\x1b[2J"}, "--password: control characters are not allowed"},
-        {{"--item", "5", "--message", "a\tb"}, "--message: control characters are not allowed"},
-        {{"--item", "5", "--phone", "090\x7f"}, "--phone: control characters are not allowed"},
-        {{"--item", "11", "--tcp-address", "h\x1a"}, "--tcp-address: control characters are not allowed"},
-        // Numbers are digits only.
-        {{"--item", "7", "--index", "1\x01"}, "--index: a message index"},
-        {{"--item", "16", "--t3412", "1\r0"}, "--t3412: minutes"},
-        {{"--item", "11", "--tcp-address", "h", "--tcp-port", "8\r0"}, "--tcp-port: a port number"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        std::vector<std::string> argv{kRunProgram, "--com", "250"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        Finished run = RunToEnd(argv, 30s);
-        ASSERT_TRUE(run.ended);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_THAT(run.err, HasSubstr(c.message));
-    }
-}
-
 TEST_F(E2eTest, ALineEndAroundAValueIsTrimmedNotRefused) {
     StartModule();
     Finished run = RunToEnd(RunArgs({"--item", "11", "--tcp-address", "\r\nhost\r\n", "--tcp-port", "7\n"}), 30s);

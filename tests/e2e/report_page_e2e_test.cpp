@@ -89,10 +89,7 @@ TEST_F(ReportPageE2eTest, AResultsFileWithoutResultsIsRefused) {
     EXPECT_EQ(same.exitCode, 2);
     EXPECT_THAT(same.err, HasSubstr("is the same file as --from"));
     EXPECT_THAT(ReadWholeFile(empty), HasSubstr("varnok-results/1"));
-
-    const Finished alone = RunToEnd({kRunProgram, "--from", empty.string()}, 30s);
-    EXPECT_EQ(alone.exitCode, 2);
-    EXPECT_THAT(alone.err, HasSubstr("--from needs --html"));
+    // (--from without --html: tests/runner/run_options_test.cpp.)
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/output_files.h"
+#include "tests/support/input_rule_cases.h"
 
 namespace varnok::test {
 namespace {
@@ -44,8 +47,6 @@ TEST_P(Refused, WithTheOptionNamedInEnglish) {
     for (const char* japanese : {"。", "範囲", "長すぎ"}) EXPECT_THAT(error, Not(HasSubstr(japanese)));
 }
 
-const std::string k65(65, 'x');
-
 INSTANTIATE_TEST_SUITE_P(
     RunOptions, Refused,
     testing::Values(
@@ -61,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"index_trailing_letters", RunWith({"--index", "1abc"}), "--index: a message index"},
         RefusedCase{"index_empty", RunWith({"--index", ""}), "--index: a message index"},
         RefusedCase{"index_negative", RunWith({"--index", "-1"}), "--index: a message index"},
+        RefusedCase{"index_control_character", RunWith({"--index", "1\x01"}), "--index: a message index"},
         RefusedCase{"com_zero", {"--com", "0", "--item", "1"}, "--com: a COM number from 1"},
         RefusedCase{"com_letters", {"--com", "COM3", "--item", "1"}, "--com: a COM number"},
         RefusedCase{"item_negative", {"--com", "1", "--item", "-1"}, "--item: an item number"},
@@ -70,21 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{
             "tcp_port_too_long", RunWith({"--tcp-port", "123456"}), "--tcp-port: a port number from 1 to 65535"},
         RefusedCase{"tcp_port_full_width", RunWith({"--tcp-port", "８０"}), "--tcp-port: a port number"},
+        RefusedCase{"tcp_port_line_end_inside", RunWith({"--tcp-port", "8\r0"}), "--tcp-port: a port number"},
         RefusedCase{"network_unknown", RunWith({"--network", "3"}), "--network: 0 (docomo), 1 (kddi) or 2 (sierra)"},
-        // Text answers pass their dialog's rules, in English.
-        RefusedCase{"apn_too_long", RunWith({"--apn", k65}), "--apn: too long: at most 64 characters"},
-        RefusedCase{"user_too_long", RunWith({"--user", k65}), "--user: too long"},
-        RefusedCase{"password_too_long", RunWith({"--password", k65}), "--password: too long"},
-        RefusedCase{"address_too_long", RunWith({"--tcp-address", k65}), "--tcp-address: too long"},
-        RefusedCase{"phone_too_long", RunWith({"--phone", k65}), "--phone: too long"},
-        RefusedCase{"full_width", RunWith({"--apn", "ａｐｎ"}), "--apn: full-width characters"},
-        RefusedCase{"full_width_space_not_trimmed", RunWith({"--message", "hi　"}), "--message: full-width"},
-        RefusedCase{"not_in_code_page", RunWith({"--message", "\xe2\x82\xac"}), "--message: full-width"},
-        RefusedCase{"control_character",
-                    RunWith({"--message",
-                             "a\x01"
-                             "b"}),
-                    "--message: control characters"},
+        // (Text answers pass their dialog's rules: the input rules' table, below.)
         // The command line's shape.
         RefusedCase{"unknown_option", RunWith({"--bogus"}), "unknown option \"--bogus\""},
         RefusedCase{"value_missing", RunWith({"--repeat"}), "--repeat: a value is expected"},
@@ -97,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"password_twice",
                     RunWith({"--password", "a", "--password-file", platform::NullDeviceName()}),
                     "--password and --password-file exclude each other"},
+        RefusedCase{"from_without_html", {"--from", "results.jsonl"}, "--from needs --html"},
+        RefusedCase{"from_with_a_run",
+                    RunWith({"--html", "page.html", "--from", "results.jsonl"}),
+                    "--from makes a page from a results file and runs nothing"},
         RefusedCase{"log_name_imei_alone",
                     RunWith({"--log-name-imei", "--log-dir", "d"}),
                     "--log-name-imei needs --identify and --log-dir"},
@@ -128,7 +122,6 @@ TEST_P(Accepted, ArriveWhereTheyBelong) {
 std::string T3412(const RunOptions& o) { return o.answers.t3412.value_or("(none)"); }
 std::string Index(const RunOptions& o) { return o.answers.index.value_or("(none)"); }
 std::string TcpPort(const RunOptions& o) { return o.answers.tcpPort.value_or("(none)"); }
-std::string Apn(const RunOptions& o) { return o.answers.apnName.value_or("(none)"); }
 std::string Network(const RunOptions& o) { return o.answers.network ? std::to_string(*o.answers.network) : "(none)"; }
 std::string Pause(const RunOptions& o) { return std::to_string(o.itemPauseMs); }
 std::string Repeat(const RunOptions& o) { return o.repeat ? std::to_string(*o.repeat) : "(none)"; }
@@ -145,30 +138,93 @@ std::string Items(const RunOptions& o) {
 
 INSTANTIATE_TEST_SUITE_P(
     RunOptions, Accepted,
-    testing::Values(
-        AcceptedCase{"t3412_lowest", RunWith({"--t3412", "1"}), T3412, "1"},
-        AcceptedCase{"t3412_highest", RunWith({"--t3412=31"}), T3412, "31"},
-        AcceptedCase{"index_as_typed", RunWith({"--index", "007"}), Index, "007"},
-        AcceptedCase{"t3412_trimmed", RunWith({"--t3412", "\n10 "}), T3412, "10"},
-        AcceptedCase{"tcp_port_as_typed", RunWith({"--tcp-port", "08080"}), TcpPort, "08080"},
-        AcceptedCase{"index_zero", RunWith({"--index", "0"}), Index, "0"},
-        AcceptedCase{"tcp_port_highest", RunWith({"--tcp-port", "65535"}), TcpPort, "65535"},
-        AcceptedCase{"apn_trimmed", RunWith({"--apn", " \tinternet "}), Apn, "internet"},
-        AcceptedCase{"apn_at_its_limit", RunWith({"--apn", std::string(64, 'a')}), Apn, std::string(64, 'a')},
-        AcceptedCase{"network_by_name", RunWith({"--network", "kddi"}), Network, "1"},
-        AcceptedCase{"network_by_number", RunWith({"--network=2"}), Network, "2"},
-        AcceptedCase{"pause_default", RunWith({}), Pause, std::to_string(runner::kDefaultItemPauseMs)},
-        AcceptedCase{"pause_none", RunWith({"--item-pause-ms", "0"}), Pause, "0"},
-        AcceptedCase{"repeat_highest", RunWith({"--repeat", "1000000"}), Repeat, "1000000"},
-        AcceptedCase{"ports_in_order",
-                     {"--device", "/dev/x", "--com", "12", "--item", "1", "--log-dir", "d"},
-                     Ports,
-                     "/dev/x COM12 "},
-        AcceptedCase{"items_in_order", {"--com", "1", "--item", "3", "--item", "0", "--item", "3"}, Items, "3 0 3 "},
-        AcceptedCase{"all", {"--com", "1", "--all"}, Items, "all "},
-        AcceptedCase{"list_needs_no_run", {"--list"}, Items, ""},
-        AcceptedCase{"help_before_anything_else", {"--item", "1", "-h"}, Items, "1 "}),
+    testing::Values(AcceptedCase{"t3412_lowest", RunWith({"--t3412", "1"}), T3412, "1"},
+                    AcceptedCase{"t3412_highest", RunWith({"--t3412=31"}), T3412, "31"},
+                    AcceptedCase{"index_as_typed", RunWith({"--index", "007"}), Index, "007"},
+                    AcceptedCase{"t3412_trimmed", RunWith({"--t3412", "\n10 "}), T3412, "10"},
+                    AcceptedCase{"tcp_port_as_typed", RunWith({"--tcp-port", "08080"}), TcpPort, "08080"},
+                    AcceptedCase{"index_zero", RunWith({"--index", "0"}), Index, "0"},
+                    AcceptedCase{"tcp_port_highest", RunWith({"--tcp-port", "65535"}), TcpPort, "65535"},
+                    AcceptedCase{"network_by_name", RunWith({"--network", "kddi"}), Network, "1"},
+                    AcceptedCase{"network_by_number", RunWith({"--network=2"}), Network, "2"},
+                    AcceptedCase{"pause_default", RunWith({}), Pause, std::to_string(runner::kDefaultItemPauseMs)},
+                    AcceptedCase{"pause_none", RunWith({"--item-pause-ms", "0"}), Pause, "0"},
+                    AcceptedCase{"repeat_highest", RunWith({"--repeat", "1000000"}), Repeat, "1000000"},
+                    AcceptedCase{"ports_in_order",
+                                 {"--device", "/dev/x", "--com", "12", "--item", "1", "--log-dir", "d"},
+                                 Ports,
+                                 "/dev/x COM12 "},
+                    AcceptedCase{
+                        "items_in_order", {"--com", "1", "--item", "3", "--item", "0", "--item", "3"}, Items, "3 0 3 "},
+                    AcceptedCase{"all", {"--com", "1", "--all"}, Items, "all "},
+                    AcceptedCase{"list_needs_no_run", {"--list"}, Items, ""},
+                    AcceptedCase{"help_before_anything_else", {"--item", "1", "-h"}, Items, "1 "}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The input rules' table (tests/support/input_rule_cases.h) through every text option: each takes
+// the value as the dialog of its field does (trimmed, in the system code page) or refuses it, with
+// the option named and the dialog's refusal in English. The TCP port option takes a port number
+// (1 to 65535), not the port box's text: the port's cases are the dialog's alone.
+struct TextOption {
+    const char* name;
+    InputField field;
+    std::optional<std::string> runner::PromptAnswers::*answer;
+};
+
+const TextOption kTextOptions[] = {
+    {"--phone", InputField::Value, &runner::PromptAnswers::phone},
+    {"--message", InputField::Value, &runner::PromptAnswers::message},
+    {"--tcp-address", InputField::TcpAddress, &runner::PromptAnswers::tcpAddress},
+    {"--apn", InputField::ApnName, &runner::PromptAnswers::apnName},
+    {"--user", InputField::UserName, &runner::PromptAnswers::userName},
+    {"--password", InputField::Password, &runner::PromptAnswers::password},
+};
+
+// A dialog's refusal in varnok-run's words.
+std::string InEnglish(const std::string& refusal) {
+    const std::pair<std::string, std::string> words[] = {
+        {"全角文字は指定できません。", "full-width characters, and characters outside code page 932, are not allowed"},
+        {"制御文字は指定できません。", "control characters are not allowed"},
+        {"入力が長すぎます。", "too long: at most 64 characters"},
+        {"アドレスが長すぎます。", "too long: at most 64 characters"},
+        {"APNが長すぎます。", "too long: at most 64 characters"},
+        {"ユーザ名が長すぎます。", "too long: at most 64 characters"},
+        {"パスワードが長すぎます。", "too long: at most 64 characters"},
+    };
+    for (const auto& [japanese, english] : words)
+        if (japanese == refusal) return english;
+    ADD_FAILURE() << "no English words for " << refusal;
+    return "";
+}
+
+std::vector<InputRuleCase> TextOptionCases() {
+    std::vector<InputRuleCase> cases;
+    for (const InputRuleCase& c : InputRuleCases())
+        if (c.field != InputField::TcpPort) cases.push_back(c);
+    return cases;
+}
+
+class TextOptionsOnTheRuleTable : public testing::TestWithParam<InputRuleCase> {};
+
+TEST_P(TextOptionsOnTheRuleTable, TakeOrRefuseTheValueAsItsDialogDoes) {
+    const InputRuleCase& c = GetParam();
+    for (const TextOption& option : kTextOptions) {
+        if (option.field != c.field) continue;
+        SCOPED_TRACE(option.name);
+        std::string error;
+        const std::optional<RunOptions> options = ParseRunOptions(RunWith({option.name, c.typed}), error);
+        if (c.Accepted()) {
+            ASSERT_TRUE(options) << error;
+            EXPECT_EQ((options->answers.*option.answer).value_or("(none)"), c.accepted);
+        } else {
+            EXPECT_FALSE(options);
+            EXPECT_EQ(error, std::string(option.name) + ": " + InEnglish(c.refusal));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InputRules, TextOptionsOnTheRuleTable, testing::ValuesIn(TextOptionCases()),
+                         [](const auto& test) { return test.param.name; });
 
 // A password file's first line is the password, checked as the password is: a bad one is
 // reported as the file's, and never shown.
