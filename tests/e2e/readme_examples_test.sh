@@ -12,7 +12,7 @@
 set -euo pipefail
 source_dir="$1"
 build="$2"
-fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test_script.sh"
 
 documents=(README.md docs/report.md)
 

@@ -15,17 +15,12 @@
 set -euo pipefail
 source_dir="$1"
 build="$2"
-fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test_script.sh"
 
-for tool in wixl msibuild msiinfo msiextract wine xvfb-run xwininfo import identify; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (bash scripts/install-deps.sh windows installs it)"
-    [ -n "${VARNOK_TESTS_SKIP_NOTHING:-}" ] && fail "$tool is missing where every test must run"
-    exit 77
-  fi
-done
+skip_without_tools "bash scripts/install-deps.sh windows" wixl msibuild msiinfo msiextract wine xvfb-run xwininfo \
+  import identify
 : "${VARNOK_SIM:?the Linux varnok-sim}"
-[ -x "$VARNOK_SIM" ] || fail "missing $VARNOK_SIM: build the Linux programs first (bash scripts/build.sh default)"
+need_linux_programs "$VARNOK_SIM"
 
 # A display of its own for the whole test: the GUI's window is looked at while it is open.
 if [ -z "${VARNOK_MSI_TEST_DISPLAY:-}" ]; then

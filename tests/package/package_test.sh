@@ -11,15 +11,9 @@
 set -euo pipefail
 source_dir="$1"
 build="$2"
-fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test_script.sh"
 
-for tool in dpkg-deb dpkg-shlibdeps lintian man appstreamcli; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (bash scripts/install-deps.sh installs it)"
-    [ -n "${VARNOK_TESTS_SKIP_NOTHING:-}" ] && fail "$tool is missing where every test must run"
-    exit 77
-  fi
-done
+skip_without_tools "bash scripts/install-deps.sh" dpkg-deb dpkg-shlibdeps lintian man appstreamcli
 
 work="$(mktemp -d)"
 sim_pid=""

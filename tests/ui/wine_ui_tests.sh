@@ -6,13 +6,13 @@
 # every group finds it as a fresh module, and mapped as COM9 (scripts/wine-gui-sim.sh).
 # The Wine run has a time limit of its own ($VARNOK_WINE_TIME_LIMIT, below ctest's).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test_script.sh"
 : "${VARNOK_SCRIPTS:?}"
 exe="$1"
 filter="$2"
 if [ "${3:-}" = module ]; then
   : "${VARNOK_SIM:?}"
-  [ -x "$VARNOK_SIM" ] ||
-    { echo "missing $VARNOK_SIM: build the Linux programs first (cmake --build --preset default)" >&2; exit 1; }
+  need_linux_programs "$VARNOK_SIM"
   trap '"$VARNOK_SCRIPTS/wine-gui-sim.sh" stop' EXIT
   "$VARNOK_SCRIPTS/wine-gui-sim.sh" start "$VARNOK_SIM" >/dev/null
 fi

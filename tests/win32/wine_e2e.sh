@@ -14,16 +14,12 @@
 # pseudo-terminal (a new one after every restart). Wine itself never sees /dev/ttyS0
 # (scripts/wine-run.sh).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test_script.sh"
 
 case_name="$1"
 com=7
 : "${VARNOK_RUN_EXE:?}" "${VARNOK_WINE_RUN:?}" "${VARNOK_SIM:?}" "${VARNOK_WINEPREFIX:?}"
-for program in "$VARNOK_SIM" ${VARNOK_RUN_LINUX:+"$VARNOK_RUN_LINUX"}; do
-  if [ ! -x "$program" ]; then
-    echo "missing $program: build the Linux programs first (cmake --build --preset default)" >&2
-    exit 1
-  fi
-done
+need_linux_programs "$VARNOK_SIM" ${VARNOK_RUN_LINUX:+"$VARNOK_RUN_LINUX"}
 
 link="$VARNOK_WINEPREFIX/varnok-com$com"
 work="$(mktemp -d "${TMPDIR:-/tmp}/varnok-wine-e2e.XXXXXX")"

@@ -11,9 +11,9 @@
 # Environment (tests/win32/CMakeLists.txt): VARNOK_SETTINGS_PROBE_EXE, VARNOK_SETTINGS_PROBE_LINUX,
 # VARNOK_WINE_RUN, VARNOK_WINEPREFIX.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/test_script.sh"
 : "${VARNOK_SETTINGS_PROBE_EXE:?}" "${VARNOK_SETTINGS_PROBE_LINUX:?}" "${VARNOK_WINE_RUN:?}" "${VARNOK_WINEPREFIX:?}"
-[ -x "$VARNOK_SETTINGS_PROBE_LINUX" ] ||
-  { echo "missing $VARNOK_SETTINGS_PROBE_LINUX: build the Linux programs first (cmake --build --preset default)" >&2; exit 1; }
+need_linux_programs "$VARNOK_SETTINGS_PROBE_LINUX"
 export VARNOK_WINEPREFIX
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/varnok-wine-settings.XXXXXX")"
