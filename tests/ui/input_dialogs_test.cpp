@@ -601,12 +601,11 @@ const std::string kControl = "制御文字は指定できません。";
 // control check takes its place in the order of a dialog's checks of several values (the values
 // alone: the input rules' table).
 TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
-    using namespace std::string_literals;
     const std::string tooLong(65, 'x');
     struct Case {
         int dialog;
         std::vector<std::pair<int, std::string>> boxes;
-        std::string message;  // empty: accepted
+        std::string message;
     };
     const std::vector<Case> cases{
         {res::IDD_INPUT_TCP, {{res::IDC_ADDRESS_EDIT, tooLong}, {res::IDC_PORT_EDIT, "8\x01"}}, kControl},
@@ -620,11 +619,6 @@ TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes.front().second);
-#ifdef _WIN32
-        // A Win32 edit box cannot hold a NUL: the clipboard's text ends before it, and the box
-        // takes no NUL character from the keyboard.
-        if (c.boxes.front().second.find('\0') != std::string::npos) continue;
-#endif
         MessageBoxes boxes;
         DialogAnswers answers;
         bool stayedOpen = false;
@@ -633,17 +627,12 @@ TEST(InputDialogs, RefuseControlCharactersInsideAValue) {
             stayedOpen = PressEnterAndCancelIfOpen(dialog, c.boxes.front().first);
         });
         Prompts prompts;
-        bool accepted = false;
-        if (c.dialog == res::IDD_INPUT) {
-            accepted = prompts.service.PromptValue("SMS送信メッセージを入力してください。", "").has_value();
-        } else if (c.dialog == res::IDD_INPUT_TCP) {
-            accepted = prompts.service.PromptTcpServer("0.0.0.0", "0").has_value();
-        } else {
-            accepted = prompts.service.PromptApnSet({}, Docomo).has_value();
-        }
-        EXPECT_EQ(accepted, c.message.empty());
-        EXPECT_EQ(stayedOpen, !c.message.empty());
-        EXPECT_EQ(boxes.Texts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        const bool accepted = c.dialog == res::IDD_INPUT_TCP
+                                  ? prompts.service.PromptTcpServer("0.0.0.0", "0").has_value()
+                                  : prompts.service.PromptApnSet({}, Docomo).has_value();
+        EXPECT_FALSE(accepted);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
     }
 }
 
