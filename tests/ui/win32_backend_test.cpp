@@ -3,7 +3,15 @@
 // minimised window and for dragging.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "resources/dialog_templates.h"
+#include "tests/ui/stored_png.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/dialog_prompts.h"
 #include "ui/dialogkit/peer.h"
@@ -117,6 +125,32 @@ TEST(Win32Backend, TheDragIconIsTheApplicationIcon) {
     EXPECT_EQ(dragIcon, bigIcon);
     EXPECT_NE(smallIcon, 0);
     EXPECT_TRUE(minimised);
+}
+
+// A picture of a dialog (the screenshots of the documentation): a PNG of the whole window, frame and
+// caption included, in RGB, that reads back whole.
+TEST(Win32Backend, ADialogsPictureIsAPngOfTheWholeWindow) {
+    const std::filesystem::path file = PrivateEnvironment::Root() / "dialog.png";
+    DialogAnswers answers;
+    bool saved = false;
+    RECT frame{};
+    answers.On(res::IDD_INPUT, [&](CDialog& dialog) {
+        ::GetWindowRect(dialogkit::win32::WindowOf(dialog), &frame);
+        saved = dialog.Peer()->SaveImage(file.string());
+        dialog.EndDialog(dialogkit::IDCANCEL);
+    });
+    CDialog dialog(res::IDD_INPUT);
+    EXPECT_EQ(dialog.DoModal(), dialogkit::IDCANCEL);
+    ASSERT_TRUE(saved);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string problem;
+    const auto png = ReadStoredPng(bytes, problem);
+    ASSERT_TRUE(png.has_value()) << problem;
+    EXPECT_EQ(png->width, frame.right - frame.left);
+    EXPECT_EQ(png->height, frame.bottom - frame.top);
+    EXPECT_EQ(png->colourType, 2);
+    EXPECT_EQ(png->rows.size(), static_cast<std::size_t>(png->height) * (1 + 3 * static_cast<std::size_t>(png->width)));
 }
 
 }  // namespace
