@@ -204,6 +204,53 @@ TEST(CommandLineTest, OptionsAndEscapedBytes) {
     }
 }
 
+// What each kind of mistake says: the first unknown or unreadable option ends the reading; a value
+// out of its range is found once every option is read, and the last one broken is reported.
+TEST(CommandLineTest, EachMistakeSaysWhatIsWrong) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"--com", "12", "--rssi", "99", "--rssi-drift", "31"}, ""},
+        {{"--com", "0", "--rssi", "0", "--rssi-drift", "0"}, ""},
+        {{"--bogus", "--com", "300"}, "unknown option --bogus"},
+        {{"--guard-ms"}, "--guard-ms needs a value"},
+        {{"--guard-ms", "-2"}, "--guard-ms: not a number: -2"},
+        {{"--late-ms", "12x"}, "--late-ms: not a number: 12x"},
+        {{"--noise-before-reply", "\\q\\"}, "--noise-before-reply: bad escape in \\q\\"},
+        {{"--com", "256"}, "--com must be 0 to 255"},
+        {{"--com", "-1"}, "--com must be 0 to 255"},
+        {{"--rssi", "32"}, "--rssi must be 0 to 31, or 99 (not known)"},
+        {{"--rssi", "98", "--com", "300"}, "--rssi must be 0 to 31, or 99 (not known)"},
+        {{"--rssi-drift", "32", "--com", "300"}, "--rssi-drift must be 0 to 31"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"varnok-sim"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data()).error, c.error);
+    }
+}
+
+// The help's defaults are the values the program takes when the option is not given.
+TEST(CommandLineTest, HelpStatesTheDefaultsTaken) {
+    const char* none[] = {"varnok-sim"};
+    const SimOptions defaults = ParseCommandLine(1, none).options;
+    const std::string help = UsageText();
+    EXPECT_THAT(help, HasSubstr("(default " + std::to_string(defaults.comNumber) + "; 0: do not register)"));
+    EXPECT_THAT(help, HasSubstr("AT+CGMR reply (default " + defaults.revision + ")"));
+    EXPECT_THAT(help, HasSubstr("(default " + std::to_string(defaults.restartDownTimeMs) + ")"));
+    EXPECT_THAT(help, HasSubstr("'" + defaults.gnssPosition + "' (the default)"));
+    const char* switches[] = {"varnok-sim", "--no-boot-urc", "-h", "--pace"};
+    const CommandLine line = ParseCommandLine(4, switches);
+    EXPECT_FALSE(line.options.bootUrc);
+    EXPECT_TRUE(line.help);
+    EXPECT_TRUE(line.options.pace115200);
+    EXPECT_TRUE(defaults.bootUrc);
+    EXPECT_FALSE(defaults.pace115200);
+}
+
 TEST(CommandLineTest, VersionIsAskedForOnlyByItsOption) {
     const char* version[] = {"varnok-sim", "--version"};
     EXPECT_TRUE(ParseCommandLine(2, version).version);
