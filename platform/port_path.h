@@ -4,8 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace varnok::platform {
+
+// Every port path begins so; the COM number follows: "\\.\COM<n>".
+inline constexpr std::string_view kPortPathPrefix = "\\\\.\\COM";
 
 // "\\.\COM<n>" resolves through the virtual-port registration, then through the present-device
 // list (COM numbers of real serial devices). Any other text is taken as a device path as it is.

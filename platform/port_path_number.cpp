@@ -6,9 +6,9 @@
 namespace varnok::platform {
 
 bool ParsePortPathComNumber(const std::string& portPath, int& comNumber) {
-    static const std::string prefix = "\\\\.\\COM";
-    if (portPath.size() <= prefix.size() || portPath.compare(0, prefix.size(), prefix) != 0) return false;
-    const char* digits = portPath.c_str() + prefix.size();
+    if (portPath.size() <= kPortPathPrefix.size() || portPath.compare(0, kPortPathPrefix.size(), kPortPathPrefix) != 0)
+        return false;
+    const char* digits = portPath.c_str() + kPortPathPrefix.size();
     char* end = nullptr;
     long n = std::strtol(digits, &end, 10);
     if (*end != '\0' || end == digits || n < 0 || n > 0x7fffffff) return false;

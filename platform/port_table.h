@@ -5,8 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace varnok::platform {
+
+// A port's display name ends with its tag, " (COM<n>)"; discovery reads the number from the first
+// "(COM" of the name.
+inline constexpr std::string_view kComTagStart = "(COM";
+
+// The tag of COM<n> as a display name ends with it: " (COM<n>)".
+inline std::string ComTag(std::int32_t comNumber) {
+    return " " + std::string(kComTagStart) + std::to_string(comNumber) + ")";
+}
 
 struct PortEntry {
     std::string displayName;     // the device's whole friendly name, with its "(COM<n>)" tag

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/code_page_search.h"
+#include "platform/port_table.h"
 #include "platform/present_devices.h"
 
 namespace varnok {
@@ -19,10 +20,9 @@ bool ByComNumber(const PortEntry& a, const PortEntry& b) { return a.comNumber < 
 }  // namespace
 
 bool ParseComNumber(std::string_view friendlyName, std::int32_t& comNumber) {
-    static constexpr std::string_view kTagStart = "(COM";
-    std::size_t start = platform::FindInCodePageText(friendlyName, kTagStart);
+    std::size_t start = platform::FindInCodePageText(friendlyName, platform::kComTagStart);
     if (start == std::string_view::npos) return false;
-    std::size_t tagStart = start + kTagStart.size();
+    std::size_t tagStart = start + platform::kComTagStart.size();
     std::size_t close = platform::FindInCodePageText(friendlyName, ")", tagStart);
     if (close == std::string_view::npos) return false;
     std::string_view tag = friendlyName.substr(tagStart, close - tagStart);

@@ -9,7 +9,7 @@
 
 namespace varnok {
 
-std::string MakePortPath(int comNumber) { return "\\\\.\\COM" + std::to_string(comNumber); }
+std::string MakePortPath(int comNumber) { return std::string(platform::kPortPathPrefix) + std::to_string(comNumber); }
 
 int OpenPort(const std::string& path, TransportHandle& port) {
     port = OpenSerialTransport(platform::ResolvePortPath(path)).port;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/port_table.h"
 #include "ui/input_text.h"
 
 namespace varnok::ui {
 
 std::string AbsentPortName(std::int32_t comNumber) {
-    return ToSystemTextLossy(std::string(kAbsentPortText) + " (COM" + std::to_string(comNumber) + ")");
+    return ToSystemTextLossy(std::string(kAbsentPortText) + platform::ComTag(comNumber));
 }
 
 std::int32_t KeepChosenPort(PortTable& table, const ChosenPort& chosen) {
