@@ -47,7 +47,8 @@ class PromptService {
 public:
     virtual ~PromptService() = default;
     virtual std::optional<std::string> PromptValue(ValuePrompt prompt, const std::string& initialValue) = 0;
-    virtual std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) = 0;
+    virtual std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, kNetworkCount>& apnSets,
+                                                  std::int32_t network) = 0;
     virtual std::optional<TcpServerAnswer> PromptTcpServer(const std::string& address, const std::string& port) = 0;
 };
 

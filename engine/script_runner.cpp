@@ -33,12 +33,9 @@ private:
     const std::uint64_t connection_;
 };
 
-bool IsValidNetwork(std::int32_t network) { return network >= Docomo && network <= SierraWireless; }
-
-// The APN row that directives 3 and 4 use. A network outside 0 to 2 can come only from the
-// settings file; like the per-network values it then counts as docomo, never as an index.
+// The APN row that directives 3 and 4 use: the network in use's (NetworkInUse).
 const ApnSet& SelectedApnSet(const ModuleSettings& settings) {
-    return settings.apnSets[IsValidNetwork(settings.network) ? settings.network : Docomo];
+    return settings.apnSets[NetworkInUse(settings.network)];
 }
 
 // One step's command as the runner sends it: the text for the module, and for directive 3 the

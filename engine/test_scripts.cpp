@@ -170,7 +170,7 @@ const TestItem* FindTestItem(std::int32_t index) {
 
 namespace {
 
-// The command values that differ between the networks, one row per NetworkId.
+// The command values that differ between the networks, one row per NetworkId, in its order.
 struct NetworkValues {
     std::int32_t network;
     std::string_view carrierConfiguration;  // directive 1: AT+KCARRIERCFG
@@ -183,12 +183,10 @@ constexpr NetworkValues kNetworkValues[] = {
     {SierraWireless, "15", "2060001"},
 };
 
-// The row of `network`; docomo's for every value without a row of its own.
-const NetworkValues& ValuesOf(std::int32_t network) {
-    for (const NetworkValues& row : kNetworkValues)
-        if (row.network == network) return row;
-    return kNetworkValues[0];
-}
+static_assert(std::size(kNetworkValues) == kNetworkCount);
+
+// The row of the network in use (docomo's for a stored value outside the three).
+const NetworkValues& ValuesOf(std::int32_t network) { return kNetworkValues[NetworkInUse(network)]; }
 
 }  // namespace
 

@@ -42,7 +42,8 @@ std::optional<std::string> DialogPromptService::PromptValue(const std::string& p
     });
 }
 
-std::optional<ApnAnswer> DialogPromptService::PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) {
+std::optional<ApnAnswer> DialogPromptService::PromptApnSet(const std::array<ApnSet, kNetworkCount>& apnSets,
+                                                           std::int32_t network) {
     dialogkit::CDialog* owner = owner_;
     return AskOnUiThread<ApnAnswer>(gate_, [owner, apnSets, network]() -> std::optional<ApnAnswer> {
         CVarnok_testInputAPN dialog(owner);

@@ -17,7 +17,8 @@ public:
     std::optional<std::string> PromptValue(ValuePrompt prompt, const std::string& initialValue) override;
     // The value dialog showing `promptText`.
     std::optional<std::string> PromptValue(const std::string& promptText, const std::string& initialValue);
-    std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) override;
+    std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, kNetworkCount>& apnSets,
+                                          std::int32_t network) override;
     std::optional<TcpServerAnswer> PromptTcpServer(const std::string& address, const std::string& port) override;
 
 private:

@@ -37,7 +37,7 @@ public:
         if (onPrompt) onPrompt();
         return value;
     }
-    std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, 3>&, std::int32_t network) override {
+    std::optional<ApnAnswer> PromptApnSet(const std::array<ApnSet, kNetworkCount>&, std::int32_t network) override {
         apnCalls.push_back(network);
         if (onPrompt) onPrompt();
         return apn;
