@@ -2,19 +2,31 @@
 
 namespace varnok {
 
+namespace {
+
+// Where the next "%s" at or after `from` begins; npos when there is none. Scanning on after it
+// (from its end) is what keeps "%%s" one "%" and one placeholder.
+std::size_t NextPlaceholder(std::string_view format, std::size_t from) { return format.find("%s", from); }
+
+}  // namespace
+
 std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> values) {
     std::string out;
     const std::string_view* next = values.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            if (next != values.end()) out.append(*next++);
-            ++i;
-        } else {
-            out.push_back(format[i]);
-        }
+    std::size_t at = 0;
+    for (std::size_t found; (found = NextPlaceholder(format, at)) != std::string_view::npos; at = found + 2) {
+        out.append(format.substr(at, found - at));
+        if (next != values.end()) out.append(*next++);
     }
+    out.append(format.substr(at));
     if (out.size() > kMaxCommandTextBytes) out.resize(kMaxCommandTextBytes);
     return out;
+}
+
+int CountPlaceholders(std::string_view format) {
+    int count = 0;
+    for (std::size_t at = 0; (at = NextPlaceholder(format, at)) != std::string_view::npos; at += 2) ++count;
+    return count;
 }
 
 std::string MaskPassword(std::string_view password) { return std::string(password.size(), '*'); }

@@ -16,6 +16,9 @@ namespace varnok {
 // kMaxCommandTextBytes, so no value, however long, overflows the work buffer.
 std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> values);
 
+// How many "%s" FillFormat fills in `format`.
+int CountPlaceholders(std::string_view format);
+
 // One '*' per character of the password, for the log in place of the password.
 std::string MaskPassword(std::string_view password);
 

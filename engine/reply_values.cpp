@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_bytes.h"
+
 namespace varnok {
 namespace {
 
+// A reply's text without the spaces and tabs before it and the line's end after it.
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
+    return platform::Trimmed(text, platform::kSpaceAndTab, platform::kSpaceTabAndLineEnd);
 }
 
 std::vector<std::string_view> Fields(std::string_view text, char separator) {

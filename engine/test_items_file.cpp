@@ -8,11 +8,13 @@
 #include <optional>
 
 #include "engine/builtin_measurements.h"
+#include "engine/command_format.h"
 #include "engine/item_measures.h"
 #include "engine/reply_values.h"
 #include "engine/script_step.h"
 #include "engine/test_scripts.h"
 #include "platform/codepage.h"
+#include "platform/text_bytes.h"
 #include "platform/user_files.h"
 
 namespace varnok {
@@ -20,18 +22,6 @@ namespace {
 
 // Whether a step sends a command: a plain command does, a directive as its row says.
 bool Sends(const Directive* directive) { return directive == nullptr || directive->Sends(); }
-
-// The "%s" that FillFormat fills, counted the way it scans.
-int CountPlaceholders(std::string_view format) {
-    int count = 0;
-    for (std::size_t i = 0; i + 1 < format.size(); ++i) {
-        if (format[i] == '%' && format[i + 1] == 's') {
-            ++count;
-            ++i;
-        }
-    }
-    return count;
-}
 
 // The length of the UTF-8 sequence at `at`, or 0 when it is not a valid one (overlong forms,
 // surrogates and values past U+10FFFF included).
@@ -64,20 +54,10 @@ std::optional<std::size_t> Utf8Characters(std::string_view text) {
     return count;
 }
 
-bool HasControlCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
+using platform::HasControlCharacter;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
+// A key or value without the spaces and tabs around it.
+std::string_view Trimmed(std::string_view text) { return platform::Trimmed(text, platform::kSpaceAndTab); }
 
 // A decimal integer with an optional sign and nothing else, held short of overflow far past the
 // 32-bit range; nullopt for anything else.
@@ -97,7 +77,7 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
 class Parser {
 public:
     ItemsFile Parse(std::string_view bytes) {
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+        bytes.remove_prefix(platform::ByteOrderMarkLength(bytes));
         int number = 0;
         std::size_t start = 0;
         while (start < bytes.size()) {

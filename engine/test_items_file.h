@@ -115,6 +115,10 @@ struct ItemsFile {
     std::vector<ItemFileItem> items;     // the good items, in file order
     std::vector<ItemFileLimits> limits;  // the good limits on built-in items, in file order
     std::vector<ItemsProblem> problems;  // in line order; empty for a good file
+
+    // The file is not there, and that is its only problem: where no file was asked for, the
+    // built-in items alone.
+    bool OnlyMissing() const { return problems.size() == 1 && problems[0].fault == ItemsFault::Missing; }
 };
 
 // Parses the file's bytes. A UTF-8 byte order mark at the start is skipped. An item with a problem

@@ -3,11 +3,12 @@
 #include <iterator>
 
 #include "platform/codepage.h"
+#include "platform/text_bytes.h"
 
 namespace varnok {
 
 namespace {
-bool IsBlank(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
+bool IsBlank(unsigned char c) { return platform::kTypedBlanks.find(static_cast<char>(c)) != std::string_view::npos; }
 }  // namespace
 
 const FieldRule& RuleOf(InputField field) {
@@ -20,7 +21,8 @@ const char* Refusal(const FieldValue& value, Check check) {
     switch (check) {
         case Check::FullWidth:
             return value.notInCodePage || HasDoubleByteCharacter(value.text) ? kFullWidthMessage : nullptr;
-        case Check::ControlCharacter: return HasControlCharacter(value.text) ? kControlCharacterMessage : nullptr;
+        case Check::ControlCharacter:
+            return platform::HasControlCharacter(value.text) ? kControlCharacterMessage : nullptr;
         case Check::Length: {
             const FieldRule& rule = RuleOf(value.field);
             return value.text.size() > rule.maxLength ? rule.tooLongMessage : nullptr;
@@ -64,13 +66,6 @@ std::string TrimBlanks(std::string_view text) {
 bool HasDoubleByteCharacter(std::string_view text) {
     for (unsigned char c : text) {
         if (platform::IsDbcsLeadByte(c)) return true;
-    }
-    return false;
-}
-
-bool HasControlCharacter(std::string_view text) {
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) return true;
     }
     return false;
 }

@@ -61,7 +61,10 @@ struct FieldValue {
     bool notInCodePage = false;  // it held a character CP932 cannot hold: refused like a full-width one
 };
 
-// The checks of one value, in their order.
+// The checks of one value, in their order. ControlCharacter refuses any control byte
+// (platform::IsControlByte) inside the value: values go into commands, where a CR or LF would end
+// the command early and send the rest as another, and a NUL or another control byte would reach
+// the module raw. It runs after the trim, which takes blanks (CR and LF among them) off the ends.
 enum class Check { FullWidth, ControlCharacter, Length };
 inline constexpr Check kChecks[] = {Check::FullWidth, Check::ControlCharacter, Check::Length};
 
@@ -88,11 +91,5 @@ std::string TrimBlanks(std::string_view text);
 
 // True when any byte is a CP932 lead byte: the full-width check.
 bool HasDoubleByteCharacter(std::string_view text);
-
-// True when any byte is a control character (0x00-0x1F or 0x7F). Values go into commands: a CR
-// or LF inside one would end the command early and send the rest as another, a NUL or another
-// control byte would reach the module raw. Neither kind of byte is ever the second byte of a CP932
-// character. Run after the trim, which takes blanks (CR and LF among them) off the ends.
-bool HasControlCharacter(std::string_view text);
 
 }  // namespace varnok

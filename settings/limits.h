@@ -33,6 +33,9 @@ inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxItemsFileBytes = 1024 * 1024;
 // A password file holds one short line; anything larger is not one.
 inline constexpr std::size_t kMaxPasswordFileBytes = 64 * 1024;
+// The log view's options file (Varnok_test_view.ini) holds three short lines; anything larger is
+// not one.
+inline constexpr std::size_t kMaxViewOptionsFileBytes = 64 * 1024;
 
 // A size as messages write it: "1 MiB", "64 KiB", else "300 bytes". `space` goes between the
 // number and the unit ("" for Japanese texts: "1MiB").

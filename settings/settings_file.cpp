@@ -8,6 +8,7 @@
 
 #include "platform/code_page_search.h"
 #include "platform/executable.h"
+#include "platform/text_bytes.h"
 #include "platform/user_files.h"
 #include "settings/password_protection.h"
 #include "settings/settings_location.h"
@@ -29,7 +30,7 @@ struct Key {
 const std::vector<Key>& Keys() {
     static const std::vector<Key> keys = [] {
         std::vector<Key> list{{"COM=", Field::Com, 0}};
-        for (int row = 0; row < 3; ++row) {
+        for (int row = 0; row < static_cast<int>(kNetworkCount); ++row) {
             std::string n = std::to_string(row);
             list.push_back({"APN" + n + "=", Field::Apn, row});
             list.push_back({"USER" + n + "=", Field::User, row});
@@ -156,11 +157,6 @@ std::string MakeSettingsPathFor(const std::string& executablePath) {
     return stem + ".ini";
 }
 
-std::size_t ByteOrderMarkLength(std::string_view bytes) {
-    constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-    return bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark ? kUtf8ByteOrderMark.size() : 0;
-}
-
 std::string MakeSettingsPath() { return SettingsPathFor(platform::ExecutablePath()); }
 
 SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& settings, const PortTable& table,
@@ -169,7 +165,9 @@ SettingsLoadResult LoadSettings(const std::string& path, ModuleSettings& setting
     if (path.empty()) return result;
     std::string bytes;
     result.state = StateOf(platform::ReadBoundedFile(path, bytes, kMaxSettingsFileBytes));
-    std::size_t start = ByteOrderMarkLength(bytes);
+    // An editor's byte order mark is not part of the first line: left there, it would shift the
+    // first key's value by its three bytes, or hide a key that must start the line.
+    std::size_t start = platform::ByteOrderMarkLength(bytes);
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         bool hasLineEnd = end != std::string::npos;

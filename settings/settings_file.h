@@ -42,11 +42,6 @@ struct SettingsLoadResult {
     bool comSelectedRow = false;
 };
 
-// The length of the UTF-8 byte order mark that an editor may have put at the start of a text
-// file (0 when there is none). It is not part of the first line: left there, it would shift the
-// first key's value by its three bytes, or hide a key that must start the line.
-std::size_t ByteOrderMarkLength(std::string_view bytes);
-
 // Fills `settings` from the file; a "COM=" line selects the first row of `table` with that number
 // by setting `selectedRow`. Only a regular file of at most kMaxSettingsFileBytes is read; anything
 // else changes nothing.

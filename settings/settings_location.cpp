@@ -41,11 +41,25 @@ std::string SettingsPathFor(const std::string& executablePath) {
     return path;
 }
 
-std::string TestItemsPathBeside(const std::string& settingsPath) {
+std::string GuiSettingsPathBeside(const std::string& programPath) {
+    std::size_t slash = programPath.find_last_of(platform::PathSeparators());
+    std::string folder = slash == std::string::npos ? "." : programPath.substr(0, slash + 1);
+    if (slash == std::string::npos) folder += platform::PathSeparators().front();
+    return SettingsPathFor(folder + std::string(kGuiProgramName));
+}
+
+std::string SettingsCompanionPath(const std::string& settingsPath, std::string_view suffix) {
     if (settingsPath.empty()) return {};
+    constexpr std::string_view kExtension = ".ini";
     std::string_view stem = settingsPath;
-    if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".ini") stem.remove_suffix(4);
-    return std::string(stem) + "_items.txt";
+    if (stem.size() > kExtension.size() && stem.substr(stem.size() - kExtension.size()) == kExtension) {
+        stem.remove_suffix(kExtension.size());
+    }
+    return std::string(stem) + std::string(suffix);
+}
+
+std::string TestItemsPathBeside(const std::string& settingsPath) {
+    return SettingsCompanionPath(settingsPath, "_items.txt");
 }
 
 }  // namespace varnok

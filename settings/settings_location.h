@@ -3,8 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace varnok {
+
+// The GUI program's name: its settings file is "<name>.ini" (Varnok_test.ini).
+inline constexpr std::string_view kGuiProgramName = "Varnok_test";
 
 // The folder name under the user's configuration home.
 inline constexpr const char* kSettingsConfigFolder = "varnok-test";
@@ -25,8 +29,16 @@ std::string ChooseSettingsPath(const std::string& executablePath, const Settings
 // (private to the user) when it is chosen, so that the first save finds it.
 std::string SettingsPathFor(const std::string& executablePath);
 
-// The operator's items file beside the settings file, so that it follows the same place rule:
-// "<name>_items.txt" for "<name>.ini" (Varnok_test_items.txt). Empty for an empty settings path.
+// The settings file of the GUI installed in the same folder as the program at `programPath`, by the
+// same place rule (SettingsPathFor): varnok-run's default settings file.
+std::string GuiSettingsPathBeside(const std::string& programPath);
+
+// A file that goes with the settings file, so that it follows the same place rule: the settings
+// path without its ".ini", then `suffix` ("_items.txt": Varnok_test_items.txt). Empty for an
+// empty settings path.
+std::string SettingsCompanionPath(const std::string& settingsPath, std::string_view suffix);
+
+// The operator's items file beside the settings file: "<name>_items.txt" for "<name>.ini".
 std::string TestItemsPathBeside(const std::string& settingsPath);
 
 }  // namespace varnok

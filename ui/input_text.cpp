@@ -1,6 +1,7 @@
 #include "ui/input_text.h"
 
 #include "platform/codepage.h"
+#include "platform/text_bytes.h"
 #include "settings/input_rules.h"
 
 namespace varnok::ui {
@@ -9,11 +10,7 @@ namespace {
 
 // Blanks at both ends of UTF-8 text; bytes of multi-byte characters are never blanks.
 std::string TrimAsciiBlanks(std::string_view text) {
-    auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
+    return std::string(platform::Trimmed(text, platform::kTypedBlanks));
 }
 
 // Length of the UTF-8 sequence that starts with `lead`.

@@ -2,30 +2,28 @@
 
 #include <string_view>
 
+#include "platform/text_bytes.h"
 #include "platform/user_files.h"
+#include "settings/limits.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 
 namespace varnok::ui {
 namespace {
-
-constexpr std::size_t kMaxOptionsFileBytes = 64 * 1024;
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
 std::string LogViewOptionsPath(const std::string& settingsPath) {
-    if (settingsPath.empty()) return {};
-    std::string_view stem = settingsPath;
-    if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".ini") stem.remove_suffix(4);
-    return std::string(stem) + "_view.ini";
+    return SettingsCompanionPath(settingsPath, "_view.ini");
 }
 
 LogViewOptions LoadLogViewOptions(const std::string& path) {
     LogViewOptions options;
     std::string bytes;
-    if (path.empty() || !platform::ReadSmallFile(path, bytes, kMaxOptionsFileBytes)) return options;
-    std::size_t start = ByteOrderMarkLength(bytes);
+    if (path.empty() || !platform::ReadSmallFile(path, bytes, kMaxViewOptionsFileBytes)) return options;
+    std::size_t start = platform::ByteOrderMarkLength(bytes);
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string::npos) end = bytes.size();
@@ -44,7 +42,7 @@ platform::SaveFileResult SaveLogViewOptions(const std::string& path, const LogVi
     std::string bytes = std::string("TIMESTAMPS=") + (options.timestamps ? "1" : "0") + "\r\n" +
                         "AUTOSCROLL=" + (options.autoScroll ? "1" : "0") + "\r\n" + "FOLDER=" + options.saveFolder +
                         "\r\n";
-    return platform::SaveKeptFile(path, bytes, kMaxOptionsFileBytes);
+    return platform::SaveKeptFile(path, bytes, kMaxViewOptionsFileBytes);
 }
 
 }  // namespace varnok::ui

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "platform/text_bytes.h"
 #include "ui/input_text.h"
 
 namespace varnok::ui {
@@ -12,8 +13,7 @@ namespace {
 // spreadsheet, and a NUL would end the text on Windows. Every control character becomes a space.
 std::string OneLine(std::string text) {
     for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = ' ';
+        if (platform::IsControlByte(static_cast<unsigned char>(c))) c = ' ';
     }
     return text;
 }

@@ -74,8 +74,7 @@ OwnItemsLoad LoadOwnItems(const std::string& path) {
     OwnItemsLoad load;
     if (path.empty()) return load;
     ItemsFile file = LoadTestItemsFile(path);
-    const bool onlyMissing = file.problems.size() == 1 && file.problems[0].fault == ItemsFault::Missing;
-    if (!file.problems.empty() && !onlyMissing) {
+    if (!file.problems.empty() && !file.OnlyMissing()) {
         load.message = "試験項目ファイルに誤りがあります。正しい項目だけを使います。\n" + path + "\n";
         for (std::size_t i = 0; i < file.problems.size() && i < kProblemsShown; ++i) {
             const ItemsProblem& problem = file.problems[i];

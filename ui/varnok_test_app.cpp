@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/executable.h"
+#include "settings/settings_location.h"
 #include "ui/dialogkit/application.h"
 #include "ui/varnok_test_dlg.h"
 
@@ -14,7 +15,7 @@ std::string CVarnok_testApp::ApplicationNameFromPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of(platform::PathSeparators()) + 1);
     std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot != 0) name.erase(dot);
-    return name.empty() ? std::string("Varnok_test") : name;
+    return name.empty() ? std::string(kGuiProgramName) : name;
 }
 
 int CVarnok_testApp::Run(int& argc, char** argv) {

@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/posix/com_assignment.h"
 #include "platform/posix/real_path.h"
+#include "platform/text_bytes.h"
 #include "platform/user_files.h"
 #include "platform/virtual_ports.h"
 
@@ -56,7 +57,7 @@ std::string Parent(const std::string& path) {
 // blanks; text CP932 cannot hold is kept as far as it converts and marked with "?".
 std::string ToSystemCodePage(std::string text) {
     for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+        if (IsControlByte(static_cast<unsigned char>(c))) c = ' ';
     std::string converted;
     if (Utf8ToSystemCodePage(text, converted)) return converted;
     return converted + "?";
