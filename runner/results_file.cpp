@@ -11,9 +11,12 @@
 #include "platform/output_files.h"
 #include "platform/user_files.h"
 #include "runner/run_files.h"
+#include "runner/script_json.h"
 
 namespace varnok::runner {
 namespace {
+
+std::string FileJson(std::string_view text) { return JsonString(text, JsonPlace::ResultsFile); }
 
 // Enough of a file's start to hold its first line.
 constexpr std::size_t kFirstLineBytes = 64 * 1024;
@@ -24,22 +27,22 @@ std::string OptionalNumber(const std::optional<double>& value) { return value ? 
 
 std::string ValueJson(const MeasuredValue& value) {
     if (const double* number = std::get_if<double>(&value)) return Number(*number);
-    if (const std::string* text = std::get_if<std::string>(&value)) return JsonString(*text);
+    if (const std::string* text = std::get_if<std::string>(&value)) return FileJson(*text);
     return "null";
 }
 
 std::string MeasurementJson(const Measurement& m) {
-    return "{\"name\":" + JsonString(m.name) + ",\"value\":" + ValueJson(m.value) + ",\"unit\":" + JsonString(m.unit) +
+    return "{\"name\":" + FileJson(m.name) + ",\"value\":" + ValueJson(m.value) + ",\"unit\":" + FileJson(m.unit) +
            ",\"low\":" + OptionalNumber(m.limits.low) + ",\"high\":" + OptionalNumber(m.limits.high) +
-           ",\"expected\":" + (m.limits.expected ? JsonString(*m.limits.expected) : "null") +
-           ",\"verdict\":" + JsonString(VerdictWord(m.verdict)) + "}";
+           ",\"expected\":" + (m.limits.expected ? FileJson(*m.limits.expected) : "null") +
+           ",\"verdict\":" + FileJson(VerdictWord(m.verdict)) + "}";
 }
 
 std::string ModuleJson(const PortReport& port) {
     if (!port.identified) return "null";
     std::string json = "{";
     for (const auto& [name, value] : IdentityFields(port.identity))
-        json += (json.size() > 1 ? "," : "") + JsonString(name) + ":" + JsonString(value);
+        json += (json.size() > 1 ? "," : "") + FileJson(name) + ":" + FileJson(value);
     return json + "}";
 }
 
@@ -60,24 +63,6 @@ std::string Problem(const std::string& path, platform::OutputFileError error, co
 }
 
 }  // namespace
-
-std::string JsonString(const std::string& text) {
-    std::string json = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
-            json += escaped;
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
-}
 
 std::string IsoLocalTime(std::chrono::system_clock::time_point when) {
     platform::LocalDateTime local;
@@ -121,12 +106,12 @@ std::string ResultsLine(const PortReport& port, const ItemResult& item, const st
     for (const Measurement& m : item.measurements)
         measurements += (measurements.empty() ? "" : ",") + MeasurementJson(m);
     const bool passed = item.outcome == RunOutcome::Completed;
-    return std::string("{\"schema\":") + JsonString(kResultsSchema) + ",\"time\":" + JsonString(time) +
-           ",\"station\":" + JsonString(station) + ",\"port\":" + JsonString(port.port) +
+    return std::string("{\"schema\":") + FileJson(kResultsSchema) + ",\"time\":" + FileJson(time) +
+           ",\"station\":" + FileJson(station) + ",\"port\":" + FileJson(port.port) +
            ",\"module\":" + ModuleJson(port) + ",\"item\":" + std::to_string(item.index) +
-           ",\"name\":" + JsonString(ItemName(item)) + ",\"round\":" + std::to_string(item.round > 0 ? item.round : 1) +
-           ",\"outcome\":" + JsonString(WordsOf(item.outcome).english) +
-           ",\"reason\":" + JsonString(passed ? std::string() : item.failure) +
+           ",\"name\":" + FileJson(ItemName(item)) + ",\"round\":" + std::to_string(item.round > 0 ? item.round : 1) +
+           ",\"outcome\":" + FileJson(WordsOf(item.outcome).english) +
+           ",\"reason\":" + FileJson(passed ? std::string() : item.failure) +
            ",\"duration_s\":" + Number(static_cast<double>(static_cast<long long>(item.seconds * 1000 + 0.5)) / 1000) +
            ",\"measurements\":[" + measurements + "]}\n";
 }

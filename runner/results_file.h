@@ -22,9 +22,6 @@ std::string IsoLocalTime(std::chrono::system_clock::time_point when);
 std::string ResultsLine(const PortReport& port, const ItemResult& item, const std::string& station,
                         const std::string& time);
 
-// JSON's string form of UTF-8 text, quotes included; control characters as \u00XX.
-std::string JsonString(const std::string& text);
-
 // The results file of a run, shared by the ports' threads.
 class ResultsFile {
 public:
