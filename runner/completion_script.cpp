@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "runner/option_rows.h"
+#include "settings/module_settings.h"
 
 namespace varnok::runner {
 namespace {

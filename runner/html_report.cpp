@@ -109,9 +109,9 @@ std::string ChartData(const ReportDigest& digest) {
 }
 
 std::string PortsSection(const ReportDigest& digest) {
-    std::string html =
-        "<h2>Ports and modules</h2>\n<table><tr><th>Station</th><th>Port</th><th>Manufacturer</th><th>Model</th>"
-        "<th>Revision</th><th>IMEI</th><th>ICCID</th><th>Item runs</th><th>First</th><th>Last</th></tr>\n";
+    std::string html = "<h2>Ports and modules</h2>\n<table><tr><th>Station</th><th>Port</th>";
+    for (const IdentityField& field : kIdentityFields) html += "<th>" + std::string(field.heading) + "</th>";
+    html += "<th>Item runs</th><th>First</th><th>Last</th></tr>\n";
     for (const PortDigest& port : digest.ports) {
         std::vector<std::optional<ModuleIdentity>> modules(port.modules.begin(), port.modules.end());
         if (modules.empty()) modules.push_back(std::nullopt);
@@ -119,7 +119,7 @@ std::string PortsSection(const ReportDigest& digest) {
             html += "<tr>" + Cell(port.station) + Cell(port.port);
             if (module)
                 for (const auto& [name, value] : IdentityFields(*module)) html += Cell(value);
-            else html += "<td colspan=\"5\">not identified</td>";
+            else html += "<td colspan=\"" + std::to_string(std::size(kIdentityFields)) + "\">not identified</td>";
             html += NumberCell(std::to_string(port.runs)) + Cell(port.firstTime) + Cell(port.lastTime) + "</tr>\n";
         }
     }

@@ -20,8 +20,7 @@ bool LoadCatalogue(const RunOptions& options, TestCatalogue& catalogue, std::str
     if (path.empty()) return true;
     ItemsFile file = LoadTestItemsFile(path);
     // No file beside the settings is the usual case: the eighteen alone.
-    const bool onlyMissing = file.problems.size() == 1 && file.problems[0].fault == ItemsFault::Missing;
-    if (onlyMissing && !options.itemsPath) return true;
+    if (file.OnlyMissing() && !options.itemsPath) return true;
     if (!file.problems.empty()) {
         for (std::size_t i = 0; i < file.problems.size() && i < kProblemsListed; ++i) {
             if (!error.empty()) error += "\n";

@@ -11,12 +11,6 @@
 namespace varnok::runner {
 namespace {
 
-std::string Seconds(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", seconds);
-    return text;
-}
-
 std::string Attribute(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + XmlEscaped(value, XmlPlace::Attribute) + "\"";
 }
@@ -41,7 +35,7 @@ Counts CountsOf(const PortReport& port) {
 
 std::string CountAttributes(const Counts& counts) {
     return Attribute("tests", std::to_string(counts.tests)) + Attribute("failures", std::to_string(counts.failures)) +
-           Attribute("errors", std::to_string(counts.errors)) + Attribute("time", Seconds(counts.seconds));
+           Attribute("errors", std::to_string(counts.errors)) + Attribute("time", SecondsText(counts.seconds));
 }
 
 // A testcase's measurements as properties (name and value; unit, limits and verdict beside them)
@@ -78,7 +72,7 @@ void AppendTestcase(const PortReport& port, const ItemResult& item, std::string&
     if (name.empty()) name = std::to_string(item.index);
     if (item.round > 0) name += " (round " + std::to_string(item.round) + ")";
     xml += "    <testcase" + Attribute("name", name) + Attribute("classname", port.port) +
-           Attribute("time", Seconds(item.seconds));
+           Attribute("time", SecondsText(item.seconds));
     if (item.outcome == RunOutcome::Completed && item.measurements.empty()) {
         xml += "/>\n";
         return;
@@ -125,13 +119,13 @@ std::string JunitXml(const std::vector<PortReport>& ports) {
         }
         if (!port.openError.empty()) {
             xml += "    <testcase" + Attribute("name", "connect") + Attribute("classname", port.port) +
-                   Attribute("time", Seconds(port.seconds)) + ">\n      <error" + Attribute("message", port.openError) +
-                   Attribute("type", "port error") + "/>\n    </testcase>\n";
+                   Attribute("time", SecondsText(port.seconds)) + ">\n      <error" +
+                   Attribute("message", port.openError) + Attribute("type", "port error") + "/>\n    </testcase>\n";
         }
         for (const ItemResult& item : port.items) AppendTestcase(port, item, xml);
         if (!port.interruption.empty()) {
             xml += "    <testcase" + Attribute("name", "interrupted") + Attribute("classname", port.port) +
-                   Attribute("time", Seconds(0)) + ">\n      <error" + Attribute("message", port.interruption) +
+                   Attribute("time", SecondsText(0)) + ">\n      <error" + Attribute("message", port.interruption) +
                    Attribute("type", "interrupted") + "/>\n    </testcase>\n";
         }
         xml += "  </testsuite>\n";

@@ -1,18 +1,14 @@
 #include "runner/module_identity.h"
 
 #include "engine/command_exchange.h"
+#include "platform/text_bytes.h"
 
 namespace varnok::runner {
 namespace {
 
 constexpr std::int32_t kIdentityTimeoutMs = 5000;
 
-std::string_view TrimmedLine(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
+std::string_view TrimmedLine(std::string_view text) { return platform::Trimmed(text, platform::kSpaceTabAndLineEnd); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -42,14 +38,9 @@ std::string IdentityValue(std::string_view command, const std::vector<std::strin
 
 ModuleIdentity ReadModuleIdentity(ConnectionState& state, std::uint64_t connection, ConsoleLog& log) {
     ModuleIdentity identity;
-    const std::pair<const char*, std::string*> questions[] = {
-        {"AT+CGMI", &identity.manufacturer},
-        {"AT+CGMM", &identity.model},
-        {"AT+CGMR", &identity.revision},
-        {"AT+CGSN", &identity.imei},
-        {"AT+CCID", &identity.iccid},
-    };
-    for (const auto& [command, value] : questions) {
+    for (const IdentityField& field : kIdentityFields) {
+        const std::string command(field.command);
+        std::string* value = &(identity.*field.value);
         if (state.RunStopRequested() || !state.IsOpen(connection)) break;
         log.ForgetReceived();
         const ExchangeResult result = Exchange(state, connection, log, kIdentityTimeoutMs, command, "");

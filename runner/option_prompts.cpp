@@ -11,7 +11,7 @@ OptionPrompts::OptionPrompts(PromptAnswers answers, std::function<void(const std
 
 std::optional<std::string> OptionPrompts::PromptValue(ValuePrompt prompt, const std::string& initialValue) {
     const std::string promptText(PromptText(prompt));
-    const char* option = OptionFor(prompt);
+    const std::string option = OptionFor(prompt);
     if (const std::optional<std::string>& answer = AnswerFor(answers_, prompt)) return *answer;
     if (initialValue.empty()) {
         report_(std::string("prompt \"") + promptText + "\": no " + option + " given, cancelled");
@@ -31,15 +31,12 @@ std::optional<std::string> OptionPrompts::PromptValue(ValuePrompt prompt, const 
 }
 
 std::optional<ApnAnswer> OptionPrompts::PromptApnSet(const std::array<ApnSet, 3>& apnSets, std::int32_t network) {
-    // The dialog shows network 0's row when the stored network is outside 0 to 2, and OK then
-    // hands back network 0.
-    const bool valid = network >= Docomo && network <= SierraWireless;
+    // The dialog shows the row of the network in use, and OK hands that network back.
     ApnAnswer answer;
-    answer.network = answers_.network.value_or(valid ? network : Docomo);
+    answer.network = answers_.network.value_or(NetworkInUse(network));
     const ApnSet& start = apnSets[answer.network];
-    const bool anyOption = answers_.network || answers_.apnName || answers_.userName || answers_.password;
-    if (!anyOption && start.apnName.empty() && start.userName.empty() && start.password.empty()) {
-        report_("APN prompt: no --network, --apn, --user or --password given and no stored values, cancelled");
+    if (!AnswersApnPrompt(answers_) && start.apnName.empty() && start.userName.empty() && start.password.empty()) {
+        report_("APN prompt: no " + ApnPromptOptions() + " given and no stored values, cancelled");
         return std::nullopt;
     }
     struct Field {

@@ -33,7 +33,7 @@ enum class ValueKind {
     WholeNumber,   // decimal digits only (blanks around them trimmed), within the row's range
     Text,          // a prompt's answer: passes its dialog's rules (`field`)
     Path,          // a path: not empty
-    Network,       // a network by its number or its name (kNetworkNames)
+    Network,       // a network by its number or its name (kNetworkNames, settings/module_settings.h)
     PasswordFile,  // a path; the file's first line is the password
 };
 
@@ -78,9 +78,6 @@ struct OptionRow {
         {};  // its lines in --help ({low}, {high}, {default}, {length}, {networks} filled in); empty: not shown
     Wording heading = {};  // printed before the option's line in --help
 };
-
-// The networks by number, as --network names them.
-inline constexpr std::array<std::string_view, 3> kNetworkNames = {"docomo", "kddi", "sierra"};
 
 // Every option, in the order --help shows them.
 std::span<const OptionRow> OptionRows();

@@ -4,20 +4,48 @@
 
 #include "engine/script_step.h"
 #include "engine/test_scripts.h"
+#include "runner/option_rows.h"
 
 namespace varnok::runner {
 namespace {
+
+// The answers that go with each prompt, as members of PromptAnswers.
+using TextAnswer = std::optional<std::string> PromptAnswers::*;
+using NumberAnswer = std::optional<std::int32_t> PromptAnswers::*;
+constexpr NumberAnswer kApnNetwork = &PromptAnswers::network;
+constexpr TextAnswer kApnTexts[] = {&PromptAnswers::apnName, &PromptAnswers::userName, &PromptAnswers::password};
+constexpr TextAnswer kTcpAnswers[] = {&PromptAnswers::tcpAddress, &PromptAnswers::tcpPort};
+
+TextAnswer AnswerMember(ValuePrompt prompt) {
+    switch (prompt) {
+        case ValuePrompt::Index: return &PromptAnswers::index;
+        case ValuePrompt::Phone: return &PromptAnswers::phone;
+        case ValuePrompt::Message: return &PromptAnswers::message;
+        case ValuePrompt::Timer: break;
+    }
+    return &PromptAnswers::t3412;
+}
+
+// The first option whose row puts its value into `member`.
+template <class Member>
+std::string OptionAnswering(Member member) {
+    for (const OptionRow& row : OptionRows()) {
+        if (const Member* target = std::get_if<Member>(&row.target); target && *target == member)
+            return std::string(row.name);
+    }
+    return {};
+}
 
 // The options a step's prompt needs that are not given; nothing for a step without a prompt.
 std::vector<std::string> MissingFor(const ScriptStep& step, const PromptAnswers& a) {
     switch (step.prompt) {
         case PromptKind::ApnSet:
-            if (a.network || a.apnName || a.userName || a.password) return {};
-            return {"--network, --apn, --user or --password"};
+            if (AnswersApnPrompt(a)) return {};
+            return {ApnPromptOptions()};
         case PromptKind::TcpServer: {
             std::vector<std::string> missing;
-            if (!a.tcpAddress) missing.push_back("--tcp-address");
-            if (!a.tcpPort) missing.push_back("--tcp-port");
+            for (TextAnswer answer : kTcpAnswers)
+                if (!(a.*answer)) missing.push_back(OptionAnswering(answer));
             return missing;
         }
         case PromptKind::Value:
@@ -30,24 +58,24 @@ std::vector<std::string> MissingFor(const ScriptStep& step, const PromptAnswers&
 
 }  // namespace
 
-const char* OptionFor(ValuePrompt prompt) {
-    switch (prompt) {
-        case ValuePrompt::Index: return "--index";
-        case ValuePrompt::Phone: return "--phone";
-        case ValuePrompt::Message: return "--message";
-        case ValuePrompt::Timer: return "--t3412";
-    }
-    return "";
-}
+std::string OptionFor(ValuePrompt prompt) { return OptionAnswering(AnswerMember(prompt)); }
 
 const std::optional<std::string>& AnswerFor(const PromptAnswers& answers, ValuePrompt prompt) {
-    switch (prompt) {
-        case ValuePrompt::Index: return answers.index;
-        case ValuePrompt::Phone: return answers.phone;
-        case ValuePrompt::Message: return answers.message;
-        case ValuePrompt::Timer: break;
-    }
-    return answers.t3412;
+    return answers.*AnswerMember(prompt);
+}
+
+bool AnswersApnPrompt(const PromptAnswers& answers) {
+    if (answers.*kApnNetwork) return true;
+    for (TextAnswer answer : kApnTexts)
+        if (answers.*answer) return true;
+    return false;
+}
+
+std::string ApnPromptOptions() {
+    std::string text = OptionAnswering(kApnNetwork);
+    for (std::size_t i = 0; i < std::size(kApnTexts); ++i)
+        text += (i + 1 == std::size(kApnTexts) ? " or " : ", ") + OptionAnswering(kApnTexts[i]);
+    return text;
 }
 
 std::string MissingPromptOptions(const std::vector<std::int32_t>& items, const TestCatalogue& catalogue,

@@ -5,15 +5,12 @@
 #include "platform/user_files.h"
 #include "runner/json_value.h"
 #include "runner/results_file.h"
+#include "settings/limits.h"
 
 namespace varnok::runner {
 namespace {
 
 using Kind = JsonValue::Kind;
-
-// The largest results file read: a year of a busy bench stays well below it, and a file the
-// machine's memory could not hold is refused instead of read.
-constexpr std::size_t kMaxResultsBytes = std::size_t{1} << 30;
 
 std::string TextOr(const JsonValue& object, std::string_view key) {
     const JsonValue* value = object.Member(key);
@@ -95,11 +92,7 @@ std::optional<ResultLine> ReadResultLine(std::string_view text, std::string& err
     line.durationSeconds = NumberOf(*json, "duration_s").value_or(0);
     if (const JsonValue* module = json->Member("module"); module && module->Is(Kind::Object)) {
         ModuleIdentity identity;
-        identity.manufacturer = TextOr(*module, "manufacturer");
-        identity.model = TextOr(*module, "model");
-        identity.revision = TextOr(*module, "revision");
-        identity.imei = TextOr(*module, "imei");
-        identity.iccid = TextOr(*module, "iccid");
+        for (const IdentityField& field : kIdentityFields) identity.*field.value = TextOr(*module, field.key);
         line.module = identity;
     }
     if (const JsonValue* measurements = json->Member("measurements"); measurements && measurements->Is(Kind::Array)) {
@@ -114,7 +107,7 @@ std::optional<ResultLine> ReadResultLine(std::string_view text, std::string& err
 
 std::optional<ResultsFileContents> ReadResultsFile(const std::string& path, std::string& error) {
     std::string bytes;
-    switch (platform::ReadBoundedFile(path, bytes, kMaxResultsBytes)) {
+    switch (platform::ReadBoundedFile(path, bytes, kMaxResultsFileBytes)) {
         case platform::FileRead::Read:
         case platform::FileRead::NullDevice: break;
         case platform::FileRead::Missing:
@@ -124,7 +117,7 @@ std::optional<ResultsFileContents> ReadResultsFile(const std::string& path, std:
             error = "\"" + path + "\" is not a results file but a folder or a device";
             return std::nullopt;
         case platform::FileRead::TooLarge:
-            error = "the results file \"" + path + "\" is larger than 1 GiB";
+            error = "the results file \"" + path + "\" is larger than " + SizeText(kMaxResultsFileBytes);
             return std::nullopt;
         case platform::FileRead::Unreadable:
             error = "cannot read the results file \"" + path + "\"";

@@ -8,6 +8,7 @@
 #include "runner/option_rows.h"
 #include "runner/option_values.h"
 #include "settings/limits.h"
+#include "settings/module_settings.h"
 
 namespace varnok::runner {
 namespace {

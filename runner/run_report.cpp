@@ -1,5 +1,7 @@
 #include "runner/run_report.h"
 
+#include <cstdio>
+
 #include "engine/measurement.h"
 #include "engine/run_outcome.h"
 #include "engine/test_scripts.h"
@@ -119,11 +121,15 @@ std::string ItemName(const ItemResult& item) {
 }
 
 std::vector<std::pair<std::string, std::string>> IdentityFields(const ModuleIdentity& identity) {
-    return {{"manufacturer", identity.manufacturer},
-            {"model", identity.model},
-            {"revision", identity.revision},
-            {"imei", identity.imei},
-            {"iccid", identity.iccid}};
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const IdentityField& field : kIdentityFields) fields.emplace_back(field.key, identity.*field.value);
+    return fields;
+}
+
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
 }
 
 std::string ShownValue(const ModuleIdentity& identity, const std::string& value) {

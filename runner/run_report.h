@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,24 @@ struct ItemResult {
 struct ModuleIdentity {
     std::string manufacturer, model, revision, imei, iccid;
     std::string unread{};  // the values could not all be asked for: why ("send error on AT+CGMI: ...")
+};
+
+// One value of the identity: the command that asks for it, its name in the results file and the
+// JUnit properties, its name in the summary's header and in the report page's table, and where it
+// is kept. In the order the module is asked.
+struct IdentityField {
+    std::string_view command;  // "AT+CGMI"
+    std::string_view key;      // "manufacturer"
+    std::string_view shown;    // "manufacturer", "IMEI"
+    std::string_view heading;  // "Manufacturer"
+    std::string ModuleIdentity::*value;
+};
+inline constexpr IdentityField kIdentityFields[] = {
+    {"AT+CGMI", "manufacturer", "manufacturer", "Manufacturer", &ModuleIdentity::manufacturer},
+    {"AT+CGMM", "model", "model", "Model", &ModuleIdentity::model},
+    {"AT+CGMR", "revision", "revision", "Revision", &ModuleIdentity::revision},
+    {"AT+CGSN", "imei", "IMEI", "IMEI", &ModuleIdentity::imei},
+    {"AT+CCID", "iccid", "ICCID", "ICCID", &ModuleIdentity::iccid},
 };
 
 struct PortReport {
@@ -69,6 +88,9 @@ std::string ShownValue(const ModuleIdentity& identity, const std::string& value)
 // How an item ended, as its progress line says it: "completed", "failed: <FailureText>",
 // "stopped".
 std::string DescribeOutcome(const RunResult& run);
+
+// A duration as the summary and the JUnit report write it: seconds to the millisecond, "12.345".
+std::string SecondsText(double seconds);
 
 // How an item ended, in a word or two: "passed", "error reply", "time-out", "stopped" ...
 const char* ResultWord(RunOutcome outcome);

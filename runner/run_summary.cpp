@@ -39,12 +39,6 @@ std::size_t DisplayWidth(std::string_view utf8) {
 
 namespace {
 
-std::string SecondsText(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", seconds);
-    return text;
-}
-
 // Rows in aligned columns; the last `rightAligned` columns line up on the right. Column 0 (the
 // port) only when `withPort`.
 std::string Aligned(const std::vector<std::vector<std::string>>& rows, bool withPort, std::size_t rightAligned) {
@@ -201,9 +195,8 @@ std::string IdentityHeader(const std::vector<PortReport>& ports) {
         if (!port.identified) continue;
         std::string line = port.port + ":";
         const char* separator = " ";
-        for (const auto& [name, value] : IdentityFields(port.identity)) {
-            const std::string shownName = name == "imei" ? "IMEI" : name == "iccid" ? "ICCID" : name;
-            line += separator + shownName + " " + ShownValue(port.identity, value);
+        for (const IdentityField& field : kIdentityFields) {
+            line += separator + std::string(field.shown) + " " + ShownValue(port.identity, port.identity.*field.value);
             separator = ", ";
         }
         if (!port.identity.unread.empty()) line += " (not read: " + port.identity.unread + ")";

@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/executable.h"
+#include "platform/port_table.h"
 #include "platform/user_files.h"
 #include "runner/console_text.h"
 #include "runner/console_ui.h"
@@ -26,7 +27,9 @@ struct PortLine {
 // The display name reads "<description> - <device> (COM<n>)": the tag is cut off and the device is
 // what follows the last " - ". A name in another form is all description.
 PortLine SplitDisplayName(std::string_view name) {
-    if (std::size_t tag = name.rfind(" (COM"); tag != std::string_view::npos) name = name.substr(0, tag);
+    // The tag as ComTag writes it: a space, then "(COM".
+    const std::string tagStart = " " + std::string(platform::kComTagStart);
+    if (std::size_t tag = name.rfind(tagStart); tag != std::string_view::npos) name = name.substr(0, tag);
     std::size_t dash = name.rfind(" - ");
     if (dash == std::string_view::npos) return {"", std::string(name)};
     return {std::string(name.substr(dash + 3)), std::string(name.substr(0, dash))};
@@ -34,12 +37,7 @@ PortLine SplitDisplayName(std::string_view name) {
 
 }  // namespace
 
-std::string DefaultSettingsPath() {
-    std::string executable = platform::ExecutablePath();
-    std::size_t slash = executable.find_last_of(platform::PathSeparators());
-    std::string directory = slash == std::string::npos ? "." : executable.substr(0, slash + 1);
-    return SettingsPathFor(directory + "Varnok_test");
-}
+std::string DefaultSettingsPath() { return GuiSettingsPathBeside(platform::ExecutablePath()); }
 
 bool LoadStartValues(const std::optional<std::string>& path, ModuleSettings& settings, std::string& error) {
     const PortTable noPorts{};  // the file's COM line selects no port here

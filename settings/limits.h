@@ -37,11 +37,17 @@ inline constexpr std::size_t kMaxPasswordFileBytes = 64 * 1024;
 // not one.
 inline constexpr std::size_t kMaxViewOptionsFileBytes = 64 * 1024;
 
-// A size as messages write it: "1 MiB", "64 KiB", else "300 bytes". `space` goes between the
-// number and the unit ("" for Japanese texts: "1MiB").
+// The largest results file (varnok-run --results) a report is made from: a year of a busy bench
+// stays well below it, and a file the machine's memory could not hold is refused instead of read.
+inline constexpr std::size_t kMaxResultsFileBytes = std::size_t{1} << 30;
+
+// A size as messages write it: "1 GiB", "1 MiB", "64 KiB", else "300 bytes". `space` goes between
+// the number and the unit ("" for Japanese texts: "1MiB").
 inline std::string SizeText(std::size_t bytes, std::string_view space = " ") {
     constexpr std::size_t kKiB = 1024;
     constexpr std::size_t kMiB = kKiB * kKiB;
+    constexpr std::size_t kGiB = kMiB * kKiB;
+    if (bytes != 0 && bytes % kGiB == 0) return std::to_string(bytes / kGiB) + std::string(space) + "GiB";
     if (bytes != 0 && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + std::string(space) + "MiB";
     if (bytes != 0 && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + std::string(space) + "KiB";
     return std::to_string(bytes) + std::string(space) + "bytes";
