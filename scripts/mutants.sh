@@ -55,8 +55,8 @@ faults=(
   "verdict-from-a-line-read-before-the-drain|engine/response_reader.cpp|s/ClassifyReceivedLines(lines, read.generation)/ClassifyReceivedLines(lines, read.generation * 0 + drainGeneration_.load())/"
   # The settings: the rules every typed value passes, the settings file.
   "value-length-off-by-one|settings/input_rules.cpp|s/return value.text.size() > rule.maxLength ? rule.tooLongMessage : nullptr;/return value.text.size() > rule.maxLength + 1 ? rule.tooLongMessage : nullptr;/|settings_tests varnok_run_tests"
-  "del-taken-for-a-printable-character|settings/input_rules.cpp|s/if (c < 0x20 .. c == 0x7F) return true;/if (c < 0x20) return true;/|settings_tests varnok_run_tests"
-  "trim-takes-only-spaces|settings/input_rules.cpp|s/bool IsBlank(unsigned char c) { return c == 0x20 .. (c >= 0x09 \&\& c <= 0x0D); }/bool IsBlank(unsigned char c) { return c == 0x20; }/|settings_tests varnok_run_tests"
+  "del-taken-for-a-printable-character|platform/text_bytes.h|s/{ return byte < 0x20 .. byte == 0x7F; }/{ return byte < 0x20; }/|settings_tests varnok_run_tests"
+  "trim-takes-only-spaces|platform/text_bytes.h|s/kTypedBlanks = \" [^;]*;/kTypedBlanks = \" \";/|settings_tests varnok_run_tests"
   "settings-file-loses-the-sms-number|settings/settings_file.cpp|s/case Field::SmsPhone: return settings.smsPhone;/case Field::SmsPhone: return {};/|settings_tests"
   "settings-file-reads-no-network|settings/settings_file.cpp|s/case Field::Network: settings.network = ReadDecimal(value); break;/case Field::Network: (void)value; break;/|settings_tests"
   # varnok-run: its options, its reports.
