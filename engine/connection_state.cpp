@@ -258,6 +258,7 @@ ConnectionState::ReadOutcome ConnectionState::ReadAndAssemble(Transport& port, s
     const TransportResult read = port.Read(chunk.data(), chunk.size());
     ReadOutcome outcome;
     if (read.count > 0) {
+        outcome.count = read.count;
         outcome.generation = drainGeneration_.load();
         receivedLines_.Feed(chunk.data(), read.count, lines);
     } else {

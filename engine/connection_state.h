@@ -147,6 +147,7 @@ private:
     // Steps of the reader.
     struct ReadOutcome {
         bool failed = false;           // nothing read, and the port is closed or gone
+        std::size_t count = 0;         // the bytes read
         std::uint64_t generation = 0;  // the drain generation of the bytes read
     };
     ReadOutcome ReadAndAssemble(Transport& port, std::vector<char>& chunk, ReceivedBatch& lines);

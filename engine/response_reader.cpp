@@ -22,10 +22,9 @@ constexpr int kInputWithoutLimit = -1;
 // succeeds. The longest is also the longest a stop request waits while the port is away.
 constexpr auto kFirstFailedWaitPause = std::chrono::milliseconds(40);
 constexpr auto kLongestFailedWaitPause = std::chrono::milliseconds(200);
-// One read takes at most this much: all that a port holds at once under a flood (a USB serial
-// device delivers up to a few KiB per transfer, a tty buffers up to 4 KiB), so that the lines of
-// one read go to the log and the verdicts in one piece.
-constexpr std::size_t kReadBytes = 64 * 1024;
+// A read at least this large comes from a flood (a terminal delivers up to 4 KiB at once, a USB
+// device a few KiB); a module answering a command sends far less per read.
+constexpr std::size_t kLargeRead = 1024;
 
 }  // namespace
 
@@ -38,9 +37,10 @@ ResponseStatus ClassifyLine(std::string_view line, std::string_view expectedText
 }
 
 int ConnectionState::ReaderLoop(LogSink& log) {
-    std::vector<char> chunk(kReadBytes);
+    std::vector<char> chunk(kMostBytesPerRead);
     ReceivedBatch lines;  // the lines of one read, as the log shows them and as the verdicts read them
     auto failedWaitPause = kFirstFailedWaitPause;
+    bool readWithoutWaiting = false;
     auto pauseAfterFailure = [&failedWaitPause] {
         std::this_thread::sleep_for(failedWaitPause);
         failedWaitPause = std::min(failedWaitPause * 2, kLongestFailedWaitPause);
@@ -51,21 +51,31 @@ int ConnectionState::ReaderLoop(LogSink& log) {
             pauseAfterFailure();
             continue;
         }
-        // The reader waits before every read: a read of a terminal in raw mode with nothing
-        // waiting returns 0 bytes, as a hang-up does, and would be taken for one.
-        const TransportCause waited = port->WaitReadable(kInputWithoutLimit);
-        if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
-        if (waited != TransportCause::None) {              // closed or gone
-            port.reset();
-            pauseAfterFailure();
-            continue;
+        if (!readWithoutWaiting) {
+            // The reader waits before a read: a read of a terminal in raw mode with nothing
+            // waiting returns 0 bytes, as a hang-up does, and would be taken for one.
+            const TransportCause waited = port->WaitReadable(kInputWithoutLimit);
+            if (waited == TransportCause::TimedOut) continue;  // interrupted: look at readerState
+            if (waited != TransportCause::None) {              // closed or gone
+                port.reset();
+                pauseAfterFailure();
+                continue;
+            }
         }
         const ReadOutcome read = ReadAndAssemble(*port, chunk, lines);
+        if (readWithoutWaiting && read.count == 0) {
+            // Nothing more yet, or the device went away: the wait tells which.
+            readWithoutWaiting = false;
+            continue;
+        }
         if (read.failed) {
             port.reset();
             pauseAfterFailure();
             continue;
         }
+        // After a large read the next block is likely there already: it is read at once, and
+        // the wait is saved (a flood costs one call less per block).
+        readWithoutWaiting = read.count >= kLargeRead;
         failedWaitPause = kFirstFailedWaitPause;
         if (lines.empty()) continue;
         // Shown before their verdicts, in one piece; the verdicts read the lines without the echo.

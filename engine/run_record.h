@@ -51,10 +51,12 @@ double SecondsBetween(RecordClock::time_point from, RecordClock::time_point to);
 // Every value is read from the first line of its kind, and a module sends that line among the first
 // of its step: so a step's first kMostLinesPerStep lines are kept and later ones are not. A module
 // that streams without end (NMEA for minutes, a flood) then costs the record a bounded amount of
-// memory, and the reader no copy per line.
+// memory, and the reader no copy per line. The latest line a built-in value waits for is the first
+// GNSS fix, at most a minute after the start: at one epoch a second of up to eight sentences, under
+// 500 lines.
 class RunRecorder : public ReceivedLineWatcher {
 public:
-    static constexpr std::size_t kMostLinesPerStep = 4096;
+    static constexpr std::size_t kMostLinesPerStep = 1024;
 
     explicit RunRecorder(std::optional<std::tm> startLocal);
 

@@ -9,7 +9,8 @@ namespace varnok::runner {
 ConsoleLog::ConsoleLog(std::FILE* out, bool timestamps, std::function<void()> beginOutput)
     : out_(out),
       timestamps_(timestamps),
-      breaksLines_(timestamps || IsTerminal(out)),
+      terminal_(IsTerminal(out)),
+      breaksLines_(timestamps || terminal_),
       beginOutput_(std::move(beginOutput)) {}
 
 void ConsoleLog::BeginOutput() {
@@ -59,7 +60,7 @@ void ConsoleLog::WriteShown() {
         shown_.swap(stamped_);
         stamped_.clear();
     }
-    WriteText(out_, shown_);
+    WriteText(out_, shown_, terminal_);
     shown_.clear();
 }
 

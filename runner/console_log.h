@@ -48,6 +48,7 @@ private:
     std::mutex mutex_;
     std::FILE* out_;
     const bool timestamps_;
+    const bool terminal_;                      // out_ is a terminal
     const bool breaksLines_;                   // out_ is a terminal, or time stamps are asked for
     std::function<void()> beginOutput_;        // under mutex_; emptied once it ran
     platform::SystemCodePageDecoder decoder_;  // under mutex_

@@ -3,8 +3,11 @@
 // pipe, on either system, the UTF-8 bytes go out as they are.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string_view>
+
+#include "engine/log_sink.h"
 
 namespace varnok::runner {
 
@@ -13,6 +16,19 @@ namespace varnok::runner {
 // replies, its identity values, an items file's text quoted in a message) can never reach the
 // terminal as a control sequence.
 void WriteText(std::FILE* stream, std::string_view utf8);
+// The same, for a caller that already knows whether `stream` is a terminal (asking the system
+// costs a call per write, and the log writes once per read from the module).
+void WriteText(std::FILE* stream, std::string_view utf8, bool terminal);
+
+// A buffer as large as the most the reader takes in one read. It must outlive every write to the
+// stream that uses it, and its fclose.
+using LargeWriteBuffer = std::array<char, kMostBytesPerRead>;
+
+// Gives a file or a pipe `buffer`, so that each write of the log (a read from the module) reaches
+// the system as one call instead of a block and its remainder (the C library's own buffer is one
+// block of the file). Call it before anything is written to `stream`; a terminal keeps its own
+// buffering.
+void UseLargeWriteBuffer(std::FILE* stream, LargeWriteBuffer& buffer);
 
 // Whether `stream` goes to a terminal (on Windows, a console) rather than to a file or a pipe.
 bool IsTerminal(std::FILE* stream);

@@ -87,6 +87,8 @@ bool LogOutputs::Open(const std::vector<std::string>& paths, std::string& error)
                 return false;
             }
             stream = file.stream;
+            buffers_.push_back(std::make_unique<LargeWriteBuffer>());
+            UseLargeWriteBuffer(stream, *buffers_.back());
         }
         streams_.push_back(stream);
         paths_.push_back(path);

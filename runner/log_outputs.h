@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/present_devices.h"
+#include "runner/console_text.h"
 #include "runner/run_options.h"
 
 namespace varnok::runner {
@@ -48,9 +50,10 @@ public:
     bool NameAfterModule(std::size_t port, const std::string& imei, std::string& error);
 
 private:
-    std::vector<std::FILE*> streams_;  // one per port; stdout is never closed
-    std::vector<std::string> paths_;   // "" for stdout
-    std::vector<char> emptyFailed_;    // per port, written only by Begin(port), read by Close
+    std::vector<std::FILE*> streams_;                         // one per port; stdout is never closed
+    std::vector<std::string> paths_;                          // "" for stdout
+    std::vector<char> emptyFailed_;                           // per port, written only by Begin(port), read by Close
+    std::vector<std::unique_ptr<LargeWriteBuffer>> buffers_;  // the files' buffers, kept past their fclose
 };
 
 }  // namespace varnok::runner

@@ -190,6 +190,9 @@ int RunCommand(const std::vector<std::string>& args) {
 namespace varnok::runner {
 
 int RunMain(const std::vector<std::string>& args) {
+    // Static: standard output is written until the program ends.
+    static LargeWriteBuffer standardOutputBuffer;
+    UseLargeWriteBuffer(stdout, standardOutputBuffer);
     const int status = RunCommand(args);
     // The log, the help or the port list on standard output that did not all arrive (a full disk,
     // a reader that went away) is a failed run too.
